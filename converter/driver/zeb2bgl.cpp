@@ -1,0 +1,1 @@
+int run_placeholder() { return 0; }

@@ -1,0 +1,207 @@
+#include "platform/files.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/text.hpp"
+
+namespace zeb {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 256 * 1024;
+
+std::string error_text(int err) { return std::strerror(err); }
+
+bool is_directory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+PathParts split_path(const std::string& path) {
+    std::size_t cut = path.find_last_of("/\\");
+    if (cut == std::string::npos) return {"", path};
+    return {path.substr(0, cut + 1), path.substr(cut + 1)};
+}
+
+std::optional<std::string> find_ignoring_case(const std::string& folder, const std::string& leaf) {
+    std::string exact = folder + leaf;
+    if (file_exists(exact)) return exact;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return std::nullopt;
+    std::vector<std::string> matches;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (equal_ignoring_case(name, leaf) && !is_directory(folder + name)) matches.push_back(name);
+    }
+    ::closedir(dir);
+    if (matches.empty()) return std::nullopt;
+    std::sort(matches.begin(), matches.end());
+    return folder + matches.front();
+}
+
+std::string existing_or_given(const std::string& path) {
+    PathParts parts = split_path(path);
+    if (auto found = find_ignoring_case(parts.folder, parts.leaf)) return *found;
+    return path;
+}
+
+bool file_exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// ---- FileReader
+
+FileReader::~FileReader() { close(); }
+
+FileReader::FileReader(FileReader&& other) noexcept { *this = std::move(other); }
+
+FileReader& FileReader::operator=(FileReader&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = other.fd_;
+        path_ = std::move(other.path_);
+        buffer_ = std::move(other.buffer_);
+        begin_ = other.begin_;
+        end_ = other.end_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+bool FileReader::open(const std::string& path) {
+    close();
+    path_ = path;
+    if (is_directory(path)) return false;
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return false;
+    buffer_.resize(64 * 1024);
+    begin_ = end_ = 0;
+    return true;
+}
+
+std::size_t FileReader::read(std::span<std::uint8_t> out) {
+    std::size_t done = 0;
+    while (done < out.size()) {
+        if (begin_ == end_) {
+            ssize_t got;
+            do {
+                got = ::read(fd_, buffer_.data(), buffer_.size());
+            } while (got < 0 && errno == EINTR);
+            if (got < 0) throw FileError(path_, "cannot be read: " + error_text(errno));
+            if (got == 0) break;
+            begin_ = 0;
+            end_ = static_cast<std::size_t>(got);
+        }
+        std::size_t take = std::min(out.size() - done, end_ - begin_);
+        std::memcpy(out.data() + done, buffer_.data() + begin_, take);
+        begin_ += take;
+        done += take;
+    }
+    return done;
+}
+
+void FileReader::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+// ---- FileWriter
+
+FileWriter::~FileWriter() { abandon(); }
+
+void FileWriter::open(const std::string& path, Mode mode) {
+    abandon();
+    path_ = path;
+    int flags = O_WRONLY | O_CLOEXEC | (mode == Mode::create ? (O_CREAT | O_TRUNC) : 0);
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) throw FileError(path, "cannot be opened for writing: " + error_text(errno));
+    fd_ = fd;
+    position_ = file_position_ = 0;
+    if (mode == Mode::update) {
+        off_t end = ::lseek(fd_, 0, SEEK_END);
+        if (end < 0) throw FileError(path, "cannot be positioned: " + error_text(errno));
+        position_ = file_position_ = static_cast<std::uint64_t>(end);
+    }
+    buffer_.clear();
+    buffer_.reserve(kBufferSize);
+}
+
+void FileWriter::write_through(const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t put = ::write(fd_, data, size);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            throw FileError(path_, "cannot be written: " + error_text(errno));
+        }
+        if (put == 0) throw FileError(path_, "cannot be written: no space left");
+        data += put;
+        size -= static_cast<std::size_t>(put);
+        file_position_ += static_cast<std::uint64_t>(put);
+    }
+}
+
+void FileWriter::flush() {
+    if (buffer_.empty()) return;
+    write_through(buffer_.data(), buffer_.size());
+    buffer_.clear();
+}
+
+void FileWriter::write(std::span<const std::uint8_t> bytes) {
+    if (buffer_.size() + bytes.size() > kBufferSize) {
+        flush();
+        if (bytes.size() >= kBufferSize) {
+            write_through(bytes.data(), bytes.size());
+            position_ += bytes.size();
+            return;
+        }
+    }
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    position_ += bytes.size();
+}
+
+void FileWriter::write_byte(std::uint8_t byte) {
+    if (buffer_.size() >= kBufferSize) flush();
+    buffer_.push_back(byte);
+    ++position_;
+}
+
+void FileWriter::seek(std::uint64_t position) {
+    flush();
+    if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0)
+        throw FileError(path_, "cannot be positioned: " + error_text(errno));
+    position_ = file_position_ = position;
+}
+
+void FileWriter::truncate(std::uint64_t size) {
+    flush();
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
+        throw FileError(path_, "cannot be cut back: " + error_text(errno));
+}
+
+void FileWriter::close() {
+    if (fd_ < 0) return;
+    flush();
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) throw FileError(path_, "cannot be written: " + error_text(errno));
+}
+
+void FileWriter::abandon() noexcept {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    buffer_.clear();
+}
+
+}  // namespace zeb

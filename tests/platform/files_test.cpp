@@ -1,0 +1,82 @@
+#include "platform/files.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "tests/support/test_support.hpp"
+
+namespace zeb {
+namespace {
+
+TEST(Files, SplitPathKnowsBothSeparators) {
+    EXPECT_EQ(split_path("ABC.zeb").folder, "");
+    EXPECT_EQ(split_path("../pkgs/ABC.zeb").folder, "../pkgs/");
+    EXPECT_EQ(split_path("../pkgs/ABC.zeb").leaf, "ABC.zeb");
+    EXPECT_EQ(split_path("..\\pkgs\\ABC").leaf, "ABC");
+}
+
+TEST(Files, FindsAnExistingNameWithoutRegardToCase) {
+    testing::TempFolder folder;
+    folder.write_text("KSFO.ZEB", "x");
+    ::mkdir(folder.file("remove.lst").c_str(), 0755);  // a directory is not a file
+    const std::string base = folder.path() + "/";
+    EXPECT_EQ(find_ignoring_case(base, "ksfo.zeb"), base + "KSFO.ZEB");
+    EXPECT_EQ(find_ignoring_case(base, "KSFO.ZEB"), base + "KSFO.ZEB");
+    EXPECT_EQ(find_ignoring_case(base, "remove.lst"), std::nullopt);
+    EXPECT_EQ(existing_or_given(base + "new.bgl"), base + "new.bgl");
+}
+
+TEST(Files, WriterBuffersSeeksAndTruncates) {
+    testing::TempFolder folder;
+    FileWriter w;
+    w.open(folder.file("out.bin"), FileWriter::Mode::create);
+    Bytes big(300 * 1024, 0xAB);
+    w.write(big);
+    w.write_byte(1);
+    EXPECT_EQ(w.position(), big.size() + 1);
+    w.seek(0);
+    w.write_byte(7);
+    w.close();
+    Bytes got = folder.read("out.bin");
+    ASSERT_EQ(got.size(), big.size() + 1);
+    EXPECT_EQ(got[0], 7);
+    EXPECT_EQ(got.back(), 1);
+
+    w.open(folder.file("out.bin"), FileWriter::Mode::update);
+    EXPECT_EQ(w.position(), big.size() + 1);
+    w.truncate(10);
+    w.close();
+    EXPECT_EQ(folder.read("out.bin").size(), 10u);
+}
+
+TEST(Files, AFileThatCannotBeCreatedThrowsNamingIt) {
+    FileWriter w;
+    try {
+        w.open("/nonexistent/dir/out.bgl", FileWriter::Mode::create);
+        FAIL() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.path(), "/nonexistent/dir/out.bgl");
+    }
+}
+
+TEST(Files, AFullDiskIsReported) {
+    FileWriter w;
+    w.open("/dev/full", FileWriter::Mode::create);
+    w.write(Bytes(10, 0));
+    EXPECT_THROW(w.close(), FileError);
+}
+
+TEST(Files, ReaderReturnsShortOnlyAtTheEnd) {
+    testing::TempFolder folder;
+    folder.write("in.bin", Bytes(100000, 5));
+    FileReader r;
+    ASSERT_TRUE(r.open(folder.file("in.bin")));
+    Bytes buf(70000);
+    EXPECT_EQ(r.read(buf), 70000u);
+    EXPECT_EQ(r.read(buf), 30000u);
+    EXPECT_EQ(r.read(buf), 0u);
+    EXPECT_FALSE(r.open(folder.path()));
+}
+
+}  // namespace
+}  // namespace zeb

@@ -1,0 +1,48 @@
+#include "platform/text.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zeb {
+namespace {
+
+TEST(Text, FormatBuildsPrintfText) {
+    EXPECT_EQ(format("Processed %d Airports, Excluded %d\n", 12, -3), "Processed 12 Airports, Excluded -3\n");
+    EXPECT_EQ(format("%s", ""), "");
+}
+
+TEST(Text, CStringStopsAtTheFirstNul) {
+    const std::uint8_t field[] = {'K', 'S', 'F', 0, 'X', 'Y'};
+    EXPECT_EQ(c_string(std::span<const std::uint8_t>(field)), "KSF");
+    const std::uint8_t full[] = {'A', 'B'};
+    EXPECT_EQ(c_string(std::span<const std::uint8_t>(full)), "AB");
+}
+
+struct CompareCase {
+    const char* a;
+    const char* b;
+    std::size_t n;
+    bool equal;
+};
+
+class CompareIgnoringCase : public ::testing::TestWithParam<CompareCase> {};
+
+TEST_P(CompareIgnoringCase, FoldsOnlyTheLettersAToZ) {
+    const CompareCase& c = GetParam();
+    EXPECT_EQ(equal_ignoring_case_n(c.a, c.b, c.n), c.equal) << c.a << " / " << c.b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompareIgnoringCase,
+    ::testing::Values(CompareCase{"abcd ", "ABCD ", 5, true}, CompareCase{"ABCD", "ABCD ", 5, false},
+                      CompareCase{"ABCD", "ABCDE", 5, false}, CompareCase{"ksfo", "KSFO ", 4, true},
+                      CompareCase{"KSF", "KSFO ", 4, false}, CompareCase{"\xe4x", "\xc4x", 2, false},
+                      CompareCase{"[x", "{x", 2, false}, CompareCase{"", "", 5, true},
+                      CompareCase{"abc", "abd", 2, true}, CompareCase{"anything", "", 0, true}));
+
+TEST(Text, WholeTextComparison) {
+    EXPECT_TRUE(equal_ignoring_case("REMOVE.LST", "remove.lst"));
+    EXPECT_FALSE(equal_ignoring_case("remove.lst", "remove.lst~"));
+}
+
+}  // namespace
+}  // namespace zeb

@@ -1,0 +1,47 @@
+// Helpers shared by the tests: a temporary folder that removes itself, file
+// snapshots, and running a built program in a folder with its output caught.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/bytes.hpp"
+
+namespace zeb::testing {
+
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    void write(const std::string& name, const Bytes& bytes) const;
+    void write_text(const std::string& name, const std::string& text) const;
+    Bytes read(const std::string& name) const;
+    bool exists(const std::string& name) const;
+    // Every file of the folder (not descending) with its content.
+    std::map<std::string, Bytes> snapshot() const;
+
+private:
+    std::string path_;
+};
+
+Bytes read_file(const std::string& path);
+
+struct RunResult {
+    int status = -1;        // exit status, or 128 + signal number
+    std::string output;     // standard output and standard error together
+};
+
+// Runs argv[0] with the arguments in the folder, standard input empty.
+RunResult run_program(const std::vector<std::string>& argv, const std::string& folder,
+                      int timeout_seconds = 60);
+
+// The built zeb2bgl, from the ZEB2BGL environment variable that CTest sets.
+std::string zeb2bgl_path();
+
+}  // namespace zeb::testing
