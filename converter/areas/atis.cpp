@@ -1,0 +1,68 @@
+#include <array>
+
+#include "converter/areas/area_sections.hpp"
+#include "converter/navaids/latitude.hpp"
+#include "platform/text.hpp"
+
+namespace zeb {
+
+namespace {
+constexpr std::uint8_t kAtisOpcode = 0x04;
+}
+
+std::uint8_t opposite_code(std::uint8_t code) {
+    static constexpr std::uint8_t kTopBits[] = {0, 2, 1, 0};
+    const int h = code / 64;
+    const int n = code % 64;
+    int t = (n + 18) % 36;
+    if (t == 0) t = 36;
+    return static_cast<std::uint8_t>(t + 64 * kTopBits[h]);
+}
+
+void translate_atis(Conversion& c) {
+    std::array<std::uint8_t, 1 + kAtisRecordSize> head;  // the opcode, then the record
+    head[0] = kAtisOpcode;
+    const std::span<std::uint8_t> record(head.data() + 1, kAtisRecordSize);
+    c.package.read(record);
+    if (record[12] == 0) record[12] = opposite_code(record[11]);
+    if (record[13] == 0) record[13] = opposite_code(record[11]);
+    if (record[14] == 0) record[14] = opposite_code(record[12]);
+
+    const std::uint16_t length = load_u16le(record.data() + 9);
+    if (length < kAtisMinimumLength)
+        throw DamagedPackage(format("its length %u is below %u", length, kAtisMinimumLength));
+
+    c.out.open_band_staging(latitude_key(beacon_latitude(load_i24le(record.data() + 2))));
+    c.out.stage(head);
+    // The text ends at its first NUL; the bytes after it are read and
+    // dropped, and a text without one ends at its last byte and gets its NUL.
+    const std::size_t text_start = c.out.staging.size();
+    c.out.staging.resize(text_start + (length - kAtisMinimumLength));
+    c.package.read(std::span<std::uint8_t>(c.out.staging.data() + text_start, length - kAtisMinimumLength));
+    const std::size_t text_length =
+        c_string(std::span<const std::uint8_t>(c.out.staging.data() + text_start, length - kAtisMinimumLength))
+            .size();
+    c.out.staging.resize(text_start + text_length);
+    c.out.stage_byte(0x00);
+}
+
+void run_atis_section(Conversion& c) {
+    c.reading("ATIS", 0, "count");
+    const std::int16_t count = c.package.read_i16();
+    c.console.print("%d ATIS entries\n", count);
+    if (count > 0) {
+        const std::uint32_t start = c.out.output->position();
+        c.zeb4.set_u32(BglHeader::kAtisSection, start);
+        c.out.scratch_count = wrap32(-static_cast<std::int64_t>(start));
+        for (int i = 0; i < count; ++i) {
+            c.reading("ATIS", i + 1);
+            translate_atis(c);
+        }
+    }
+    c.out.write_band_index(0);
+    c.out.stage_byte(0x00);
+    c.out.flush_staging();
+    c.out.output->write_zeros(3);
+}
+
+}  // namespace zeb

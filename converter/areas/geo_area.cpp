@@ -1,0 +1,67 @@
+#include <array>
+#include <vector>
+
+#include "converter/areas/area_sections.hpp"
+
+namespace zeb {
+
+namespace {
+
+constexpr std::uint8_t kGeoAreaOpcode = 0x01;
+constexpr std::uint8_t kGeoAreaEntryOpcode = 0x03;
+constexpr std::uint16_t kGeoAreaEntryLength = 60;
+
+using GeoAreaHeader = std::array<std::uint8_t, kGeoAreaHeaderSize>;
+
+// One area: its header kept for the table, with bytes 2-5 set to where its
+// entry list begins in the scratch data; its entries to the scratch file.
+void translate_geo_area(Conversion& c, std::vector<GeoAreaHeader>& table) {
+    GeoAreaHeader header;
+    c.package.read(header);
+    const std::int16_t entries = c.package.read_i16();
+    store_u32le(header.data() + 2,
+                static_cast<std::uint32_t>(wrap32(static_cast<std::int64_t>(c.out.scratch_count) +
+                                                  static_cast<std::int64_t>(c.out.staging.size()))));
+    std::array<std::uint8_t, 1 + kGeoAreaEntrySize> entry;
+    entry[0] = kGeoAreaEntryOpcode;
+    for (std::int16_t i = 0; i < entries; ++i) {
+        c.package.read(std::span<std::uint8_t>(entry.data() + 1, kGeoAreaEntrySize));
+        store_u16le(entry.data() + 1, kGeoAreaEntryLength);
+        c.out.write_scratch(entry);
+    }
+    c.out.write_scratch_byte(0x00);
+    table.push_back(header);
+}
+
+}  // namespace
+
+void run_geo_area_section(Conversion& c) {
+    c.reading("geo-area", 0, "count");
+    const std::int16_t count = c.package.read_i16();
+    c.out.scratch->create();
+    c.out.staging.clear();
+    c.out.band_index.clear();
+    c.console.print("%d Geo Areas\n", count);
+
+    std::vector<GeoAreaHeader> table;
+    for (int i = 0; i < count; ++i) {
+        c.reading("geo-area", i + 1);
+        translate_geo_area(c, table);
+    }
+    c.out.scratch->close();
+
+    const auto table_size = static_cast<std::uint32_t>(32 * table.size() + 1);
+    Bytes out;
+    out.reserve(table_size);
+    for (GeoAreaHeader& header : table) {
+        append_u8(out, kGeoAreaOpcode);
+        store_u32le(header.data() + 2, load_u32le(header.data() + 2) + table_size);
+        append_bytes(out, header);
+    }
+    append_u8(out, 0x00);
+    c.out.output->write(out);
+    c.out.copy_scratch();
+    c.out.output->write_zeros(3);
+}
+
+}  // namespace zeb

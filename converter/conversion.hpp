@@ -1,0 +1,75 @@
+// The state of one conversion: the package being read, the exclusion lists,
+// the output folder and console, the output state the translators write
+// into, the three headers and the run's counters. A conversion is created
+// per run (the checking run and the real one each have their own) and
+// handed to the translators.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "converter/exclusions/exclusion_lists.hpp"
+#include "converter/output/bgl_header.hpp"
+#include "converter/output/frequency_table.hpp"
+#include "converter/output/output_state.hpp"
+#include "platform/binary_reader.hpp"
+#include "platform/console.hpp"
+
+namespace zeb {
+
+// A package that breaks a rule of the format or that the BGL files cannot
+// hold. The message says what is wrong with the record being read.
+class DamagedPackage : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A stop that the format's own limits call for, with its message and status.
+struct RunStopped {
+    int status;
+    std::string message;
+};
+
+// Where the run is reading, for the line that refuses a damaged package.
+struct ReadingPlace {
+    const char* section = "header";
+    int record = 0;            // counted from 1; 0 for the section's own fields
+    const char* item = "area bounds";  // what is read when record is 0
+};
+
+struct Conversion {
+    Conversion(BinaryReader& package_reader, const ExclusionLists& lists, OutputFolder& output_folder,
+               Console& run_console, std::string base)
+        : package(package_reader), exclusions(lists), folder(output_folder), console(run_console),
+          base_name(std::move(base)) {}
+
+    BinaryReader& package;
+    const ExclusionLists& exclusions;
+    OutputFolder& folder;
+    Console& console;
+    std::string base_name;
+
+    OutputState out;
+    BglHeader zeb1, zeb3, zeb4;
+    FrequencyTable frequency_table;
+    std::int16_t low_channel = 0;
+    std::int16_t high_channel = 0;
+
+    int excluded_airports = 0;
+    int excluded_vors = 0;
+    int excluded_ndbs = 0;
+    int excluded_objects = 0;
+    std::int16_t last_vor_frequency = 0;
+    std::uint16_t spinner = 0;
+
+    ReadingPlace place;
+
+    void reading(const char* section, int record, const char* item = nullptr) {
+        place.section = section;
+        place.record = record;
+        place.item = item;
+    }
+};
+
+}  // namespace zeb

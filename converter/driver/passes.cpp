@@ -1,0 +1,175 @@
+// The fixed sequence of passes over the package: airports into -zeb1, the
+// beacon file -zeb3, the objects appended to -zeb1, then the geographic
+// areas and ATIS into -zeb4.
+#include <algorithm>
+
+#include "converter/areas/area_sections.hpp"
+#include "converter/driver/zeb2bgl.hpp"
+#include "converter/navaids/navaid_translators.hpp"
+#include "converter/objects/object_grid.hpp"
+#include "platform/files.hpp"
+#include "platform/text.hpp"
+
+namespace zeb {
+
+namespace {
+
+constexpr std::uint32_t kFirstSection = 128;
+
+void copy_area_bounds(const BglHeader& from, BglHeader& to) {
+    const auto source = const_cast<BglHeader&>(from).area_bounds();
+    std::copy(source.begin(), source.end(), to.area_bounds().begin());
+}
+
+template <typename Translate>
+void translate_records(Conversion& c, const char* section, std::int16_t count, Translate translate) {
+    for (int i = 0; i < count; ++i) {
+        c.reading(section, i + 1);
+        translate(c);
+    }
+}
+
+std::int16_t read_count(Conversion& c, const char* section, const char* item = "count") {
+    c.reading(section, 0, item);
+    return c.package.read_i16();
+}
+
+std::int16_t checked_channel(std::int16_t frequency, const char* which) {
+    const std::int16_t channel = frequency_channel(frequency);
+    if (channel < 0 || channel >= FrequencyTable::kChannels)
+        throw DamagedPackage(format("its %s frequency %d lies outside 108.00 to 117.95 MHz", which, frequency));
+    return channel;
+}
+
+void airport_pass(Conversion& c, OutputFile& zeb1) {
+    c.out.output = &zeb1;
+    c.out.reset_section();
+    c.zeb1.set_u16(BglHeader::kFileNumber, 1);
+    c.zeb1.set_u32(BglHeader::kAirportSection, kFirstSection);
+    c.reading("header", 0, "area bounds");
+    c.package.read(c.zeb1.area_bounds());
+    const std::int16_t airports = read_count(c, "airport");
+    zeb1.seek(kFirstSection);
+
+    c.out.scratch->create();
+    translate_records(c, "airport", airports, translate_airport);
+    c.out.scratch->close();
+    c.out.write_band_index(kFirstSection);
+    c.out.copy_scratch();
+    zeb1.write_zeros(2);
+    write_header(zeb1, c.zeb1);
+    zeb1.finish();
+    c.console.print("Processed %d Airports, Excluded %d\n", airports, c.excluded_airports);
+}
+
+// The NDB and point-record sections: records to the scratch file, the band
+// offsets moved to the section's own start, and the section start stored in
+// the header, whenever the count is not zero.
+template <typename Translate>
+void scratch_section(Conversion& c, const char* section, std::int16_t count, std::size_t header_field,
+                     Translate translate) {
+    if (count == 0) return;
+    OutputSink& output = *c.out.output;
+    const std::uint32_t start = output.position();
+    c.zeb3.set_u32(header_field, start);
+    c.out.scratch->create();
+    c.out.staging.clear();
+    translate_records(c, section, count, translate);
+    c.out.scratch->close();
+    c.out.band_index.shift(wrap32(-(static_cast<std::int64_t>(start) - kFirstSection)));
+    c.out.write_band_index(kFirstSection);
+    c.out.copy_scratch();
+    output.write_zeros(2);
+}
+
+void beacon_passes(Conversion& c) {
+    c.zeb3.set_u16(BglHeader::kFileNumber, 3);
+    c.zeb3.set_u32(BglHeader::kVorSection, kFirstSection);
+    c.out.reset_section();
+
+    const std::int16_t vors = read_count(c, "VOR");
+    const std::int16_t lowest = read_count(c, "VOR", "lowest frequency");
+    c.low_channel = checked_channel(lowest, "lowest");
+    const std::int16_t highest = read_count(c, "VOR", "highest frequency");
+    c.high_channel = checked_channel(highest, "highest");
+    if (lowest > highest)
+        throw DamagedPackage(format("its lowest frequency %d lies above its highest frequency %d", lowest, highest));
+    c.zeb3.set_u16(BglHeader::kLowChannel, static_cast<std::uint16_t>(c.low_channel));
+    c.zeb3.set_u16(BglHeader::kHighChannel, static_cast<std::uint16_t>(c.high_channel));
+    copy_area_bounds(c.zeb1, c.zeb3);
+
+    const std::string name = c.base_name + "-zeb3.bgl";
+    std::unique_ptr<OutputFile> zeb3 = c.folder.create(name);
+    c.out.output = zeb3.get();
+    const auto channels = static_cast<std::uint16_t>(c.high_channel - c.low_channel + 1);
+    zeb3->seek(kFirstSection + static_cast<std::uint32_t>(FrequencyTable::kEntrySize * channels));
+
+    translate_records(c, "VOR", vors, translate_vor);
+    c.out.write_band_index(kFirstSection);
+    c.out.stage_byte(0x00);
+    c.out.flush_staging();
+    c.out.reset_section();
+    c.console.print("Processed %d VORs, Excluded %d\n", vors, c.excluded_vors);
+
+    const std::int16_t ndbs = read_count(c, "NDB");
+    scratch_section(c, "NDB", ndbs, BglHeader::kNdbSection, translate_ndb);
+    c.out.reset_section();
+    c.console.print("Processed %d NDBs, Excluded %d\n", ndbs, c.excluded_ndbs);
+
+    const std::int16_t points = read_count(c, "point-record");
+    scratch_section(c, "point-record", points, BglHeader::kPointSection, translate_point);
+    c.out.reset_section();
+
+    write_header(*zeb3, c.zeb3);
+    zeb3->seek(kFirstSection);
+    c.frequency_table.write(*zeb3, c.low_channel, c.high_channel);
+    zeb3->finish();
+}
+
+void object_pass(Conversion& c) {
+    std::unique_ptr<OutputFile> zeb1 = c.folder.reopen_for_append(c.base_name + "-zeb1.bgl");
+    c.out.output = zeb1.get();
+    run_object_section(c);
+    c.out.reset_section();
+    write_header(*zeb1, c.zeb1);
+    zeb1->finish();
+}
+
+void area_pass(Conversion& c) {
+    c.folder.remove(c.base_name + "-zeb2.bgl");
+    std::unique_ptr<OutputFile> zeb4 = c.folder.create(c.base_name + "-zeb4.bgl");
+    c.zeb4.set_u16(BglHeader::kFileNumber, 4);
+    copy_area_bounds(c.zeb1, c.zeb4);
+    c.zeb4.set_u32(BglHeader::kGeoAreaSection, kFirstSection);
+    write_header(*zeb4, c.zeb4);
+    c.out.output = zeb4.get();
+
+    run_geo_area_section(c);
+    // The scratch file is created anew and left, empty, on disk.
+    c.out.scratch->create();
+    run_atis_section(c);
+    write_header(*zeb4, c.zeb4);
+    zeb4->finish();
+    c.out.scratch->close();
+}
+
+}  // namespace
+
+void run_passes(Conversion& c) {
+    const std::string zeb1_name = c.base_name + "-zeb1.bgl";
+    std::unique_ptr<OutputFile> zeb1;
+    try {
+        zeb1 = c.folder.create(zeb1_name);
+    } catch (const FileError&) {
+        throw RunStopped{kExitCannotWrite, format("unable to open %s for reading\n", zeb1_name.c_str())};
+    }
+    c.out.scratch = c.folder.scratch(kScratchFileName);
+
+    airport_pass(c, *zeb1);
+    zeb1.reset();
+    beacon_passes(c);
+    object_pass(c);
+    area_pass(c);
+}
+
+}  // namespace zeb

@@ -1,0 +1,36 @@
+// The converter's main program: the command line, the banner, the checking
+// run that proves the package whole before any file is touched, and the
+// real run with its fixed sequence of passes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "converter/conversion.hpp"
+#include "platform/console.hpp"
+
+namespace zeb {
+
+// Exit statuses.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitUsageOrMemory = 1;
+inline constexpr int kExitCannotOpenPackage = 2;
+inline constexpr int kExitCannotWrite = 3;
+inline constexpr int kExitDamagedPackage = 4;
+inline constexpr int kExitTooManyObjects = 5;
+
+inline constexpr const char* kScratchFileName = "$temp.fil";
+inline constexpr const char* kExclusionFileName = "remove.lst";
+
+// The first argument up to the first "." of its last path component ("/"
+// and "\" both separate components).
+std::string base_name_of(const std::string& argument);
+
+// Every pass of one conversion, in order, into c's output folder.
+void run_passes(Conversion& c);
+
+// The whole program; arguments as the system passes them (argument 0 is the
+// program's own name). Returns the exit status.
+int run_zeb2bgl(const std::vector<std::string>& arguments, Console& console);
+
+}  // namespace zeb

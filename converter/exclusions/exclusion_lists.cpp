@@ -1,0 +1,78 @@
+#include "converter/exclusions/exclusion_lists.hpp"
+
+#include "platform/dos_text_reader.hpp"
+#include "platform/text.hpp"
+
+namespace zeb {
+
+namespace {
+
+std::string folded(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = fold_ascii_case(c);
+    return out;
+}
+
+// A section head names its section from after the "[" up to its first "/"
+// (the whole rest of the line when it has none). The section is selected
+// when some argument's first L characters equal the name's L characters.
+bool section_selected(std::string_view line, const std::vector<std::string>& arguments) {
+    std::string_view name = line.substr(1);
+    std::size_t slash = name.find('/');
+    if (slash != std::string_view::npos) name = name.substr(0, slash);
+    for (std::size_t i = 2; i < arguments.size(); ++i) {
+        if (equal_ignoring_case_n(arguments[i], name, name.size())) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void ExclusionList::add(std::string_view identifier) {
+    std::size_t index = entries_.size();
+    entries_.emplace_back(identifier);
+    std::string key = folded(identifier.substr(0, kIdentifierLength));
+    first_by_five_.emplace(key, index);
+    first_by_four_.emplace(key.substr(0, 4), index);
+}
+
+const std::string* ExclusionList::find(std::string_view record_identifier, std::size_t n) const {
+    std::string_view id = c_string(record_identifier);
+    if (id.size() < n) return nullptr;
+    const auto& map = n == 4 ? first_by_four_ : first_by_five_;
+    auto hit = map.find(folded(id.substr(0, n)));
+    return hit == map.end() ? nullptr : &entries_[hit->second];
+}
+
+ExclusionLists load_exclusion_lists(const std::string& list_path, const std::vector<std::string>& arguments) {
+    ExclusionLists lists;
+    DosTextReader reader(list_path);
+    if (!reader.is_open()) return lists;
+    bool selected = false;
+    std::string raw;
+    while (reader.read_line(raw)) {
+        std::string line(c_string(std::string_view(raw)));
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        while (line.size() < 6) line.push_back(' ');
+        std::string_view identifier = std::string_view(line).substr(1, ExclusionList::kIdentifierLength);
+        switch (line[0]) {
+            case 'a':
+                if (selected) lists.airport_exclusions.add(identifier);
+                break;
+            case 'n':
+                if (selected) lists.ndb_exclusions.add(identifier);
+                break;
+            case 'v':
+                if (selected) lists.vor_exclusions.add(identifier);
+                break;
+            case '[':
+                selected = section_selected(line, arguments);
+                break;
+            default:
+                break;
+        }
+    }
+    return lists;
+}
+
+}  // namespace zeb

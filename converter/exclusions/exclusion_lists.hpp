@@ -1,0 +1,51 @@
+// The identifiers to leave out, loaded from the sections of "remove.lst"
+// that the command line names: airports from `a` lines, VORs from `v` lines,
+// NDBs from `n` lines. Every identifier is exactly five characters, padded
+// with spaces; entries keep the order of the file, repeats included.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace zeb {
+
+class ExclusionList {
+public:
+    static constexpr std::size_t kIdentifierLength = 5;
+
+    void add(std::string_view identifier);  // exactly five characters
+
+    // The first entry, in list order, whose first n characters (n is 5 or 4)
+    // equal the record's, letters a-z compared without regard to case. The
+    // record's identifier ends at its first NUL or at the end of the view;
+    // one that ends within the n characters matches nothing, since no entry
+    // ends before its fifth character. Null when none matches.
+    const std::string* find(std::string_view record_identifier, std::size_t n = kIdentifierLength) const;
+
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    const std::string& operator[](std::size_t i) const { return entries_[i]; }
+
+private:
+    std::vector<std::string> entries_;
+    // Folded first five and first four characters to the first entry.
+    std::unordered_map<std::string, std::size_t> first_by_five_;
+    std::unordered_map<std::string, std::size_t> first_by_four_;
+};
+
+struct ExclusionLists {
+    ExclusionList airport_exclusions;
+    ExclusionList vor_exclusions;
+    ExclusionList ndb_exclusions;
+};
+
+// Reads the list file (absent or unreadable: every list stays empty). The
+// arguments are the converter's whole command line: 0 and 1 are the program
+// and the package, from 2 on the names of the sections to load.
+ExclusionLists load_exclusion_lists(const std::string& list_path, const std::vector<std::string>& arguments);
+
+}  // namespace zeb

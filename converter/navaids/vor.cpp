@@ -1,0 +1,76 @@
+#include <array>
+
+#include "converter/navaids/latitude.hpp"
+#include "converter/navaids/navaid_translators.hpp"
+#include "platform/text.hpp"
+
+namespace zeb {
+
+namespace {
+
+constexpr std::uint8_t kLongVor = 0x05;
+constexpr std::uint8_t kShortVor = 0x04;
+constexpr std::size_t kLongVorBytes = 53;   // record bytes 0 to 52
+constexpr std::size_t kShortVorBytes = 43;  // record bytes 0 to 42
+constexpr std::size_t kIdentifierAt = 14;
+constexpr std::size_t kIdentifierField = 29;
+constexpr double kThreshold = 0.85;
+
+// The threshold test of a long VOR record: when the latitude U over the
+// value H (both read as unsigned 24-bit numbers) is below 0.85, H is halved.
+// H = 0 stays 0.
+void apply_threshold(std::array<std::uint8_t, kVorRecordSize>& record) {
+    const std::uint32_t u = load_u24le(record.data() + 4);
+    const std::uint32_t h = load_u24le(record.data() + 43);
+    if (h != 0 && static_cast<double>(u) / static_cast<double>(h) < kThreshold) store_u24le(record.data() + 43, h / 2);
+}
+
+}  // namespace
+
+void translate_vor(Conversion& c) {
+    std::array<std::uint8_t, kVorRecordSize> record;
+    c.package.read(record);
+    const std::string_view identifier =
+        c_string(std::span<const std::uint8_t>(record.data() + kIdentifierAt, kIdentifierField));
+
+    if (const std::string* entry = c.exclusions.vor_exclusions.find(identifier)) {
+        c.console.print("Excluding VOR: %s\n", entry->c_str());
+        ++c.excluded_vors;
+        return;
+    }
+
+    const std::int16_t frequency = load_i16le(record.data() + 53);
+    const std::int16_t channel = frequency_channel(frequency);
+    if (channel < 0 || channel >= FrequencyTable::kChannels)
+        throw DamagedPackage(format("its frequency %d lies outside 108.00 to 117.95 MHz", frequency));
+    const std::uint16_t key = latitude_key(beacon_latitude(load_i24le(record.data() + 4)));
+
+    if (frequency != c.last_vor_frequency && c.last_vor_frequency != 0) {
+        c.out.write_band_index(128);
+        c.out.flush_staging();
+        c.out.output->write_byte(0x00);
+    }
+    if (channel < c.low_channel || channel > c.high_channel) {
+        const std::string_view short_id = identifier.substr(0, std::min<std::size_t>(identifier.size(), 5));
+        c.console.print("Warning: VOR %.*s on %d.%02d MHz lies outside the package's frequency range; "
+                        "the frequency table cannot lead to it\n",
+                        static_cast<int>(short_id.size()), short_id.data(), (10800 + 5 * channel) / 100,
+                        (10800 + 5 * channel) % 100);
+    }
+    c.frequency_table.mark_channel(channel, c.out.output->position());
+    c.out.open_band_staging(key);
+
+    if (load_u16le(record.data() + 55) != 0) {
+        record[1] = 0;
+        record[2] = 0;
+        apply_threshold(record);
+        c.out.stage_byte(kLongVor);
+        c.out.stage(std::span<const std::uint8_t>(record.data(), kLongVorBytes));
+    } else {
+        c.out.stage_byte(kShortVor);
+        c.out.stage(std::span<const std::uint8_t>(record.data(), kShortVorBytes));
+    }
+    c.last_vor_frequency = frequency;
+}
+
+}  // namespace zeb

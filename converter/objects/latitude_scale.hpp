@@ -1,0 +1,40 @@
+// The row side of the object grid: rows are slices of a Mercator-type
+// northing, counted by a walk from the equator in steps of 180/4096 degree
+// that each advance the latitude by step * cos(latitude), the cosine held
+// constant over blocks of 32 counts.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace zeb {
+
+inline constexpr float kLatitudeStep = 0.0439453125f;  // 180 / 4096
+inline constexpr float kRowScale = 0.99853515625f;     // 2045 / 2048
+inline constexpr double kPi = 3.141592653589793;
+inline constexpr int kWalkCounts = 4096;
+inline constexpr int kCountsPerCosine = 32;
+
+class LatitudeScale {
+public:
+    static constexpr int kEntries = kWalkCounts / kCountsPerCosine;
+
+    // Entry k: the cosine of the walk's latitude after 32 * k counts.
+    static LatitudeScale build();
+
+    double operator[](int k) const { return cosines_[static_cast<std::size_t>(k)]; }
+
+private:
+    std::array<double, kEntries> cosines_{};
+};
+
+struct GridRow {
+    double row;           // a whole number, with the latitude's sign
+    bool beyond_reach;    // the latitude lies beyond the walk's 4096 counts
+};
+
+// The grid row of a finite latitude in degrees. Latitudes beyond the walk's
+// reach (about 85.2 degrees) are placed at its end, row +-4090.
+GridRow latitude_to_row(const LatitudeScale& scale, double latitude);
+
+}  // namespace zeb

@@ -1,0 +1,39 @@
+// Scenery objects spread over the object grid. Each object's box covers
+// rows (from the latitude scale) and columns (8192 to the full circle of
+// longitude); the Type 16 table names a row and points to that row's list of
+// object cells.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "converter/conversion.hpp"
+#include "converter/objects/latitude_scale.hpp"
+
+namespace zeb {
+
+inline constexpr std::size_t kSceneryObjectSize = 48;
+inline constexpr double kColumnsPerDegree = 22.755555555555556;  // 8192 / 360
+inline constexpr int kType16Limit = 5323;  // 5333 slots less a margin of 10
+inline constexpr std::uint8_t kType16Opcode = 0x16;
+inline constexpr std::uint8_t kObjectCellOpcode = 0x04;
+inline constexpr std::size_t kObjectCellSize = 10;
+
+struct Type16Entry {
+    std::int16_t row;
+    std::uint32_t offset;  // of the row list, from the start of the row lists
+};
+
+using SceneryObjectRecord = std::array<std::uint8_t, kSceneryObjectSize>;
+
+// Places every object into the scratch file's row lists and returns the
+// table. Stops the run (status 5) at the 5324th entry.
+std::vector<Type16Entry> place_objects(Conversion& c, const std::vector<SceneryObjectRecord>& objects,
+                                       const LatitudeScale& scale);
+
+// The whole object section, with the first output file as c.out.output,
+// positioned at its end: reads the objects, places them and appends the
+// table and the row lists. Sets the object section start in the -zeb1 header.
+void run_object_section(Conversion& c);
+
+}  // namespace zeb

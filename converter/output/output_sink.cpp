@@ -1,0 +1,17 @@
+#include "converter/output/output_sink.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace zeb {
+
+void OutputSink::write_zeros(std::size_t count) {
+    static constexpr std::array<std::uint8_t, 256> zeros{};
+    while (count > 0) {
+        std::size_t take = std::min(count, zeros.size());
+        write(std::span<const std::uint8_t>(zeros.data(), take));
+        count -= take;
+    }
+}
+
+}  // namespace zeb

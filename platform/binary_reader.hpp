@@ -1,0 +1,41 @@
+// Strictly sequential reading of a binary file or of bytes in memory. A read
+// that cannot be satisfied in full throws ShortRead: nothing ever works on a
+// record that the input ended inside.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+#include "platform/bytes.hpp"
+#include "platform/files.hpp"
+
+namespace zeb {
+
+class ShortRead : public std::runtime_error {
+public:
+    ShortRead() : std::runtime_error("the file ends inside it") {}
+};
+
+class BinaryReader {
+public:
+    // Reads the open file; the reader owns it from now on.
+    explicit BinaryReader(FileReader file) : file_(std::move(file)) {}
+    // Reads bytes that the caller keeps alive.
+    explicit BinaryReader(std::span<const std::uint8_t> memory) : memory_(memory), in_memory_(true) {}
+
+    void read(std::span<std::uint8_t> out);
+    std::int16_t read_i16();
+    std::uint16_t read_u16();
+    std::uint32_t read_u32();
+    // Reads and drops n bytes.
+    void skip(std::uint64_t n);
+
+private:
+    FileReader file_;
+    std::span<const std::uint8_t> memory_;
+    bool in_memory_ = false;
+};
+
+}  // namespace zeb
