@@ -1,0 +1,30 @@
+// The installer's two tables: the packages it can install and the exclusion
+// sections of "remove.lst" it can offer, each entry with its selection. Both
+// keep the order in which discovery found them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zeb::installer {
+
+struct Package {
+    std::string name;  // the file name without ".zeb", as on disk
+    bool selected = false;
+};
+
+struct Section {
+    std::string name;         // passed to the converter
+    std::string description;  // shown on the screen
+    bool selected = false;
+};
+
+struct Tables {
+    std::vector<Package> packages;
+    std::vector<Section> sections;
+
+    int package_count() const { return static_cast<int>(packages.size()); }
+    int section_count() const { return static_cast<int>(sections.size()); }
+};
+
+}  // namespace zeb::installer
