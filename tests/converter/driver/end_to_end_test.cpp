@@ -1,0 +1,332 @@
+// The built zeb2bgl run in a temporary folder: the files it makes, the text
+// it prints and its exit status.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "converter/driver/zeb2bgl.hpp"
+#include "tests/support/test_support.hpp"
+#include "tools/package_writer/package_writer.hpp"
+
+namespace zeb {
+namespace {
+
+using testing::TempFolder;
+
+const char* const kBanner =
+    "\nZEB2BGL v1.14\nZEB Format translator for Microsoft FS5\n"
+    "Linux edition: converts ZEB scenery packages into BGL scenery files\n"
+    "Freely distributable; see the README for the terms\n";
+
+testing::RunResult convert(const TempFolder& folder, std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), testing::zeb2bgl_path());
+    return testing::run_program(arguments, folder.path());
+}
+
+std::uint32_t u32_at(const Bytes& b, std::size_t offset) { return load_u32le(b.data() + offset); }
+std::uint16_t u16_at(const Bytes& b, std::size_t offset) { return load_u16le(b.data() + offset); }
+
+pkg::Airport airport(const char* ident, double latitude, int runways = 1) {
+    pkg::Airport a;
+    a.ident = ident;
+    a.latitude = pkg::metres_from_degrees(latitude);
+    a.runways.resize(static_cast<std::size_t>(runways));
+    return a;
+}
+
+// A package with something in every section.
+pkg::Package full_package() {
+    pkg::Package p;
+    p.bounds = {1, 2, 3, 4};
+    p.airports = {airport("KSFO ", 37.6), airport("KOAK ", 37.7, 2), airport("KSJC ", 37.3)};
+    p.lowest_frequency = 11000;
+    p.highest_frequency = 11300;
+    for (int f : {11000, 11000, 11300}) {
+        pkg::Vor v;
+        v.ident = "VOR  ";
+        v.frequency = static_cast<std::int16_t>(f);
+        v.latitude = 1000000;
+        v.shape = f == 11300;
+        p.vors.push_back(v);
+    }
+    pkg::Ndb n;
+    n.ident = "NDB  ";
+    n.latitude = 2000000;
+    p.ndbs = {n, n};
+    pkg::Point point;
+    point.type = 9;
+    p.points = {point};
+    pkg::SceneryObject o;
+    o.lower_latitude = 37.60;
+    o.upper_latitude = 37.62;
+    o.lower_longitude = -122.39;
+    o.upper_longitude = -122.36;
+    o.ident = "KOAK";
+    p.objects = {o, o};
+    pkg::GeoArea g;
+    g.entries.resize(2);
+    p.geo_areas = {g};
+    pkg::Atis a;
+    a.latitude = 2000000;
+    a.text = std::string("ATIS", 5);
+    p.atis = {a, a};
+    return p;
+}
+
+TEST(EndToEnd, AllZeroPackageGivesTheSmallestFiles) {
+    TempFolder folder;
+    pkg::Package p;  // all counts zero, frequencies 10800 to 10800
+    p.write(folder.file("ABC.zeb"));
+    testing::RunResult r = convert(folder, {"ABC.ZEB"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, std::string(kBanner) +
+                            "Installing ABC\n"
+                            "Processed 0 Airports, Excluded 0\n"
+                            "Processed 0 VORs, Excluded 0\n"
+                            "Processed 0 NDBs, Excluded 0\n"
+                            "0 scene objects\n"
+                            "This could take time, especially w/o a math coprocessor...\n"
+                            "Processed 0 Scenery Objects, Excluded 0\n"
+                            "0 Geo Areas\n"
+                            "0 ATIS entries\n");
+
+    Bytes expected1(130, 0);
+    expected1[0] = 1;
+    store_u32le(expected1.data() + 46, 130);
+    store_u32le(expected1.data() + 58, 128);
+    EXPECT_EQ(folder.read("ABC-zeb1.bgl"), expected1);
+
+    Bytes expected3(134, 0);
+    expected3[0] = 3;
+    store_u32le(expected3.data() + 18, 128);
+    expected3[128] = 0x01;  // one frequency table entry, offset 0; then the empty VOR section
+    EXPECT_EQ(folder.read("ABC-zeb3.bgl"), expected3);
+
+    Bytes expected4(136, 0);
+    expected4[0] = 4;
+    store_u32le(expected4.data() + 66, 128);
+    EXPECT_EQ(folder.read("ABC-zeb4.bgl"), expected4);
+
+    EXPECT_TRUE(folder.exists("$temp.fil"));
+    EXPECT_TRUE(folder.read("$temp.fil").empty());
+    EXPECT_EQ(folder.snapshot().size(), 5u);  // no temporary file is left
+}
+
+TEST(EndToEnd, EveryHeaderFieldLocatesItsSection) {
+    TempFolder folder;
+    pkg::Package airports_only = full_package();
+    airports_only.objects.clear();
+    airports_only.write(folder.file("A.zeb"));
+    ASSERT_EQ(convert(folder, {"A"}).status, 0);
+    const Bytes airport_file = folder.read("A-zeb1.bgl");
+
+    full_package().write(folder.file("F.zeb"));
+    testing::RunResult r = convert(folder, {"F"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const Bytes zeb1 = folder.read("F-zeb1.bgl");
+    const Bytes zeb3 = folder.read("F-zeb3.bgl");
+    const Bytes zeb4 = folder.read("F-zeb4.bgl");
+
+    // -zeb1: the objects begin where the airport section ends.
+    EXPECT_EQ(u16_at(zeb1, 0), 1);
+    EXPECT_EQ(u32_at(zeb1, 2), 1u);
+    EXPECT_EQ(u32_at(zeb1, 14), 4u);
+    EXPECT_EQ(u32_at(zeb1, 58), 128u);
+    EXPECT_EQ(u32_at(zeb1, 46), airport_file.size());
+    EXPECT_TRUE(std::equal(zeb1.begin() + 128, zeb1.begin() + static_cast<long>(airport_file.size()),
+                           airport_file.begin() + 128));
+    EXPECT_EQ(zeb1[airport_file.size()], 0x16);
+    EXPECT_EQ(zeb1.back(), 0x00);
+
+    // -zeb3: channels 40 and 100, the NDB and point sections behind the VORs.
+    EXPECT_EQ(u16_at(zeb3, 0), 3);
+    EXPECT_EQ(u32_at(zeb3, 2), 1u);
+    EXPECT_EQ(u32_at(zeb3, 18), 128u);
+    EXPECT_EQ(u16_at(zeb3, 22), 40);
+    EXPECT_EQ(u16_at(zeb3, 24), 100);
+    const std::uint32_t ndb_start = u32_at(zeb3, 78);
+    const std::uint32_t point_start = u32_at(zeb3, 102);
+    ASSERT_GT(point_start, ndb_start);
+    EXPECT_EQ(zeb3[ndb_start], 0x15);
+    EXPECT_EQ(zeb3[ndb_start - 1], 0x00);
+    EXPECT_EQ(zeb3[point_start], 0x15);
+    // One NDB band of two 42-byte NDBs, then the section's two 0x00.
+    EXPECT_EQ(point_start - ndb_start, 10u + 2 * 42 + 2);
+    EXPECT_EQ(zeb3.size(), point_start + 10u + 11 + 2);
+    // The frequency table: 61 entries, channel 40 at offset 5 * 61, channel 100 behind its block.
+    EXPECT_EQ(zeb3[128], 0x01);
+    EXPECT_EQ(u32_at(zeb3, 129), 5u * 61);
+    EXPECT_GT(u32_at(zeb3, 129 + 5 * 60), 5u * 61);
+
+    // -zeb4: the ATIS section behind the geo areas.
+    EXPECT_EQ(u16_at(zeb4, 0), 4);
+    EXPECT_EQ(u32_at(zeb4, 66), 128u);
+    EXPECT_EQ(u32_at(zeb4, 74), 128u + 32 + 1 + 121 + 3);
+    EXPECT_EQ(zeb4.size(), u32_at(zeb4, 74) + 10u + 2 * 21 + 1 + 3);
+}
+
+TEST(EndToEnd, NamesAreFoundWithoutRegardToCase) {
+    TempFolder folder;
+    pkg::Package p;
+    p.airports = {airport("KSFO ", 37.6), airport("KOAK ", 37.7)};
+    p.write(folder.file("KSFO.ZEB"));
+    folder.write_text("REMOVE.LST", "[Bay/Bay Area]\r\nakSfO\r\n");
+    folder.write_text("KSFO-ZEB1.BGL", "old");
+    folder.write_text("KSFO-ZEB2.BGL", "old");
+    testing::RunResult r = convert(folder, {"ksfo", "BAY"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Installing ksfo\nExcluding APT: KSFO \nProcessed 2 Airports, Excluded 1\n"),
+              std::string::npos);
+    auto files = folder.snapshot();
+    EXPECT_EQ(files.count("ksfo-zeb1.bgl"), 0u);
+    ASSERT_EQ(files.count("KSFO-ZEB1.BGL"), 1u);
+    EXPECT_EQ(files["KSFO-ZEB1.BGL"].size(), 128u + 10 + 88 + 2);  // one airport with one runway
+    EXPECT_EQ(files.count("KSFO-ZEB2.BGL"), 0u);
+    EXPECT_EQ(files.count("ksfo-zeb3.bgl"), 1u);
+    EXPECT_EQ(files.count("ksfo-zeb4.bgl"), 1u);
+}
+
+TEST(EndToEnd, OutputsGoNextToAPackageInAnotherFolder) {
+    TempFolder folder;
+    ::mkdir(folder.file("pkgs.v2").c_str(), 0755);
+    pkg::Package().write(folder.file("pkgs.v2/ABC.zeb"));
+    testing::RunResult r = convert(folder, {"pkgs.v2/ABC.zeb"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Installing pkgs.v2/ABC\n"), std::string::npos);
+    EXPECT_TRUE(folder.exists("pkgs.v2/ABC-zeb1.bgl"));
+    EXPECT_TRUE(folder.exists("pkgs.v2/ABC-zeb4.bgl"));
+    EXPECT_TRUE(folder.exists("$temp.fil"));
+}
+
+TEST(EndToEnd, AnAbsentPackageCreatesNothing) {
+    TempFolder folder;
+    testing::RunResult r = convert(folder, {"ABC"});
+    EXPECT_EQ(r.status, kExitCannotOpenPackage);
+    EXPECT_EQ(r.output, std::string(kBanner) + "Installing ABC\nunable to open ABC.zeb for reading\n");
+    EXPECT_TRUE(folder.snapshot().empty());
+}
+
+struct Refusal {
+    const char* name;
+    pkg::Package package;
+    std::size_t cut;  // bytes cut from the end
+    const char* line;
+};
+
+std::vector<Refusal> refusals() {
+    std::vector<Refusal> cases;
+    cases.push_back({"truncated", full_package(), 1, "F.zeb: damaged package: ATIS section, record 2: the file ends inside it\n"});
+    cases.push_back({"no ATIS count", full_package(), 0, nullptr});
+    {
+        pkg::Package p;
+        p.airports = {airport("KSFO ", 37.6), airport("KOAK ", 37.7, 0)};
+        p.airports[1].runway_count = 1024;
+        cases.push_back({"runways", p, 0, "F.zeb: damaged package: airport section, record 2: its runway count 1024 lies outside 0 to 1023\n"});
+    }
+    {
+        pkg::Package p;
+        p.lowest_frequency = 11000;
+        p.highest_frequency = 10900;
+        cases.push_back({"frequencies", p, 0, "F.zeb: damaged package: VOR section, highest frequency: its lowest frequency 11000 lies above its highest frequency 10900\n"});
+    }
+    {
+        pkg::Package p;
+        p.atis.resize(1);
+        p.atis[0].length = 15;
+        cases.push_back({"ATIS length", p, 0, "F.zeb: damaged package: ATIS section, record 1: its length 15 is below 16\n"});
+    }
+    return cases;
+}
+
+TEST(EndToEnd, ADamagedPackageLeavesTheFolderAsItWas) {
+    for (Refusal& c : refusals()) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        Bytes bytes = c.package.bytes();
+        std::size_t cut = c.cut;
+        std::string line = c.line ? c.line : "";
+        if (!c.line) {  // cut off the ATIS section's count and its records
+            bytes = full_package().bytes();
+            pkg::Package no_atis = full_package();
+            no_atis.atis.clear();
+            cut = bytes.size() - (no_atis.bytes().size() - 1);
+            line = "F.zeb: damaged package: ATIS section, count: the file ends inside it\n";
+        }
+        bytes.resize(bytes.size() - cut);
+        folder.write("F.zeb", bytes);
+        folder.write_text("F-zeb1.bgl", "an earlier installation");
+        folder.write_text("F-zeb2.bgl", "old");
+        const auto before = folder.snapshot();
+        testing::RunResult r = convert(folder, {"F"});
+        EXPECT_EQ(r.status, kExitDamagedPackage);
+        EXPECT_EQ(r.output, std::string(kBanner) + "Installing F\n" + line);
+        EXPECT_EQ(folder.snapshot(), before);
+    }
+}
+
+TEST(EndToEnd, ExcludedRecordsAreNeverRefused) {
+    TempFolder folder;
+    pkg::Package p;
+    p.airports = {airport("BAD  ", 10.0, 0)};
+    p.airports[0].runway_count = 2000;  // read and dropped: 2000 runway records follow
+    p.airports[0].runways.resize(2000);
+    p.airports[0].runway_count.reset();
+    p.write(folder.file("F.zeb"));
+    folder.write_text("remove.lst", "[S/x]\nabad\n");
+    testing::RunResult r = convert(folder, {"F", "S"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Excluding APT: BAD  \n"), std::string::npos);
+}
+
+TEST(EndToEnd, AnOutputThatCannotBeCreatedEndsTheRunWithStatus3) {
+    {
+        TempFolder folder;
+        pkg::Package().write(folder.file("F.zeb"));
+        ::mkdir(folder.file("F-zeb1.bgl.tmp").c_str(), 0755);
+        testing::RunResult r = convert(folder, {"F"});
+        EXPECT_EQ(r.status, kExitCannotWrite);
+        EXPECT_EQ(r.output, std::string(kBanner) + "Installing F\nunable to open F-zeb1.bgl for reading\n");
+        EXPECT_FALSE(folder.exists("F-zeb1.bgl"));
+    }
+    {
+        TempFolder folder;
+        pkg::Package().write(folder.file("F.zeb"));
+        ::mkdir(folder.file("F-zeb3.bgl.tmp").c_str(), 0755);
+        testing::RunResult r = convert(folder, {"F"});
+        EXPECT_EQ(r.status, kExitCannotWrite);
+        EXPECT_NE(r.output.find("\nF-zeb3.bgl: cannot be opened for writing"), std::string::npos) << r.output;
+        EXPECT_FALSE(folder.exists("F-zeb3.bgl"));
+        EXPECT_FALSE(folder.exists("F-zeb4.bgl"));
+    }
+}
+
+TEST(EndToEnd, TooManyObjectsStopsAfterTheBeaconFile) {
+    TempFolder folder;
+    pkg::Package p = full_package();
+    pkg::SceneryObject huge;  // rows 0 to about 3170, twice over: beyond 5323 entries
+    huge.lower_latitude = 0;
+    huge.upper_latitude = 80;
+    huge.lower_longitude = 0;
+    huge.upper_longitude = 0.1;
+    p.objects = {huge};
+    p.write(folder.file("F.zeb"));
+    pkg::Package airports_only = full_package();
+    airports_only.objects.clear();
+    airports_only.write(folder.file("A.zeb"));
+    ASSERT_EQ(convert(folder, {"A"}).status, 0);
+    folder.write_text("F-zeb2.bgl", "old");
+
+    testing::RunResult r = convert(folder, {"F"});
+    EXPECT_EQ(r.status, kExitTooManyObjects);
+    EXPECT_EQ(r.output.substr(r.output.size() - 27), "/\bRan out of Type 16 space\n");
+    // -zeb1 keeps its airports and the header of the airport pass.
+    Bytes zeb1 = folder.read("F-zeb1.bgl");
+    Bytes airports = folder.read("A-zeb1.bgl");
+    store_u32le(airports.data() + 46, 0);
+    EXPECT_EQ(zeb1, airports);
+    EXPECT_EQ(folder.read("F-zeb3.bgl"), folder.read("A-zeb3.bgl"));
+    EXPECT_FALSE(folder.exists("F-zeb4.bgl"));
+    EXPECT_TRUE(folder.exists("F-zeb2.bgl"));
+}
+
+}  // namespace
+}  // namespace zeb
