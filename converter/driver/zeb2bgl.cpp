@@ -27,6 +27,27 @@ bool open_package(FileReader& reader, const std::string& name) {
     return reader.open(existing_or_given(name));
 }
 
+const char* const kHelp =
+    "Usage: zeb2bgl [--dry-run] PACKAGE [SECTION ...]\n"
+    "Converts the scenery package PACKAGE.zeb into PACKAGE-zeb1.bgl,\n"
+    "PACKAGE-zeb3.bgl and PACKAGE-zeb4.bgl beside it, leaving out the airports,\n"
+    "VORs, NDBs and airport scenery that the named sections of remove.lst list.\n"
+    "\n"
+    "  --dry-run  convert with every message, but create, change and delete\n"
+    "             nothing; show the size each file would have\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "\n"
+    "Exit status: 0 converted, 1 usage or memory, 2 package cannot be opened,\n"
+    "3 an output cannot be written, 4 damaged package, 5 too many objects.\n";
+
+void print_dry_run_report(Console& console, const CountingFolder& folder) {
+    console.print("\nDry run: nothing was created, changed or deleted.\n");
+    for (const auto& [name, size] : folder.sizes())
+        console.print("Would write %s (%llu bytes)\n", name.c_str(), static_cast<unsigned long long>(size));
+    for (const std::string& name : folder.removed()) console.print("Would delete %s\n", name.c_str());
+}
+
 }  // namespace
 
 std::string base_name_of(const std::string& argument) {
@@ -35,7 +56,25 @@ std::string base_name_of(const std::string& argument) {
     return dot == std::string::npos ? argument : argument.substr(0, dot);
 }
 
-int run_zeb2bgl(const std::vector<std::string>& arguments, Console& console) {
+int run_zeb2bgl(const std::vector<std::string>& command_line, Console& console) {
+    // Options are taken only in the place of the package name, so that every
+    // command line of the original form keeps its meaning.
+    std::vector<std::string> arguments = command_line;
+    bool dry_run = false;
+    if (arguments.size() >= 2) {
+        if (arguments[1] == "--help") {
+            console.write(kHelp);
+            return kExitOk;
+        }
+        if (arguments[1] == "--version") {
+            console.print("zeb2bgl 1.14\n");
+            return kExitOk;
+        }
+        if (arguments[1] == "--dry-run") {
+            dry_run = true;
+            arguments.erase(arguments.begin() + 1);
+        }
+    }
     print_banner(console);
     if (arguments.size() < 2) {
         console.print("Syntax: %s Packagename\n", arguments.empty() ? "zeb2bgl" : arguments[0].c_str());
@@ -61,12 +100,16 @@ int run_zeb2bgl(const std::vector<std::string>& arguments, Console& console) {
             BinaryReader reader(std::move(package_file));
             CountingFolder counting;
             NullConsole quiet;
-            Conversion check(reader, exclusions, counting, quiet, base);
+            Conversion check(reader, exclusions, counting, dry_run ? console : quiet, base);
             try {
                 run_passes(check);
-            } catch (const RunStopped&) {
+            } catch (const RunStopped& stop) {
                 // The real run stops at the same place; everything it reads
                 // before that has been checked.
+                if (dry_run) {
+                    console.write(stop.message);
+                    return stop.status;
+                }
             } catch (const ShortRead& e) {
                 console.write(damaged_line(package_name, check.place, e.what()));
                 return kExitDamagedPackage;
@@ -76,6 +119,10 @@ int run_zeb2bgl(const std::vector<std::string>& arguments, Console& console) {
             } catch (const OutputTooLarge& e) {
                 console.write(damaged_line(package_name, check.place, e.what()));
                 return kExitDamagedPackage;
+            }
+            if (dry_run) {
+                print_dry_run_report(console, counting);
+                return kExitOk;
             }
         }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "converter/driver/zeb2bgl.hpp"
+#include "platform/text.hpp"
 #include "tests/support/test_support.hpp"
 #include "tools/package_writer/package_writer.hpp"
 
@@ -326,6 +327,47 @@ TEST(EndToEnd, TooManyObjectsStopsAfterTheBeaconFile) {
     EXPECT_EQ(folder.read("F-zeb3.bgl"), folder.read("A-zeb3.bgl"));
     EXPECT_FALSE(folder.exists("F-zeb4.bgl"));
     EXPECT_TRUE(folder.exists("F-zeb2.bgl"));
+}
+
+TEST(EndToEnd, ADryRunPrintsEverythingAndTouchesNothing) {
+    TempFolder folder;
+    full_package().write(folder.file("F.zeb"));
+    folder.write_text("remove.lst", "[S/x]\nakoak\nvvor\nnndb\n");
+    folder.write_text("F-zeb2.bgl", "old");
+    const auto before = folder.snapshot();
+    testing::RunResult dry = convert(folder, {"--dry-run", "F", "S"});
+    ASSERT_EQ(dry.status, 0) << dry.output;
+    EXPECT_EQ(folder.snapshot(), before);
+
+    testing::RunResult real = convert(folder, {"F", "S"});
+    ASSERT_EQ(real.status, 0) << real.output;
+    // The same messages, then the sizes of the files the real run made. The
+    // airport message shows the record's identifier, the others the list entry.
+    ASSERT_EQ(dry.output.rfind(real.output, 0), 0u) << dry.output;
+    EXPECT_NE(real.output.find("Excluding APT: KOAK \n"), std::string::npos);
+    EXPECT_NE(real.output.find("Excluding VOR: vor  \n"), std::string::npos);
+    EXPECT_NE(real.output.find("Excluding NDB: ndb  \n"), std::string::npos);
+    EXPECT_NE(real.output.find("Excluding koak  scenery\n"), std::string::npos);
+    const std::string report = dry.output.substr(real.output.size());
+    EXPECT_EQ(report, "\nDry run: nothing was created, changed or deleted.\n" +
+                          format("Would write F-zeb1.bgl (%zu bytes)\n", folder.read("F-zeb1.bgl").size()) +
+                          format("Would write F-zeb3.bgl (%zu bytes)\n", folder.read("F-zeb3.bgl").size()) +
+                          format("Would write F-zeb4.bgl (%zu bytes)\n", folder.read("F-zeb4.bgl").size()) +
+                          "Would delete F-zeb2.bgl\n");
+}
+
+TEST(EndToEnd, HelpAndVersionAnswerWithoutConverting) {
+    TempFolder folder;
+    testing::RunResult help = convert(folder, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.rfind("Usage: zeb2bgl [--dry-run] PACKAGE [SECTION ...]\n", 0), 0u);
+    testing::RunResult version = convert(folder, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, "zeb2bgl 1.14\n");
+    // Anywhere but in the package's place an option is a section name.
+    pkg::Package().write(folder.file("F.zeb"));
+    EXPECT_EQ(convert(folder, {"F", "--help"}).status, 0);
+    EXPECT_TRUE(folder.exists("F-zeb1.bgl"));
 }
 
 }  // namespace
