@@ -1,0 +1,58 @@
+#include "installer/launcher.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/text.hpp"
+
+namespace zeb::installer {
+namespace {
+
+using Argv = std::vector<std::string>;
+
+TEST(Launcher, BuildsOneVectorPerSelectedPackageWithTheSelectedSectionNames) {
+    Tables tables;
+    tables.packages = {{"bay", true}, {"Skip", false}, {"LakeTahoeAndSierra", true}};
+    tables.sections = {{"EUR", "Europe", true}, {"USA", "United States", false}, {"two words", "Spaced", true}};
+    EXPECT_EQ(converter_runs(tables), (std::vector<Argv>{
+                                          {"zeb2bgl", "bay", "EUR", "two words"},
+                                          {"zeb2bgl", "LakeTahoeAndSierra", "EUR", "two words"},
+                                      }));
+}
+
+TEST(Launcher, PassesEverySelectedSectionWithNoLimitOfEighteen) {
+    Tables tables;
+    tables.packages = {{"bay", true}};
+    for (int i = 0; i < 45; ++i) tables.sections.push_back({format("SECTION%02d", i), "d", true});
+    const auto runs = converter_runs(tables);
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].size(), 47u);
+    EXPECT_EQ(runs[0][46], "SECTION44");
+}
+
+TEST(Launcher, PrintsItsLineAndRunsTheConverterInTableOrder) {
+    Tables tables;
+    tables.packages = {{"a", true}, {"b", false}, {"c", true}};
+    std::ostringstream out;
+    std::vector<Argv> started;
+    install_selected(tables, out, [&](const Argv& argv) {
+        EXPECT_EQ(out.str(), "Installing ZEB packages\n");  // printed before the first run
+        started.push_back(argv);
+    });
+    EXPECT_EQ(started, (std::vector<Argv>{{"zeb2bgl", "a"}, {"zeb2bgl", "c"}}));
+}
+
+TEST(Launcher, WithNoPackageSelectedPrintsItsLineAndStartsNothing) {
+    Tables tables;
+    tables.packages = {{"a", false}};
+    tables.sections = {{"EUR", "Europe", true}};
+    std::ostringstream out;
+    int runs = 0;
+    install_selected(tables, out, [&](const Argv&) { ++runs; });
+    EXPECT_EQ(out.str(), "Installing ZEB packages\n");
+    EXPECT_EQ(runs, 0);
+}
+
+}  // namespace
+}  // namespace zeb::installer

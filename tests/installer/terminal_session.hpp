@@ -1,0 +1,74 @@
+// A program running in a real terminal: a detached tmux session of 80 x 25
+// on a server of its own (a private socket), so that tests can run side by
+// side. Keys go in with send-keys; the screen comes back with capture-pane,
+// with its colours when asked.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.hpp"
+
+namespace zeb::installer::checks {
+
+// One cell of a captured screen with the colours tmux reports for it.
+struct ScreenCell {
+    char32_t character = U' ';
+    int foreground = -1;  // -1: the terminal's default
+    int background = -1;
+    bool bold = false;
+    bool reverse = false;
+};
+
+struct CapturedScreen {
+    std::vector<std::vector<ScreenCell>> rows;
+
+    // The text of a row (as UTF-8), or of part of it.
+    std::string text(int row, int column = 0, int count = 80) const;
+    const ScreenCell& cell(int column, int row) const;
+    // All rows joined with line feeds.
+    std::string all_text() const;
+};
+
+// Parses the output of capture-pane -e -p: text with SGR escape sequences.
+CapturedScreen parse_capture(const std::string& captured);
+
+struct SessionOptions {
+    std::string folder;                    // the current folder of the program
+    std::vector<std::string> environment;  // NAME=value, on top of a clean terminal setup
+    int columns = 80;
+    int rows = 25;
+};
+
+class TerminalSession {
+public:
+    TerminalSession(const std::vector<std::string>& argv, const SessionOptions& options);
+    ~TerminalSession();
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+
+    // tmux key names ("Down", "Space", "Escape", "NPage", "Tab", "8").
+    void send_keys(const std::vector<std::string>& keys);
+    void resize(int columns, int rows);
+    // The visible screen; with history, the lines scrolled off it too.
+    CapturedScreen capture(bool with_history = false);
+
+    // Polls the screen until the test holds; false after the timeout.
+    bool wait_until(const std::function<bool(const CapturedScreen&)>& test,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    bool wait_for_text(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // The program's exit status once it has ended; nullopt on timeout.
+    std::optional<int> wait_for_exit(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+private:
+    std::string tmux(const std::vector<std::string>& arguments);
+
+    std::string tmux_path_;
+    std::string socket_;
+    zeb::testing::TempFolder config_;
+};
+
+}  // namespace zeb::installer::checks

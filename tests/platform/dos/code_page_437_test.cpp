@@ -1,0 +1,31 @@
+#include "platform/dos/code_page_437.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace zeb::dos {
+namespace {
+
+TEST(CodePage437, ShowsTheScreensGlyphsAndTheControlCodesAsThePcDoes) {
+    const std::pair<std::uint8_t, char32_t> cases[] = {
+        {0xCD, U'═'}, {0xBA, U'║'}, {0xC9, U'╔'}, {0xBB, U'╗'}, {0xC8, U'╚'}, {0xBC, U'╝'},
+        {0xB9, U'╣'}, {0xCC, U'╠'}, {0xFB, U'√'}, {'A', U'A'},  {'~', U'~'},  {0x0A, U'◙'},
+        {0x00, U' '}, {0x01, U'☺'}, {0x7F, U'⌂'}, {0x80, U'Ç'}, {0xE1, U'ß'}, {0xFF, U'\u00A0'},
+    };
+    for (const auto& [code, expected] : cases) {
+        EXPECT_EQ(cp437_to_unicode(code), expected) << int{code};
+    }
+}
+
+TEST(CodePage437, GivesEveryCodeAPrintableCharacterOfItsOwn) {
+    std::set<char32_t> seen;
+    for (int code = 1; code < 256; ++code) {
+        const char32_t unicode = cp437_to_unicode(static_cast<std::uint8_t>(code));
+        EXPECT_GE(unicode, U' ') << code;
+        EXPECT_TRUE(seen.insert(unicode).second) << "code " << code << " repeats a character";
+    }
+}
+
+}  // namespace
+}  // namespace zeb::dos
