@@ -36,13 +36,9 @@ void translate_atis(Conversion& c) {
     c.out.stage(head);
     // The text ends at its first NUL; the bytes after it are read and
     // dropped, and a text without one ends at its last byte and gets its NUL.
-    const std::size_t text_start = c.out.staging.size();
-    c.out.staging.resize(text_start + (length - kAtisMinimumLength));
-    c.package.read(std::span<std::uint8_t>(c.out.staging.data() + text_start, length - kAtisMinimumLength));
-    const std::size_t text_length =
-        c_string(std::span<const std::uint8_t>(c.out.staging.data() + text_start, length - kAtisMinimumLength))
-            .size();
-    c.out.staging.resize(text_start + text_length);
+    Bytes text(length - kAtisMinimumLength);
+    c.package.read(text);
+    c.out.stage(std::span<const std::uint8_t>(text.data(), c_string(text).size()));
     c.out.stage_byte(0x00);
 }
 

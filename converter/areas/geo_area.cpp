@@ -21,7 +21,7 @@ void translate_geo_area(Conversion& c, std::vector<GeoAreaHeader>& table) {
     const std::int16_t entries = c.package.read_i16();
     store_u32le(header.data() + 2,
                 static_cast<std::uint32_t>(wrap32(static_cast<std::int64_t>(c.out.scratch_count) +
-                                                  static_cast<std::int64_t>(c.out.staging.size()))));
+                                                  static_cast<std::int64_t>(c.out.staged_bytes()))));
     std::array<std::uint8_t, 1 + kGeoAreaEntrySize> entry;
     entry[0] = kGeoAreaEntryOpcode;
     for (std::int16_t i = 0; i < entries; ++i) {
@@ -39,7 +39,7 @@ void run_geo_area_section(Conversion& c) {
     c.reading("geo-area", 0, "count");
     const std::int16_t count = c.package.read_i16();
     c.out.scratch->create();
-    c.out.staging.clear();
+    c.out.drop_staged();
     c.out.band_index.clear();
     c.console.print("%d Geo Areas\n", count);
 

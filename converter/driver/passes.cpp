@@ -73,7 +73,7 @@ void scratch_section(Conversion& c, const char* section, std::int16_t count, std
     const std::uint32_t start = output.position();
     c.zeb3.set_u32(header_field, start);
     c.out.scratch->create();
-    c.out.staging.clear();
+    c.out.drop_staged();
     translate_records(c, section, count, translate);
     c.out.scratch->close();
     c.out.band_index.shift(wrap32(-(static_cast<std::int64_t>(start) - kFirstSection)));

@@ -28,7 +28,7 @@ void translate_ndb(Conversion& c) {
     // The band's terminator goes to the scratch file, not the staging buffer.
     if (c.out.open_band_staging(latitude_key(beacon_latitude(load_i24le(record.data() + 3)))))
         c.out.write_scratch_byte(0x00);
-    c.out.staging.clear();
+    c.out.drop_staged();
     c.out.write_scratch(out);
 }
 

@@ -14,7 +14,7 @@ void translate_point(Conversion& c) {
 
     if (c.out.open_band_staging(angle24_key(load_i24le(record.data() + 3))))
         c.out.write_scratch_byte(0x00);
-    c.out.staging.clear();
+    c.out.drop_staged();
     c.out.write_scratch(out);
 }
 

@@ -4,10 +4,35 @@ namespace zeb {
 
 std::int32_t OutputState::predicted_position() const {
     return wrap32(static_cast<std::int64_t>(output->position()) + scratch_count +
-                  static_cast<std::int64_t>(staging.size()));
+                  static_cast<std::int64_t>(staged_bytes()));
+}
+
+void OutputState::stage(std::span<const std::uint8_t> bytes) {
+    if (staging.size() + bytes.size() > kStagingInMemory) {
+        if (spilled == 0) scratch->create();
+        scratch->write(staging);
+        scratch->write(bytes);
+        spilled += staging.size() + bytes.size();
+        staging.clear();
+        return;
+    }
+    staging.insert(staging.end(), bytes.begin(), bytes.end());
+}
+
+void OutputState::drop_staged() {
+    if (spilled > 0) scratch->create();
+    spilled = 0;
+    staging.clear();
 }
 
 void OutputState::flush_staging() {
+    if (spilled > 0) {
+        scratch->close();
+        scratch->copy_to(*output);
+        // The scratch file is left empty, as a staged section found it.
+        scratch->create();
+        spilled = 0;
+    }
     if (staging.empty()) return;
     output->write(staging);
     staging.clear();
@@ -23,7 +48,7 @@ void OutputState::write_scratch(std::span<const std::uint8_t> bytes) {
 void OutputState::write_scratch_byte(std::uint8_t byte) { write_scratch(std::span<const std::uint8_t>(&byte, 1)); }
 
 void OutputState::reset_section() {
-    staging.clear();
+    drop_staged();
     scratch_count = 0;
 }
 

@@ -2,6 +2,11 @@
 // file, the staging buffer, the scratch file with its byte count, and the
 // band index. A record's future position in the output is predicted from
 // them as output position + scratch_count + staged bytes.
+//
+// The staging buffer holds at most kStagingInMemory bytes: a longer staged
+// run (a large VOR frequency block or ATIS section) spills into the scratch
+// file, which no staged section otherwise uses, and is flushed from there,
+// so that memory stays bounded whatever the package holds.
 #pragma once
 
 #include <cstdint>
@@ -14,20 +19,25 @@
 namespace zeb {
 
 struct OutputState {
+    static constexpr std::size_t kStagingInMemory = 1 << 20;
+
     OutputSink* output = nullptr;
     std::unique_ptr<ScratchStore> scratch;
-    Bytes staging;  // its size is stage_ptr; it grows as a section needs
+    Bytes staging;              // the staged bytes still in memory
+    std::uint64_t spilled = 0;  // staged bytes that went ahead of them to the scratch file
     std::int32_t scratch_count = 0;
     BandIndex band_index;
 
     std::int32_t predicted_position() const;
+    std::uint64_t staged_bytes() const { return spilled + staging.size(); }
 
     // Stages bytes at stage_ptr.
-    void stage(std::span<const std::uint8_t> bytes) { staging.insert(staging.end(), bytes.begin(), bytes.end()); }
-    void stage_byte(std::uint8_t byte) { staging.push_back(byte); }
+    void stage(std::span<const std::uint8_t> bytes);
+    void stage_byte(std::uint8_t byte) { stage(std::span<const std::uint8_t>(&byte, 1)); }
+    // Sets stage_ptr back to the buffer start, dropping what is staged.
+    void drop_staged();
 
-    // Writes the staged bytes to the output in one write and empties the
-    // staging buffer.
+    // Writes the staged bytes to the output and empties the staging buffer.
     void flush_staging();
 
     // Appends the scratch file's content to the output; nothing may be staged.

@@ -370,5 +370,33 @@ TEST(EndToEnd, HelpAndVersionAnswerWithoutConverting) {
     EXPECT_TRUE(folder.exists("F-zeb1.bgl"));
 }
 
+TEST(EndToEnd, StagedSectionsLargerThanTheStagingBufferComeOutWhole) {
+    TempFolder folder;
+    pkg::Package p;
+    pkg::Atis a;  // latitude 0: one band, keys 0 to 399
+    a.text = std::string(20000, 'x');  // no NUL: the text gets one
+    p.atis.assign(100, a);
+    p.write(folder.file("F.zeb"));
+    testing::RunResult r = convert(folder, {"F"});
+    ASSERT_EQ(r.status, 0) << r.output;
+
+    Bytes expected(128, 0);
+    expected[0] = 4;
+    store_u32le(expected.data() + 66, 128);
+    store_u32le(expected.data() + 74, 132);
+    expected.insert(expected.end(), 4, 0);  // no geo areas
+    const Bytes index = {0x15, 0x00, 0x00, 0x8F, 0x01, 10, 0, 0, 0, 0x00};
+    expected.insert(expected.end(), index.begin(), index.end());
+    for (int i = 0; i < 100; ++i) {
+        const Bytes head = {0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x30, 0x4E, 0, 18, 18, 36};
+        expected.insert(expected.end(), head.begin(), head.end());
+        expected.insert(expected.end(), 20000, 'x');
+        expected.push_back(0x00);
+    }
+    expected.insert(expected.end(), 4, 0);
+    EXPECT_EQ(folder.read("F-zeb4.bgl"), expected);
+    EXPECT_TRUE(folder.read("$temp.fil").empty());
+}
+
 }  // namespace
 }  // namespace zeb
