@@ -46,4 +46,19 @@ constexpr std::array<char32_t, 256> kUnicode = {
 
 char32_t cp437_to_unicode(std::uint8_t code) { return kUnicode[code]; }
 
+char ascii_fallback(std::uint8_t code) {
+    constexpr std::uint8_t kFirstLine = 0xB3, kLastLine = 0xDA;  // the line-drawing block
+    if (code == 0x00 || code == 0xFF) return ' ';
+    if (code < 0x20 || code == 0x7F) return '.';
+    if (code < 0x7F) return static_cast<char>(code);
+    switch (code) {
+    case 0xCD: return '=';
+    case 0xC4: return '-';
+    case 0xBA:
+    case 0xB3: return '|';
+    case 0xFB: return '*';
+    default: return code >= kFirstLine && code <= kLastLine ? '+' : '?';
+    }
+}
+
 }  // namespace zeb::dos

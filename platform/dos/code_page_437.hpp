@@ -9,4 +9,9 @@ namespace zeb::dos {
 
 char32_t cp437_to_unicode(std::uint8_t code);
 
+// For a terminal that cannot show Unicode: ASCII itself, lines as "=", "|",
+// "-" and "+", the check mark as "*", anything else as "?" (control codes
+// as ".").
+char ascii_fallback(std::uint8_t code);
+
 }  // namespace zeb::dos

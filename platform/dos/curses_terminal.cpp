@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <curses.h>
+#include <langinfo.h>
 #include <optional>
+#include <string_view>
 
 #include "platform/dos/bios_keys.hpp"
 #include "platform/dos/code_page_437.hpp"
@@ -45,6 +47,7 @@ int pair_number(const TerminalStyle& style, Palette palette) {
 struct CursesTerminal::State {
     SCREEN* screen = nullptr;
     bool active = false;
+    bool unicode = true;  // whether the locale can show the box-drawing characters
     Palette palette = Palette::monochrome;
     std::array<CursesLook, 256> looks{};
     std::optional<TextVideo> shown;
@@ -94,7 +97,9 @@ struct CursesTerminal::State {
             for (int column = 0; column < TextVideo::kColumns; ++column) {
                 const Cell& cell = shown->cell(column, row);
                 const CursesLook& look = looks[cell.attribute];
-                const wchar_t text[2] = {static_cast<wchar_t>(cp437_to_unicode(cell.character)), L'\0'};
+                const wchar_t glyph = unicode ? static_cast<wchar_t>(cp437_to_unicode(cell.character))
+                                              : static_cast<wchar_t>(ascii_fallback(cell.character));
+                const wchar_t text[2] = {glyph, L'\0'};
                 cchar_t wide;
                 setcchar(&wide, text, look.attributes, look.pair, nullptr);
                 // The last cell of an 80 x 25 terminal is written but reports
@@ -114,6 +119,7 @@ struct CursesTerminal::State {
 
 CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
     std::setlocale(LC_ALL, "");
+    state_->unicode = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
     state_->screen = newterm(nullptr, stdout, stdin);
     if (!state_->screen) throw TerminalError("cannot use this terminal (is TERM set?)");
     state_->active = true;

@@ -50,7 +50,7 @@ TEST(Discovery, TakesThePackageNameAsOnDiskAndRefusesStemsWithADot) {
 TEST(Discovery, FindsPackagesInNameOrderAllSelected) {
     testing::TempFolder folder;
     for (const char* name : {"lake.zeb", "KSFO.ZEB", "SanFranciscoBayArea.zeb", "old.bay.zeb", "notes.txt"}) {
-        folder.write_text(name, "");
+        folder.write_text(name, "x");
     }
     folder.write_text("remove.lst", "; no section heads\naKSFO\n");
     const Tables tables = discover_packages_and_sections(folder.path());
@@ -64,8 +64,8 @@ TEST(Discovery, FindsPackagesInNameOrderAllSelected) {
 
 TEST(Discovery, WithoutRemoveLstEveryPackageStartsSelectedAndThereAreNoSections) {
     testing::TempFolder folder;
-    folder.write_text("bay.zeb", "");
-    folder.write_text("EUR.BGL", "");
+    folder.write_text("bay.zeb", "x");
+    folder.write_text("EUR.BGL", "x");
     const Tables tables = discover_packages_and_sections(folder.path());
     ASSERT_EQ(tables.package_count(), 1);
     EXPECT_TRUE(tables.packages[0].selected);
@@ -84,10 +84,10 @@ TEST(Discovery, ReadsTheSectionHeadsAndPreselectsThoseWithABglFile) {
                       "[none/No file]\n"
                       + std::string(131, 'x') + "[chunk/Long line's second chunk]\n"
                       "\x1a[after/Ctrl-Z ends the file]\n");
-    folder.write_text("eur.bgl", "");
-    folder.write_text("USA.BGL", "");
-    folder.write_text("AlpsEast.BGL", "");
-    folder.write_text("KXY.BGL", "");  // K? wants exactly one more character
+    folder.write_text("eur.bgl", "x");
+    folder.write_text("USA.BGL", "x");
+    folder.write_text("AlpsEast.BGL", "x");
+    folder.write_text("KXY.BGL", "x");  // K? wants exactly one more character
     ::mkdir(folder.file("none.BGL").c_str(), 0755);
     const Tables tables = discover_packages_and_sections(folder.path());
 
@@ -113,7 +113,7 @@ TEST(Discovery, HasNoLimitOfOneHundredPackagesOrFortySections) {
     testing::TempFolder folder;
     std::string heads;
     for (int i = 0; i < 150; ++i) {
-        folder.write_text(format("P%03d.zeb", i), "");
+        folder.write_text(format("P%03d.zeb", i), "x");
         heads += format("[S%03d/Section %d]\n", i, i);
     }
     folder.write_text("remove.lst", heads);

@@ -67,7 +67,7 @@ protected:
                           "aKSFO\r\n"
                           "[USA/United States]\r\n"
                           "aKOAK\r\n");
-        folder.write_text("EUR.BGL", "");  // preselects EUR
+        folder.write_text("EUR.BGL", "x");  // preselects EUR
         // A converter planted in the scenery folder must never be run.
         folder.write_text("zeb2bgl", "#!/bin/sh\ntouch planted-converter-ran\n");
         ::chmod(folder.file("zeb2bgl").c_str(), 0755);
@@ -125,6 +125,18 @@ TEST_F(SceneryFolder, WithoutColoursShowsTheHighlightReversed) {
     EXPECT_EQ(session.wait_for_exit(), 0);
 }
 
+TEST_F(SceneryFolder, WithoutAUnicodeLocaleDrawsInAscii) {
+    SessionOptions plain = options();
+    plain.environment = {"LC_ALL=C", "LANG=C"};
+    TerminalSession session(zebinst(), plain);
+    ASSERT_TRUE(session.wait_for_text("* bay")) << session.capture().all_text();
+    const CapturedScreen screen = session.capture();
+    EXPECT_TRUE(shows_at(screen, 0, 1, "+==============+            ZEB Installer")) << screen.all_text();
+    EXPECT_TRUE(shows_at(screen, 5, 15, "* Europe Scenery"));
+    session.send_keys({"Escape"});
+    EXPECT_EQ(session.wait_for_exit(), 0);
+}
+
 TEST_F(SceneryFolder, KeysMoveAndToggleAndPgDnConvertsExactlyTheSelection) {
     TerminalSession session(zebinst(), options());
     ASSERT_TRUE(session.wait_for_text("Exclude Airports already in:")) << session.capture().all_text();
@@ -178,8 +190,10 @@ TEST_F(SceneryFolder, KeysMoveAndToggleAndPgDnConvertsExactlyTheSelection) {
 TEST_F(SceneryFolder, EscEndsWithStatusZeroAndConvertsNothing) {
     TerminalSession session(zebinst(), options());
     ASSERT_TRUE(session.wait_for_text("√ bay")) << session.capture().all_text();
+    // Esc alone is told from the start of an arrow key's sequence within a
+    // few milliseconds, not the terminal library's default second.
     session.send_keys({"Escape"});
-    EXPECT_EQ(session.wait_for_exit(std::chrono::seconds(5)), 0);
+    EXPECT_EQ(session.wait_for_exit(std::chrono::milliseconds(800)), 0);
     EXPECT_FALSE(folder.exists("bay-zeb1.bgl"));
     EXPECT_EQ(session.capture().all_text().find("Install:"), std::string::npos);
 }

@@ -76,9 +76,9 @@ InstallerResult run_installer(const testing::TempFolder& folder, std::vector<std
 class InstallerRun : public ::testing::Test {
 protected:
     InstallerRun() {
-        for (const char* name : {"bay.zeb", "lake.zeb", "skip.zeb"}) folder.write_text(name, "");
+        for (const char* name : {"bay.zeb", "lake.zeb", "skip.zeb"}) folder.write_text(name, "x");
         folder.write_text("remove.lst", "[EUR/Europe]\naKSFO\n[USA/United States]\naKOAK\n");
-        folder.write_text("EUR.BGL", "");
+        folder.write_text("EUR.BGL", "x");
     }
     testing::TempFolder folder;
 };
@@ -127,7 +127,7 @@ TEST_F(InstallerRun, DigitThreeInstallsToo) {
 
 TEST(Installer, ScrollsALongListByWholeColumnsAndRedrawsTheScreen) {
     testing::TempFolder folder;
-    for (int i = 0; i < 40; ++i) folder.write_text(format("P%02d.zeb", i), "");
+    for (int i = 0; i < 40; ++i) folder.write_text(format("P%02d.zeb", i), "x");
     std::vector<std::uint16_t> keys(32, key::down);  // onto P32, the first of a fifth column
     keys.push_back(key::up);                         // back to P31: no scrolling back
     keys.push_back(key::tab);                        // past the last package

@@ -158,7 +158,9 @@ TerminalSession::TerminalSession(const std::vector<std::string>& argv, const Ses
                        "set -g default-terminal screen\n"
                        "set -g status off\n");
 
-    std::string command = "exec env -u NO_COLOR LANG=C.UTF-8 LC_ALL=C.UTF-8";
+    // Under the sanitizers, ncurses's own cache kept until the end is no leak.
+    std::string command = "exec env -u NO_COLOR LANG=C.UTF-8 LC_ALL=C.UTF-8 " +
+                          shell_quoted("LSAN_OPTIONS=suppressions=" LEAK_SUPPRESSIONS);
     for (const std::string& setting : options.environment) command += " " + shell_quoted(setting);
     for (const std::string& arg : argv) command += " " + shell_quoted(arg);
     tmux({"-f", config_.file("tmux.conf"), "new-session", "-d", "-x", std::to_string(options.columns), "-y",

@@ -27,5 +27,13 @@ TEST(CodePage437, GivesEveryCodeAPrintableCharacterOfItsOwn) {
     }
 }
 
+TEST(CodePage437, FallsBackToAsciiWhereUnicodeCannotBeShown) {
+    const std::pair<std::uint8_t, char> cases[] = {
+        {0xCD, '='}, {0xBA, '|'}, {0xC9, '+'}, {0xBC, '+'}, {0xB9, '+'}, {0xCC, '+'}, {0xC4, '-'},
+        {0xFB, '*'}, {'A', 'A'}, {' ', ' '}, {0x00, ' '}, {0x0A, '.'}, {0x7F, '.'}, {0x82, '?'},
+    };
+    for (const auto& [code, expected] : cases) EXPECT_EQ(ascii_fallback(code), expected) << int{code};
+}
+
 }  // namespace
 }  // namespace zeb::dos
