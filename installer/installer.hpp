@@ -23,17 +23,17 @@ public:
     // The whole run; gives the exit status, always 0.
     int run();
 
+    const Tables& tables() const { return tables_; }
+    const dos::TextVideo& video() const { return video_; }
+    int video_mode() const { return video_mode_; }
+
+private:
     // The steps of run(), in order.
     void start();
     Outcome selection_loop();
     void install_selected();
     int exit_installer();
 
-    const Tables& tables() const { return tables_; }
-    const dos::TextVideo& video() const { return video_; }
-    int video_mode() const { return video_mode_; }
-
-private:
     void draw_fixed_part();
     void draw_entries();
 
