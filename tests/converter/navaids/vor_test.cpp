@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/converter/navaids/translator_bench.hpp"
+
+namespace zeb {
+namespace {
+
+using testing::concat;
+using testing::list_of;
+using testing::TranslatorBench;
+
+pkg::Vor vor(std::string ident, std::int16_t frequency, std::int32_t latitude = 2250000, std::uint16_t shape = 0,
+             std::uint32_t h = 0) {
+    pkg::Vor v;
+    v.byte0 = 0xA0;
+    v.field1 = 0xA2A1;
+    v.byte3 = 0xA3;
+    v.latitude = latitude;
+    for (std::size_t i = 0; i < v.bytes7.size(); ++i) v.bytes7[i] = static_cast<std::uint8_t>(0xB0 + i);
+    v.ident = std::move(ident);
+    v.h = h;
+    for (std::size_t i = 0; i < v.bytes46.size(); ++i) v.bytes46[i] = static_cast<std::uint8_t>(0xC0 + i);
+    v.frequency = frequency;
+    v.shape = shape;
+    return v;
+}
+
+// The VOR section of a package whose lowest and highest frequencies are
+// 11000 and 11300 (channels 40 to 100): the records start behind the
+// 61-entry frequency table, at 128 + 305 = 433.
+constexpr std::uint32_t kBlockStart = 433;
+
+Bytes vor_records(const std::vector<pkg::Vor>& vors) {
+    Bytes records;
+    for (const pkg::Vor& v : vors) append_bytes(records, pkg::vor_bytes(v));
+    return records;
+}
+
+struct VorSection : TranslatorBench {
+    explicit VorSection(const std::vector<pkg::Vor>& vors, ExclusionLists exclusions = {})
+        : TranslatorBench(vor_records(vors), std::move(exclusions), kBlockStart) {
+        c.low_channel = 40;
+        c.high_channel = 100;
+    }
+};
+
+// What the driver does after the last VOR.
+void close_last_block(TranslatorBench& bench) {
+    bench.c.out.write_band_index(128);
+    bench.c.out.stage_byte(0x00);
+    bench.c.out.flush_staging();
+}
+
+Bytes short_record(const pkg::Vor& v) {
+    const Bytes r = pkg::vor_bytes(v);
+    return concat({{0x04}, Bytes(r.begin(), r.begin() + 43)});
+}
+
+Bytes long_record(const pkg::Vor& v, std::uint32_t h_after) {
+    Bytes r = pkg::vor_bytes(v);
+    r[1] = r[2] = 0;
+    store_u24le(r.data() + 43, h_after);
+    return concat({{0x05}, Bytes(r.begin(), r.begin() + 53)});
+}
+
+TEST(VorTranslator, ShortRecordIsStagedUnchanged) {
+    const pkg::Vor v = vor("SFO", 11000, 2250000, 0, 4500000);
+    VorSection bench({v});
+    translate_vor(bench.c);
+    EXPECT_EQ(bench.c.out.staging, short_record(v));
+    EXPECT_EQ(bench.c.out.staging.size(), 44u);
+    EXPECT_EQ(bench.c.out.staging[2], 0xA1);  // bytes 1-2 kept
+    EXPECT_TRUE(bench.written().empty());     // the first VOR closes no block
+    EXPECT_EQ(bench.c.frequency_table.entry(40), static_cast<std::int32_t>(kBlockStart));
+    EXPECT_EQ(bench.c.last_vor_frequency, 11000);
+    ASSERT_EQ(bench.c.out.band_index.entries().size(), 1u);
+    EXPECT_EQ(bench.c.out.band_index.entries()[0].offset, static_cast<std::int32_t>(kBlockStart) - 1);
+    EXPECT_EQ(bench.console.text(), "");
+    EXPECT_TRUE(bench.read_all_records());
+}
+
+TEST(VorTranslator, LongRecordClearsBytesOneAndTwoAndDropsFrequencyAndShape) {
+    const pkg::Vor v = vor("SFO", 11000, 2250000, 1, 2250001);
+    VorSection bench({v});
+    translate_vor(bench.c);
+    EXPECT_EQ(bench.c.out.staging, long_record(v, 2250001));
+    EXPECT_EQ(bench.c.out.staging.size(), 54u);
+    EXPECT_EQ(bench.c.out.staging.back(), 0xC6);  // record byte 52
+}
+
+struct ThresholdCase {
+    std::int32_t latitude;  // U, read back as unsigned 24 bits
+    std::uint32_t h;
+    std::uint32_t h_after;
+};
+
+class VorThreshold : public ::testing::TestWithParam<ThresholdCase> {};
+
+TEST_P(VorThreshold, HalvesHWhenTheQuotientIsBelowPointEightFive) {
+    const ThresholdCase& t = GetParam();
+    const pkg::Vor v = vor("SFO", 11000, t.latitude, 0x0100, t.h);
+    VorSection bench({v});
+    translate_vor(bench.c);
+    ASSERT_EQ(bench.c.out.staging.size(), 54u);
+    EXPECT_EQ(load_u24le(bench.c.out.staging.data() + 44), t.h_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, VorThreshold,
+                         ::testing::Values(ThresholdCase{2250000, 4500000, 2250000},  // 20 AA 44 to 10 55 22
+                                           ThresholdCase{2250000, 2647059, 1323529},  // just below 0.85
+                                           ThresholdCase{2250000, 2647058, 2647058},  // just above
+                                           ThresholdCase{2250000, 2250001, 2250001},
+                                           // F0 AA DD reads as 14527216: 1.18, not negative
+                                           ThresholdCase{-2250000, 12277216, 12277216},
+                                           ThresholdCase{2250000, 0, 0},  // H = 0 stays 0
+                                           ThresholdCase{0, 0, 0}, ThresholdCase{0, 7, 3}));
+
+TEST(VorTranslator, ShortRecordSkipsTheThresholdTest) {
+    const pkg::Vor v = vor("SFO", 11000, 2250000, 0, 4500000);
+    VorSection bench({v});
+    translate_vor(bench.c);
+    EXPECT_EQ(bench.c.out.staging, short_record(v));
+}
+
+TEST(VorTranslator, FrequencyChangeClosesTheBlock) {
+    const pkg::Vor a = vor("AAA", 11000), b = vor("BBB", 11000), c = vor("CCC", 11300);
+    VorSection bench({a, b, c});
+    translate_vor(bench.c);
+    translate_vor(bench.c);
+    EXPECT_TRUE(bench.written().empty());
+    translate_vor(bench.c);
+
+    // Block 1 at 433: its index (first record at 443, offset 315), the two
+    // VORs, then 0x00. Block 2's index goes at 532.
+    const Bytes block1 = concat({{0x15, 0xD0, 0x20, 0x5F, 0x22, 0x3B, 0x01, 0x00, 0x00, 0x00},
+                                 short_record(a), short_record(b), {0x00}});
+    EXPECT_EQ(bench.written(), block1);
+    EXPECT_EQ(bench.c.frequency_table.entry(40), 433);
+    EXPECT_EQ(bench.c.frequency_table.entry(100), 532);
+    EXPECT_EQ(bench.c.out.staging, short_record(c));
+
+    close_last_block(bench);
+    EXPECT_EQ(bench.written(), concat({block1,
+                                       {0x15, 0xD0, 0x20, 0x5F, 0x22, 0x9E, 0x01, 0x00, 0x00, 0x00},  // 542 - 128
+                                       short_record(c), {0x00}}));
+    EXPECT_TRUE(bench.read_all_records());
+}
+
+TEST(VorTranslator, ReturningFrequencyOpensAnotherBlockThatTheTableDoesNotReach) {
+    const pkg::Vor a = vor("AAA", 11000), b = vor("BBB", 11300), c = vor("CCC", 11000);
+    VorSection bench({a, b, c});
+    for (int i = 0; i < 3; ++i) translate_vor(bench.c);
+    close_last_block(bench);
+    // Three blocks of 10 + 44 + 1 bytes each.
+    ASSERT_EQ(bench.written().size(), 3u * 55u);
+    EXPECT_EQ(bench.c.frequency_table.entry(40), 433);
+    EXPECT_EQ(bench.c.frequency_table.entry(100), 488);
+    EXPECT_EQ(load_i32le(bench.written().data() + 110 + 5), 543 + 10 - 128);
+}
+
+TEST(VorTranslator, ExcludedVorNeitherOpensNorClosesABlock) {
+    ExclusionLists lists;
+    lists.vor_exclusions = list_of({"xyz  ", "bbb  "});
+    const pkg::Vor a = vor("AAA", 11000), b = vor("BBB  ", 11300), c = vor("CCC", 11000, -2250000);
+    VorSection bench({a, b, c}, std::move(lists));
+    for (int i = 0; i < 3; ++i) translate_vor(bench.c);
+    // The message shows the list entry as loaded, not the record's text.
+    EXPECT_EQ(bench.console.text(), "Excluding VOR: bbb  \n");
+    EXPECT_EQ(bench.c.excluded_vors, 1);
+    EXPECT_TRUE(bench.written().empty());
+    EXPECT_EQ(bench.c.frequency_table.entry(100), -1);
+    EXPECT_EQ(bench.c.last_vor_frequency, 11000);
+    EXPECT_EQ(bench.c.out.staging, concat({short_record(a), {0x00}, short_record(c)}));
+    EXPECT_TRUE(bench.read_all_records());
+}
+
+TEST(VorTranslator, ExcludedVorIsNeverRefused) {
+    ExclusionLists lists;
+    lists.vor_exclusions = list_of({"BAD  "});
+    VorSection bench({vor("BAD  ", 20000), vor("BAD  ", -32768)}, std::move(lists));
+    EXPECT_NO_THROW(translate_vor(bench.c));
+    EXPECT_NO_THROW(translate_vor(bench.c));
+    EXPECT_EQ(bench.c.excluded_vors, 2);
+    EXPECT_TRUE(bench.read_all_records());
+}
+
+TEST(VorTranslator, ChannelOutsideTheFrequencyTableIsRefused) {
+    const std::pair<std::int16_t, bool> cases[] = {
+        {10796, false}, {10800, false}, {11799, false},  // channels 0, 0 and 199
+        {10795, true},  {11800, true},  {0, true},      {-32768, true}, {32767, true},
+    };
+    for (auto [frequency, refused] : cases) {
+        TranslatorBench bench(pkg::vor_bytes(vor("SFO", frequency)));
+        bench.c.low_channel = 0;
+        bench.c.high_channel = 199;
+        if (refused) {
+            EXPECT_THROW(translate_vor(bench.c), DamagedPackage) << frequency;
+            EXPECT_TRUE(bench.c.out.staging.empty()) << frequency;
+        } else {
+            EXPECT_NO_THROW(translate_vor(bench.c)) << frequency;
+            EXPECT_EQ(bench.console.text(), "") << frequency;
+        }
+    }
+}
+
+TEST(VorTranslator, ChannelOutsideThePackagesRangeIsConvertedWithOneWarning) {
+    for (std::int16_t frequency : {std::int16_t{11500}, std::int16_t{10996}, std::int16_t{10800}}) {
+        VorSection bench({vor("XYZ", frequency)});
+        translate_vor(bench.c);
+        const std::string& text = bench.console.text();
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << frequency << ": " << text;
+        EXPECT_EQ(text.back(), '\n') << frequency;
+        EXPECT_NE(text.find("XYZ"), std::string::npos) << frequency << ": " << text;
+        EXPECT_EQ(bench.c.out.staging.size(), 44u) << frequency;
+    }
+}
+
+TEST(VorTranslator, FrequencyOutsideTheRangeOnAnInsideChannelIsSilent) {
+    // 11301 and 11303 lie above the highest frequency 11300 and 11004
+    // between its steps, but all on channels 100 and 40.
+    VorSection bench({vor("AAA", 11301), vor("BBB", 11004), vor("CCC", 11303)});
+    for (int i = 0; i < 3; ++i) translate_vor(bench.c);
+    EXPECT_EQ(bench.console.text(), "");
+}
+
+TEST(VorTranslator, BlockGrowsBeyondTheOld64000BytesAnd64Bands) {
+    // 1500 VORs of one frequency alternating between two bands: 1500 bands,
+    // 1500 * 44 + 1499 = 67499 staged bytes.
+    std::vector<pkg::Vor> vors;
+    for (int i = 0; i < 1500; ++i) vors.push_back(vor("V", 11000, i % 2 ? -2250000 : 2250000));
+    vors.push_back(vor("END", 11300));
+    VorSection bench(vors);
+    for (int i = 0; i < 1501; ++i) translate_vor(bench.c);
+
+    const Bytes out = bench.written();
+    ASSERT_EQ(out.size(), 13501u + 67499u + 1u);
+    // The last band's index entry leads to its VOR: the file position of
+    // record i is 433 + 13501 + 45 i.
+    const std::uint8_t* last_entry = out.data() + 1499 * 9;
+    EXPECT_EQ(last_entry[0], 0x15);
+    EXPECT_EQ(load_i32le(last_entry + 5), 81261);
+    const std::size_t record = 81261 + 128 - kBlockStart;
+    EXPECT_EQ(out[record - 1], 0x00);
+    EXPECT_EQ(Bytes(out.begin() + static_cast<std::ptrdiff_t>(record), out.begin() + static_cast<std::ptrdiff_t>(record) + 44),
+              short_record(vors[1499]));
+    EXPECT_EQ(bench.c.frequency_table.entry(100), static_cast<std::int32_t>(kBlockStart + out.size()));
+}
+
+}  // namespace
+}  // namespace zeb
