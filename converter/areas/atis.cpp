@@ -36,9 +36,13 @@ void translate_atis(Conversion& c) {
     c.out.stage(head);
     // The text ends at its first NUL; the bytes after it are read and
     // dropped, and a text without one ends at its last byte and gets its NUL.
+    // An empty text (L = 16) is not read: an empty vector has no storage, and
+    // the reader and c_string would hand memcpy and memchr a null pointer.
     Bytes text(length - kAtisMinimumLength);
-    c.package.read(text);
-    c.out.stage(std::span<const std::uint8_t>(text.data(), c_string(text).size()));
+    if (!text.empty()) {
+        c.package.read(text);
+        c.out.stage(std::span<const std::uint8_t>(text.data(), c_string(text).size()));
+    }
     c.out.stage_byte(0x00);
 }
 
