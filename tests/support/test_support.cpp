@@ -32,7 +32,7 @@ TempFolder::~TempFolder() {
 void TempFolder::write(const std::string& name, const Bytes& bytes) const {
     std::FILE* f = std::fopen(file(name).c_str(), "wb");
     if (!f) throw std::runtime_error("cannot create " + file(name));
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
 }
 
