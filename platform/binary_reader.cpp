@@ -6,9 +6,10 @@
 namespace zeb {
 
 void BinaryReader::read(std::span<std::uint8_t> out) {
+    if (out.empty()) return;
     if (in_memory_) {
         std::size_t take = std::min(out.size(), memory_.size());
-        std::memcpy(out.data(), memory_.data(), take);
+        if (take > 0) std::memcpy(out.data(), memory_.data(), take);
         memory_ = memory_.subspan(take);
         if (take < out.size()) throw ShortRead();
         return;

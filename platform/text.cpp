@@ -24,6 +24,7 @@ std::string format(const char* fmt, ...) {
 }
 
 std::string_view c_string(std::span<const std::uint8_t> field) {
+    if (field.empty()) return {};
     const char* text = reinterpret_cast<const char*>(field.data());
     const void* nul = std::memchr(text, 0, field.size());
     std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : field.size();
