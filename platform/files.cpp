@@ -6,6 +6,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
+#include <climits>
 #include <unistd.h>
 
 #include "platform/text.hpp"
@@ -169,6 +171,38 @@ void FileWriter::write(std::span<const std::uint8_t> bytes) {
     }
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
     position_ += bytes.size();
+}
+
+void FileWriter::write_repeated(std::span<const std::uint8_t> bytes, std::uint64_t count) {
+    if (bytes.empty() || count == 0) return;
+    if (bytes.size() * count <= kBufferSize) {
+        for (std::uint64_t i = 0; i < count; ++i) write(bytes);
+        return;
+    }
+    flush();
+    const std::size_t batch = static_cast<std::size_t>(std::min<std::uint64_t>(count, IOV_MAX));
+    std::vector<iovec> iov(batch, iovec{const_cast<std::uint8_t*>(bytes.data()), bytes.size()});
+    while (count > 0) {
+        const int n = static_cast<int>(std::min<std::uint64_t>(count, batch));
+        ssize_t put = ::writev(fd_, iov.data(), n);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            throw FileError(path_, "cannot be written: " + error_text(errno));
+        }
+        if (put == 0) throw FileError(path_, "cannot be written: no space left");
+        const auto done = static_cast<std::uint64_t>(put);
+        file_position_ += done;
+        position_ += done;
+        std::uint64_t whole = done / bytes.size();
+        const std::size_t part = static_cast<std::size_t>(done % bytes.size());
+        if (part > 0) {
+            // A partial write ended inside one copy: finish that copy.
+            write_through(bytes.data() + part, bytes.size() - part);
+            position_ += bytes.size() - part;
+            ++whole;
+        }
+        count -= whole;
+    }
 }
 
 void FileWriter::write_byte(std::uint8_t byte) {

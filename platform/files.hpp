@@ -83,6 +83,9 @@ public:
     bool is_open() const { return fd_ >= 0; }
     void write(std::span<const std::uint8_t> bytes);
     void write_byte(std::uint8_t byte);
+    // The same bytes count times over; large runs go to the file in a few
+    // gathered writes of the one buffer.
+    void write_repeated(std::span<const std::uint8_t> bytes, std::uint64_t count);
     void seek(std::uint64_t position);
     std::uint64_t position() const { return position_; }
     void flush();

@@ -19,6 +19,7 @@ LatitudeScale LatitudeScale::build() {
             scale.cosines_[static_cast<std::size_t>(i / kCountsPerCosine)] = c;
         }
         w = step() * c + w;
+        scale.walk_[static_cast<std::size_t>(i + 1)] = w;
     }
     return scale;
 }
@@ -27,15 +28,12 @@ GridRow latitude_to_row(const LatitudeScale& scale, double latitude) {
     const double sign = latitude < 0 ? -1 : 1;
     const double a = latitude < 0 ? -latitude : latitude;
 
-    double w = 0;
-    double c = 1;
-    int n = 0;
-    while (w < a && n < kWalkCounts) {
-        if (n % kCountsPerCosine == 0) c = scale[n / kCountsPerCosine];
-        ++n;
-        w = step() * c + w;
-    }
-    const bool beyond = w < a;
+    // The walk stops at the first count whose latitude reaches a.
+    const auto& walk = scale.walk_latitudes();
+    const auto stop = std::lower_bound(walk.begin(), walk.end(), a);
+    const bool beyond = stop == walk.end();
+    const int n = beyond ? kWalkCounts : static_cast<int>(stop - walk.begin());
+    const double w = walk[static_cast<std::size_t>(n)];
 
     // The fractional count: n less the overshoot in units of the last
     // count's advance, so that rows never decrease as the latitude rises.

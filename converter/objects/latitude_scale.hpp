@@ -23,9 +23,14 @@ public:
     static LatitudeScale build();
 
     double operator[](int k) const { return cosines_[static_cast<std::size_t>(k)]; }
+    // The walk's latitude after n counts, 0 to 4096: the same doubles that
+    // walking from the equator again would give, kept once.
+    double walk(int n) const { return walk_[static_cast<std::size_t>(n)]; }
+    const std::array<double, kWalkCounts + 1>& walk_latitudes() const { return walk_; }
 
 private:
     std::array<double, kEntries> cosines_{};
+    std::array<double, kWalkCounts + 1> walk_{};
 };
 
 struct GridRow {
@@ -34,7 +39,8 @@ struct GridRow {
 };
 
 // The grid row of a finite latitude in degrees. Latitudes beyond the walk's
-// reach (about 85.2 degrees) are placed at its end, row +-4090.
+// reach (about 85.2 degrees) are placed at its end, row +-4090. The walk's
+// stopping count is found by a binary search of the kept walk latitudes.
 GridRow latitude_to_row(const LatitudeScale& scale, double latitude);
 
 }  // namespace zeb

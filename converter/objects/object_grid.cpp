@@ -25,63 +25,54 @@ std::int16_t column_of(double longitude) {
     return static_cast<std::int16_t>(t);
 }
 
-class ObjectPass {
+// The entries of the table, with the running offset of their row lists.
+class TableBuilder {
 public:
-    ObjectPass(Conversion& c) : c_(c), scratch_(*c.out.scratch) {}
-
-    void add_entry(int row) {
-        entries_.push_back({static_cast<std::int16_t>(row), offset_});
-        if (entries_.size() > static_cast<std::size_t>(kType16Limit))
-            throw RunStopped{5, "Ran out of Type 16 space\n"};
-    }
-
-    // The cells of one row list (columns x0 to x1 - 1, then x1) and its 0x00.
-    void write_row(const SceneryObjectRecord& o, int x0, int x1) {
-        const std::size_t cells = x0 <= x1 ? static_cast<std::size_t>(x1 - x0 + 1) : 1;
-        const std::uint64_t size = cells * kObjectCellSize + 1;
-        offset_ += static_cast<std::uint32_t>(size);
-        if (!scratch_.keeps_bytes()) {
-            scratch_.skip(size);
-            return;
+    void add_entries(int first_row, int last_row, std::uint32_t list_size) {
+        for (int y = first_row; y <= last_row; ++y) {
+            entries_.push_back({static_cast<std::int16_t>(y), offset_});
+            if (entries_.size() > static_cast<std::size_t>(kType16Limit))
+                throw RunStopped{5, "Ran out of Type 16 space\n"};
+            offset_ += list_size;
         }
-        row_.resize(static_cast<std::size_t>(size));
-        std::uint8_t* p = row_.data();
-        for (int x = x0 <= x1 ? x0 : x1; x <= x1; ++x, p += kObjectCellSize) {
-            p[0] = kObjectCellOpcode;
-            store_i16le(p + 1, static_cast<std::int16_t>(x));
-            p[3] = o[34];
-            p[4] = o[35];
-            p[5] = o[32];
-            p[6] = o[33];
-            p[7] = 0x00;
-            p[8] = o[36];
-            p[9] = o[37];
-        }
-        *p = 0x00;
-        scratch_.write(row_);
     }
 
-    void write_empty_row() {
-        offset_ += 1;
-        std::uint8_t end = 0x00;
-        scratch_.write(std::span<const std::uint8_t>(&end, 1));
-    }
-
-    std::vector<Type16Entry> take_entries() { return std::move(entries_); }
+    std::vector<Type16Entry> take() { return std::move(entries_); }
 
 private:
-    Conversion& c_;
-    ScratchStore& scratch_;
     std::vector<Type16Entry> entries_;
     std::uint32_t offset_ = 0;
-    Bytes row_;
 };
+
+int cells_in_row(const PlacedObject& o) { return o.x0 <= o.x1 ? o.x1 - o.x0 + 1 : 1; }
+int rows_with_cells(const PlacedObject& o) { return o.y0 <= o.y1 ? o.y1 - o.y0 + 1 : 0; }
+int empty_lists(const PlacedObject& o) { return o.x0 < o.x1 ? (o.y0 <= o.y1 ? o.y1 - o.y0 + 1 : 1) : 0; }
+
+// One row list of the object: cells for columns X0 to X1 - 1, then X1 (the
+// column X1 alone when X0 > X1), and its 0x00.
+void build_row_list(const PlacedObject& placed, Bytes& row) {
+    const SceneryObjectRecord& o = *placed.record;
+    row.resize(static_cast<std::size_t>(cells_in_row(placed)) * kObjectCellSize + 1);
+    std::uint8_t* p = row.data();
+    for (int x = placed.x0 <= placed.x1 ? placed.x0 : placed.x1; x <= placed.x1; ++x, p += kObjectCellSize) {
+        p[0] = kObjectCellOpcode;
+        store_i16le(p + 1, static_cast<std::int16_t>(x));
+        p[3] = o[34];
+        p[4] = o[35];
+        p[5] = o[32];
+        p[6] = o[33];
+        p[7] = 0x00;
+        p[8] = o[36];
+        p[9] = o[37];
+    }
+    *p = 0x00;
+}
 
 }  // namespace
 
-std::vector<Type16Entry> place_objects(Conversion& c, const std::vector<SceneryObjectRecord>& objects,
-                                       const LatitudeScale& scale) {
-    ObjectPass pass(c);
+ObjectPlan place_objects(Conversion& c, const std::vector<SceneryObjectRecord>& objects, const LatitudeScale& scale) {
+    ObjectPlan plan;
+    TableBuilder table;
     int number = 0;
     for (const SceneryObjectRecord& o : objects) {
         ++number;
@@ -102,29 +93,42 @@ std::vector<Type16Entry> place_objects(Conversion& c, const std::vector<SceneryO
         if (!std::isfinite(lower_latitude) || !std::isfinite(upper_latitude) || !std::isfinite(lower_longitude) ||
             !std::isfinite(upper_longitude))
             throw DamagedPackage("its box holds a latitude or longitude that is not a finite number");
-        const int x0 = column_of(lower_longitude);
-        const int x1 = column_of(upper_longitude);
+        PlacedObject placed{&o, column_of(lower_longitude), column_of(upper_longitude), 0, 0};
         const GridRow lower = latitude_to_row(scale, lower_latitude);
         const GridRow upper = latitude_to_row(scale, upper_latitude);
         if (lower.beyond_reach || upper.beyond_reach)
             c.console.print("Object %d lies beyond the object grid's latitudes; placed at its edge\n", number);
-        const int y0 = static_cast<int>(lower.row);
-        const int y1 = static_cast<int>(upper.row);
+        placed.y0 = static_cast<int>(lower.row);
+        placed.y1 = static_cast<int>(upper.row);
 
-        for (int y = y0; y <= y1; ++y) {
-            pass.add_entry(y);
-            pass.write_row(o, x0, x1);
+        const auto row_size = static_cast<std::uint32_t>(cells_in_row(placed) * kObjectCellSize + 1);
+        table.add_entries(placed.y0, placed.y1, row_size);
+        if (placed.x0 < placed.x1) {
+            // Empty row lists for rows Y0 to Y1 - 1, then one for row Y1.
+            table.add_entries(placed.y0, placed.y1 - 1, 1);
+            table.add_entries(placed.y1, placed.y1, 1);
         }
-        if (x0 < x1) {
-            for (int y = y0; y < y1; ++y) {
-                pass.add_entry(y);
-                pass.write_empty_row();
-            }
-            pass.add_entry(y1);
-            pass.write_empty_row();
-        }
+        plan.objects.push_back(placed);
     }
-    return pass.take_entries();
+    plan.entries = table.take();
+    return plan;
+}
+
+void write_row_lists(const ObjectPlan& plan, OutputSink& output) {
+    Bytes row;
+    for (const PlacedObject& placed : plan.objects) {
+        const auto row_size = static_cast<std::uint64_t>(cells_in_row(placed)) * kObjectCellSize + 1;
+        const auto rows = static_cast<std::uint64_t>(rows_with_cells(placed));
+        if (!output.keeps_bytes()) {
+            output.skip(row_size * rows + static_cast<std::uint64_t>(empty_lists(placed)));
+            continue;
+        }
+        if (rows > 0) {
+            build_row_list(placed, row);
+            output.write_repeated(row, rows);
+        }
+        output.write_zeros(static_cast<std::size_t>(empty_lists(placed)));
+    }
 }
 
 void run_object_section(Conversion& c) {
@@ -150,7 +154,8 @@ void run_object_section(Conversion& c) {
     c.out.scratch->create();
     c.console.print("This could take time, especially w/o a math coprocessor...\n");
     const LatitudeScale scale = LatitudeScale::build();
-    const std::vector<Type16Entry> entries = place_objects(c, objects, scale);
+    const ObjectPlan plan = place_objects(c, objects, scale);
+    const std::vector<Type16Entry>& entries = plan.entries;
 
     c.out.scratch->close();
     if (!entries.empty()) {
@@ -164,7 +169,7 @@ void run_object_section(Conversion& c) {
         }
         append_u8(table, 0x00);
         output.write(table);
-        c.out.copy_scratch();
+        write_row_lists(plan, output);
         output.write_zeros(2);
     }
     c.console.print("Processed %d Scenery Objects, Excluded %d\n", count, c.excluded_objects);

@@ -26,10 +26,29 @@ struct Type16Entry {
 
 using SceneryObjectRecord = std::array<std::uint8_t, kSceneryObjectSize>;
 
-// Places every object into the scratch file's row lists and returns the
-// table. Stops the run (status 5) at the 5324th entry.
-std::vector<Type16Entry> place_objects(Conversion& c, const std::vector<SceneryObjectRecord>& objects,
-                                       const LatitudeScale& scale);
+// An object that is not excluded, with the columns and rows of its box.
+struct PlacedObject {
+    const SceneryObjectRecord* record;
+    int x0, x1, y0, y1;
+};
+
+// The Type 16 table and what its row lists hold. The entries' rows and
+// offsets follow from the boxes alone, so the table is complete before any
+// cell is written, and the cells can go straight behind it.
+struct ObjectPlan {
+    std::vector<Type16Entry> entries;
+    std::vector<PlacedObject> objects;
+};
+
+// Places every object: prints the spinner and the messages, and returns the
+// table with the objects whose row lists it points to. Stops the run
+// (status 5) at the 5324th entry.
+ObjectPlan place_objects(Conversion& c, const std::vector<SceneryObjectRecord>& objects, const LatitudeScale& scale);
+
+// The row lists of the plan, in the order of its entries: for each object,
+// one list with its cells for every row, then, when X0 < X1, as many empty
+// lists (one for row Y1 when Y0 > Y1).
+void write_row_lists(const ObjectPlan& plan, OutputSink& output);
 
 // The whole object section, with the first output file as c.out.output,
 // positioned at its end: reads the objects, places them and appends the

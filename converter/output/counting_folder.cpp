@@ -31,6 +31,9 @@ public:
     CountingFile(CountingFolder& folder, std::string name, std::uint64_t size)
         : CountingSinkBase(std::move(name), size, true), folder_(folder) {}
     void write(std::span<const std::uint8_t> bytes) override { advance(bytes.size()); }
+    void write_repeated(std::span<const std::uint8_t> bytes, std::uint64_t count) override {
+        advance(bytes.size() * count);
+    }
     void seek(std::uint32_t position) override { position_ = position; }
     std::uint32_t position() const override { return static_cast<std::uint32_t>(position_); }
     bool keeps_bytes() const override { return false; }

@@ -47,6 +47,10 @@ public:
         check_size(writer_.position(), bytes.size(), name_);
         guarded([&] { writer_.write(bytes); });
     }
+    void write_repeated(std::span<const std::uint8_t> bytes, std::uint64_t count) override {
+        check_size(writer_.position(), bytes.size() * count, name_);
+        guarded([&] { writer_.write_repeated(bytes, count); });
+    }
     void seek(std::uint32_t position) override {
         guarded([&] { writer_.seek(position); });
     }
@@ -114,6 +118,10 @@ public:
     void write(std::span<const std::uint8_t> bytes) override {
         check_size(writer_.position(), bytes.size(), name_);
         writer_.write(bytes);
+    }
+    void write_repeated(std::span<const std::uint8_t> bytes, std::uint64_t count) override {
+        check_size(writer_.position(), bytes.size() * count, name_);
+        writer_.write_repeated(bytes, count);
     }
     void seek(std::uint32_t position) override { writer_.seek(position); }
     std::uint32_t position() const override { return static_cast<std::uint32_t>(writer_.position()); }

@@ -14,4 +14,8 @@ void OutputSink::write_zeros(std::size_t count) {
     }
 }
 
+void OutputSink::write_repeated(std::span<const std::uint8_t> bytes, std::uint64_t count) {
+    for (std::uint64_t i = 0; i < count; ++i) write(bytes);
+}
+
 }  // namespace zeb

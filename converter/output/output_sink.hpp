@@ -27,6 +27,8 @@ public:
     virtual void write(std::span<const std::uint8_t> bytes) = 0;
     void write_byte(std::uint8_t byte) { write(std::span<const std::uint8_t>(&byte, 1)); }
     void write_zeros(std::size_t count);
+    // The same bytes count times over; sinks that can do it in few calls do.
+    virtual void write_repeated(std::span<const std::uint8_t> bytes, std::uint64_t count);
     virtual void seek(std::uint32_t position) = 0;
     virtual std::uint32_t position() const = 0;
     // False for a sink that only counts; a writer may then call skip() with

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "tests/support/test_support.hpp"
 
 namespace zeb {
@@ -47,6 +49,29 @@ TEST(Files, WriterBuffersSeeksAndTruncates) {
     w.truncate(10);
     w.close();
     EXPECT_EQ(folder.read("out.bin").size(), 10u);
+}
+
+TEST(Files, RepeatedWritesPutEveryCopyInPlace) {
+    testing::TempFolder folder;
+    Bytes row(8193 * 10 + 1);
+    for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>(i * 7);
+    FileWriter w;
+    w.open(folder.file("rows.bin"), FileWriter::Mode::create);
+    w.write_byte(0xEE);
+    w.write_repeated(row, 2000);  // beyond one gathered write of IOV_MAX copies
+    w.write_repeated(Bytes{1, 2}, 3);
+    EXPECT_EQ(w.position(), 1 + row.size() * 2000 + 6);
+    w.close();
+    Bytes got = folder.read("rows.bin");
+    ASSERT_EQ(got.size(), 1 + row.size() * 2000 + 6);
+    EXPECT_EQ(got[0], 0xEE);
+    for (std::size_t copy = 0; copy < 2000; ++copy)
+        ASSERT_TRUE(std::equal(row.begin(), row.end(), got.begin() + 1 + static_cast<long>(copy * row.size())));
+    EXPECT_EQ(Bytes(got.end() - 6, got.end()), (Bytes{1, 2, 1, 2, 1, 2}));
+
+    FileWriter full;
+    full.open("/dev/full", FileWriter::Mode::create);
+    EXPECT_THROW(full.write_repeated(row, 10), FileError);
 }
 
 TEST(Files, AFileThatCannotBeCreatedThrowsNamingIt) {

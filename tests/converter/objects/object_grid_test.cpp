@@ -65,7 +65,9 @@ std::vector<Type16Entry> place(ObjectRun& run, const std::vector<pkg::SceneryObj
     std::vector<SceneryObjectRecord> records;
     for (const pkg::SceneryObject& o : objects) records.push_back(object_record(o));
     run.c.out.scratch->create();
-    return place_objects(run.c, records, LatitudeScale::build());
+    const ObjectPlan plan = place_objects(run.c, records, LatitudeScale::build());
+    write_row_lists(plan, *run.c.out.scratch);
+    return plan.entries;
 }
 
 void expect_entries(const std::vector<Type16Entry>& entries, const std::vector<ExpectedEntry>& expected) {
