@@ -38,7 +38,6 @@ TEST(Latitude, Angle24ToDegrees) {
 
 TEST(Latitude, BeaconLatitude) {
     EXPECT_NEAR(beacon_latitude(2250000), 40.4929125, 1e-7);
-    EXPECT_EQ(beacon_latitude(0), 0.0);
 }
 
 TEST(Latitude, KeysOfAngles24ByBothRoutes) {

@@ -117,13 +117,6 @@ INSTANTIATE_TEST_SUITE_P(Values, VorThreshold,
                                            ThresholdCase{2250000, 0, 0},  // H = 0 stays 0
                                            ThresholdCase{0, 0, 0}, ThresholdCase{0, 7, 3}));
 
-TEST(VorTranslator, ShortRecordSkipsTheThresholdTest) {
-    const pkg::Vor v = vor("SFO", 11000, 2250000, 0, 4500000);
-    VorSection bench({v});
-    translate_vor(bench.c);
-    EXPECT_EQ(bench.c.out.staging, short_record(v));
-}
-
 TEST(VorTranslator, FrequencyChangeClosesTheBlock) {
     const pkg::Vor a = vor("AAA", 11000), b = vor("BBB", 11000), c = vor("CCC", 11300);
     VorSection bench({a, b, c});

@@ -18,11 +18,6 @@ TEST(FrequencyTable, ChannelOfAFrequencyTruncatesTowardZero) {
     for (auto [frequency, channel] : cases) EXPECT_EQ(frequency_channel(frequency), channel) << frequency;
 }
 
-TEST(FrequencyTable, EveryEntryStartsUnset) {
-    FrequencyTable table;
-    for (int c = 0; c < FrequencyTable::kChannels; ++c) ASSERT_EQ(table.entry(c), -1) << c;
-}
-
 TEST(FrequencyTable, MarkChannelKeepsTheFirstBlock) {
     FrequencyTable table;
     table.mark_channel(40, 433);

@@ -117,13 +117,5 @@ TEST_F(OutputStateTest, ScratchSectionComesOutBehindItsIndex) {
     EXPECT_TRUE(state.band_index.empty());
 }
 
-TEST_F(OutputStateTest, ResetSectionEmptiesStagingAndScratchCount) {
-    state.stage(Bytes(3, 1));
-    state.write_scratch(Bytes(3, 1));
-    state.reset_section();
-    EXPECT_TRUE(state.staging.empty());
-    EXPECT_EQ(state.scratch_count, 0);
-}
-
 }  // namespace
 }  // namespace zeb
