@@ -12,19 +12,22 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 "$bin/make_large_package" BIG.zeb
 "$bin/zeb2bgl" BIG >/dev/null  # warm-up, and the files cp copies
-mkdir copies
+mkdir source copies
+mv BIG-zeb1.bgl BIG-zeb3.bgl BIG-zeb4.bgl source/
 
 now() { date +%s%N; }
 conv=() copy=()
+# Both write new files: the outputs of the previous run are removed first,
+# outside the timing.
 for ((i = 0; i < runs; i++)); do
+  rm -f BIG-zeb1.bgl BIG-zeb3.bgl BIG-zeb4.bgl copies/*
   t0=$(now); "$bin/zeb2bgl" BIG >/dev/null; t1=$(now)
-  cp BIG-zeb1.bgl BIG-zeb3.bgl BIG-zeb4.bgl copies/; t2=$(now)
+  cp source/BIG-zeb1.bgl source/BIG-zeb3.bgl source/BIG-zeb4.bgl copies/; t2=$(now)
   conv+=($(( (t1 - t0) / 1000 ))); copy+=($(( (t2 - t1) / 1000 )))
-  rm -f copies/*
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 mc=$(median "${conv[@]}"); mp=$(median "${copy[@]}")
-size=$(stat -c %s BIG-zeb1.bgl BIG-zeb3.bgl BIG-zeb4.bgl | awk '{s+=$1} END {print s}')
+size=$(stat -c %s source/* | awk '{s+=$1} END {print s}')
 peak=$(/usr/bin/time -v "$bin/zeb2bgl" BIG 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}')
 printf 'output bytes      %d\n' "$size"
 printf 'zeb2bgl median    %.1f ms\n' "$(echo "$mc / 1000" | bc -l)"

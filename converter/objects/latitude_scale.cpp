@@ -21,6 +21,11 @@ LatitudeScale LatitudeScale::build() {
         w = step() * c + w;
         scale.walk_[static_cast<std::size_t>(i + 1)] = w;
     }
+    for (std::size_t b = 0; b < kBins; ++b) {
+        const double start = static_cast<double>(b) / kBinsPerDegree;
+        scale.first_in_bin_[b] = static_cast<std::uint16_t>(
+            std::lower_bound(scale.walk_.begin(), scale.walk_.end(), start) - scale.walk_.begin());
+    }
     return scale;
 }
 
@@ -28,12 +33,11 @@ GridRow latitude_to_row(const LatitudeScale& scale, double latitude) {
     const double sign = latitude < 0 ? -1 : 1;
     const double a = latitude < 0 ? -latitude : latitude;
 
-    // The walk stops at the first count whose latitude reaches a.
-    const auto& walk = scale.walk_latitudes();
-    const auto stop = std::lower_bound(walk.begin(), walk.end(), a);
-    const bool beyond = stop == walk.end();
-    const int n = beyond ? kWalkCounts : static_cast<int>(stop - walk.begin());
-    const double w = walk[static_cast<std::size_t>(n)];
+    // The walk stops at the first count whose latitude reaches a (at once
+    // for a = 0, and for a latitude that is not a number).
+    const bool beyond = a > scale.walk(kWalkCounts);
+    const int n = beyond ? kWalkCounts : (a > 0 ? scale.stopping_count(a) : 0);
+    const double w = scale.walk(n);
 
     // The fractional count: n less the overshoot in units of the last
     // count's advance, so that rows never decrease as the latitude rises.

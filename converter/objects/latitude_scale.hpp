@@ -26,11 +26,24 @@ public:
     // The walk's latitude after n counts, 0 to 4096: the same doubles that
     // walking from the equator again would give, kept once.
     double walk(int n) const { return walk_[static_cast<std::size_t>(n)]; }
-    const std::array<double, kWalkCounts + 1>& walk_latitudes() const { return walk_; }
+
+    // The count at which the walk first reaches a latitude a, 0 < a <= the
+    // walk's end: a start from a table of 1/64-degree bins (bin starts are
+    // exact doubles, so every count before the bin's first lies below a),
+    // then the few counts within the bin.
+    int stopping_count(double a) const {
+        std::size_t n = first_in_bin_[static_cast<std::size_t>(a * kBinsPerDegree)];
+        while (walk_[n] < a) ++n;
+        return static_cast<int>(n);
+    }
 
 private:
+    static constexpr int kBinsPerDegree = 64;
+    static constexpr std::size_t kBins = 86 * kBinsPerDegree;
+
     std::array<double, kEntries> cosines_{};
     std::array<double, kWalkCounts + 1> walk_{};
+    std::array<std::uint16_t, kBins> first_in_bin_{};
 };
 
 struct GridRow {
@@ -40,7 +53,7 @@ struct GridRow {
 
 // The grid row of a finite latitude in degrees. Latitudes beyond the walk's
 // reach (about 85.2 degrees) are placed at its end, row +-4090. The walk's
-// stopping count is found by a binary search of the kept walk latitudes.
+// stopping count is looked up in the kept walk latitudes.
 GridRow latitude_to_row(const LatitudeScale& scale, double latitude);
 
 }  // namespace zeb

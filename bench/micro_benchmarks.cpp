@@ -1,0 +1,122 @@
+// Microbenchmarks of the converter's hot paths: latitude_to_row (the kept
+// walk latitudes against walking from the equator on every call), band
+// registration, and writing object row lists.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "converter/objects/latitude_scale.hpp"
+#include "converter/objects/object_grid.hpp"
+#include "converter/output/band_index.hpp"
+#include "converter/output/counting_folder.hpp"
+
+namespace {
+
+using namespace zeb;
+
+// The walk as first written: from the equator, count by count, every call.
+double plain_walk_row(const LatitudeScale& scale, double latitude) {
+    const double step = static_cast<double>(kLatitudeStep);
+    const double sign = latitude < 0 ? -1 : 1;
+    const double a = latitude < 0 ? -latitude : latitude;
+    double w = 0;
+    double c = 1;
+    int n = 0;
+    while (w < a && n < kWalkCounts) {
+        if (n % kCountsPerCosine == 0) c = scale[n / kCountsPerCosine];
+        ++n;
+        w = step * c + w;
+    }
+    double r = n;
+    if (n > 0 && !(w < a)) r = n - std::min(1.0, (w - a) / (step * scale[(n - 1) / kCountsPerCosine]));
+    r = r * static_cast<double>(kRowScale);
+    r = r > 0 ? r + 0.5 : r - 0.5;
+    return static_cast<std::int16_t>(static_cast<int>(r)) * sign;
+}
+
+std::vector<double> latitudes() {
+    std::mt19937_64 random(1);
+    std::uniform_real_distribution<double> any(-85.0, 85.0);
+    std::vector<double> out(4096);
+    for (double& lat : out) lat = any(random);
+    return out;
+}
+
+void BM_LatitudeToRow_KeptWalk(benchmark::State& state) {
+    const LatitudeScale scale = LatitudeScale::build();
+    const std::vector<double> lats = latitudes();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(latitude_to_row(scale, lats[i++ & 4095]).row);
+    }
+}
+BENCHMARK(BM_LatitudeToRow_KeptWalk);
+
+void BM_LatitudeToRow_PlainWalk(benchmark::State& state) {
+    const LatitudeScale scale = LatitudeScale::build();
+    const std::vector<double> lats = latitudes();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plain_walk_row(scale, lats[i++ & 4095]));
+    }
+}
+BENCHMARK(BM_LatitudeToRow_PlainWalk);
+
+void BM_BandRegistration(benchmark::State& state) {
+    std::mt19937 random(2);
+    std::vector<std::uint16_t> keys(32767);
+    std::uint16_t key = 0;
+    for (std::uint16_t& k : keys) {  // mostly sorted, as packages are
+        key = static_cast<std::uint16_t>(key + random() % 3);
+        k = key;
+    }
+    for (auto _ : state) {
+        BandIndex index;
+        std::int32_t position = 128;
+        for (std::uint16_t k : keys) {
+            if (index.open(k, position)) ++position;
+            position += 42;
+        }
+        benchmark::DoNotOptimize(index.entries().size());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(keys.size()));
+}
+BENCHMARK(BM_BandRegistration);
+
+// Writing the row lists of one object across the whole circle, 100 rows,
+// into a sink that keeps nothing but pays for every byte handed to it.
+class DiscardingSink final : public OutputSink {
+public:
+    void write(std::span<const std::uint8_t> bytes) override {
+        benchmark::DoNotOptimize(bytes.data());
+        position_ += static_cast<std::uint32_t>(bytes.size());
+    }
+    void seek(std::uint32_t position) override { position_ = position; }
+    std::uint32_t position() const override { return position_; }
+    bool keeps_bytes() const override { return true; }
+    void skip(std::uint64_t count) override { position_ += static_cast<std::uint32_t>(count); }
+    const std::string& name() const override { return name_; }
+
+private:
+    std::uint32_t position_ = 0;
+    std::string name_ = "discard";
+};
+
+void BM_ObjectRowLists(benchmark::State& state) {
+    SceneryObjectRecord record{};
+    ObjectPlan plan;
+    plan.objects.push_back({&record, -4096, 4096, 0, 99});
+    for (auto _ : state) {
+        DiscardingSink sink;
+        write_row_lists(plan, sink);
+        benchmark::DoNotOptimize(sink.position());
+    }
+    state.SetBytesProcessed(state.iterations() * 100 * (8193 * 10 + 1 + 1));
+}
+BENCHMARK(BM_ObjectRowLists);
+
+}  // namespace
+
+BENCHMARK_MAIN();
