@@ -18,6 +18,9 @@ public:
 
     // Opens the file for reading; is_open() tells whether that worked.
     explicit DosTextReader(const std::string& path);
+    // Reads an open stream (for example one over memory) and closes it at
+    // the end; a null stream reads as a file that cannot be opened.
+    explicit DosTextReader(std::FILE* file) : file_(file) {}
     ~DosTextReader();
     DosTextReader(const DosTextReader&) = delete;
     DosTextReader& operator=(const DosTextReader&) = delete;

@@ -45,8 +45,12 @@ const std::string* ExclusionList::find(std::string_view record_identifier, std::
 }
 
 ExclusionLists load_exclusion_lists(const std::string& list_path, const std::vector<std::string>& arguments) {
-    ExclusionLists lists;
     DosTextReader reader(list_path);
+    return load_exclusion_lists(reader, arguments);
+}
+
+ExclusionLists load_exclusion_lists(DosTextReader& reader, const std::vector<std::string>& arguments) {
+    ExclusionLists lists;
     if (!reader.is_open()) return lists;
     bool selected = false;
     std::string raw;

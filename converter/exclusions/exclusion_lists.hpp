@@ -47,5 +47,8 @@ struct ExclusionLists {
 // arguments are the converter's whole command line: 0 and 1 are the program
 // and the package, from 2 on the names of the sections to load.
 ExclusionLists load_exclusion_lists(const std::string& list_path, const std::vector<std::string>& arguments);
+// The same from a reader that is already open.
+class DosTextReader;
+ExclusionLists load_exclusion_lists(DosTextReader& reader, const std::vector<std::string>& arguments);
 
 }  // namespace zeb
