@@ -193,7 +193,7 @@ class AirportExclusion : public ::testing::TestWithParam<ExclusionCase> {};
 
 TEST_P(AirportExclusion, ExcludedAirportWritesNothingAndConsumesItsRunways) {
     const ExclusionCase& e = GetParam();
-    TranslatorBench bench(pkg::airport_bytes(airport(e.record, 4500000, {sample_runway(), sample_runway()})),
+    TranslatorBench bench(pkg::airport_bytes(airport(e.record, 4500000, {sample_runway()})),
                           excluding_airports({"KLAX ", e.entry}));
     translate_airport(bench.c);
     if (e.excluded) {
@@ -206,7 +206,7 @@ TEST_P(AirportExclusion, ExcludedAirportWritesNothingAndConsumesItsRunways) {
     } else {
         EXPECT_EQ(bench.console.text(), "");
         EXPECT_EQ(bench.c.excluded_airports, 0);
-        EXPECT_EQ(bench.scratch_bytes.size(), 152u);
+        EXPECT_EQ(bench.scratch_bytes.size(), 88u);
     }
     EXPECT_TRUE(bench.read_all_records());
 }

@@ -112,6 +112,9 @@ INSTANTIATE_TEST_SUITE_P(Values, VorThreshold,
                                            ThresholdCase{2250000, 2647059, 1323529},  // just below 0.85
                                            ThresholdCase{2250000, 2647058, 2647058},  // just above
                                            ThresholdCase{2250000, 2250001, 2250001},
+                                           ThresholdCase{17, 20, 20},  // exactly 0.85
+                                           // 00 00 80 reads as 8388608: 0.5
+                                           ThresholdCase{-8388608, 16777215, 8388607},
                                            // F0 AA DD reads as 14527216: 1.18, not negative
                                            ThresholdCase{-2250000, 12277216, 12277216},
                                            ThresholdCase{2250000, 0, 0},  // H = 0 stays 0
@@ -238,6 +241,39 @@ TEST(VorTranslator, BlockGrowsBeyondTheOld64000BytesAnd64Bands) {
     EXPECT_EQ(out[record - 1], 0x00);
     EXPECT_EQ(Bytes(out.begin() + static_cast<std::ptrdiff_t>(record), out.begin() + static_cast<std::ptrdiff_t>(record) + 44),
               short_record(vors[1499]));
+    EXPECT_EQ(bench.c.frequency_table.entry(100), static_cast<std::int32_t>(kBlockStart + out.size()));
+}
+
+TEST(VorTranslator, BlockOfSeveralMegabytesComesOutInOrderBehindItsIndex) {
+    // 60000 VORs of one frequency in 30 bands of 2000: 2.6 MB staged.
+    std::vector<pkg::Vor> vors;
+    for (int i = 0; i < 60000; ++i) {
+        pkg::Vor v = vor(std::to_string(i), 11000, (i / 2000) % 2 ? -2250000 : 2250000);
+        vors.push_back(v);
+    }
+    vors.push_back(vor("END", 11300));
+    VorSection bench(vors);
+    for (std::size_t i = 0; i < vors.size(); ++i) translate_vor(bench.c);
+
+    Bytes expected_records;
+    for (int i = 0; i < 60000; ++i) {
+        if (i > 0 && i % 2000 == 0) expected_records.push_back(0x00);
+        append_bytes(expected_records, short_record(vors[static_cast<std::size_t>(i)]));
+    }
+    const Bytes out = bench.written();
+    constexpr std::size_t kIndex = 30 * 9 + 1;
+    ASSERT_EQ(out.size(), kIndex + expected_records.size() + 1);
+    EXPECT_TRUE(Bytes(out.begin() + kIndex, out.end() - 1) == expected_records);
+    EXPECT_EQ(out.back(), 0x00);
+    // Each band's index entry leads to its first VOR.
+    for (std::size_t band = 0; band < 30; ++band) {
+        const std::size_t at = static_cast<std::size_t>(load_i32le(out.data() + 9 * band + 5)) + 128 - kBlockStart;
+        ASSERT_LT(at + 44, out.size());
+        EXPECT_EQ(Bytes(out.begin() + static_cast<std::ptrdiff_t>(at), out.begin() + static_cast<std::ptrdiff_t>(at) + 44),
+                  short_record(vors[band * 2000]))
+            << band;
+    }
+    EXPECT_EQ(bench.c.out.staging, short_record(vors.back()));
     EXPECT_EQ(bench.c.frequency_table.entry(100), static_cast<std::int32_t>(kBlockStart + out.size()));
 }
 

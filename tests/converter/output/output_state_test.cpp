@@ -52,6 +52,40 @@ TEST_F(OutputStateTest, StagingHoldsMoreThanTheOld64000Bytes) {
     EXPECT_EQ(Bytes(file.begin() + 128, file.end()), block);
 }
 
+TEST_F(OutputStateTest, StagedRunsBeyondWhatIsKeptInMemoryComeOutWholeAndInOrder) {
+    // 2500 chunks of 1000 distinct bytes: the run passes the in-memory limit
+    // more than once.
+    Bytes all;
+    for (std::size_t i = 0; i < 2500; ++i) {
+        Bytes chunk(1000);
+        for (std::size_t j = 0; j < chunk.size(); ++j) chunk[j] = static_cast<std::uint8_t>(i * 31 + j);
+        state.stage(chunk);
+        state.stage_byte(static_cast<std::uint8_t>(i));
+        chunk.push_back(static_cast<std::uint8_t>(i));
+        all.insert(all.end(), chunk.begin(), chunk.end());
+    }
+    ASSERT_GT(all.size(), 2 * OutputState::kStagingInMemory);
+    EXPECT_EQ(state.predicted_position(), static_cast<std::int32_t>(128 + all.size()));
+    state.flush_staging();
+    EXPECT_EQ(Bytes(file.begin() + 128, file.end()), all);
+    EXPECT_EQ(state.staged_bytes(), 0u);
+    EXPECT_TRUE(scratch.empty());  // left empty, as the staged run found it
+
+    state.flush_staging();
+    EXPECT_EQ(file.size(), 128 + all.size());
+}
+
+TEST_F(OutputStateTest, DroppingTheStagedBytesDropsWhatWentToTheScratchFileToo) {
+    state.stage(Bytes(OutputState::kStagingInMemory + 1, 3));
+    state.drop_staged();
+    EXPECT_EQ(state.staged_bytes(), 0u);
+    EXPECT_TRUE(scratch.empty());
+    EXPECT_EQ(state.predicted_position(), 128);
+    state.stage_byte(9);
+    state.flush_staging();
+    EXPECT_EQ(Bytes(file.begin() + 128, file.end()), Bytes{9});
+}
+
 TEST_F(OutputStateTest, PredictionAddsOutputPositionScratchCountAndStagedBytes) {
     state.write_scratch(Bytes(30, 9));
     state.stage(Bytes(5, 1));
