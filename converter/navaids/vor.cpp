@@ -54,8 +54,7 @@ void translate_vor(Conversion& c) {
         const std::string_view short_id = identifier.substr(0, std::min<std::size_t>(identifier.size(), 5));
         c.console.print("Warning: VOR %.*s on %d.%02d MHz lies outside the package's frequency range; "
                         "the frequency table cannot lead to it\n",
-                        static_cast<int>(short_id.size()), short_id.data(), (10800 + 5 * channel) / 100,
-                        (10800 + 5 * channel) % 100);
+                        static_cast<int>(short_id.size()), short_id.data(), frequency / 100, frequency % 100);
     }
     c.frequency_table.mark_channel(channel, c.out.output->position());
     c.out.open_band_staging(key);

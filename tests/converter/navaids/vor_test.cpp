@@ -211,6 +211,12 @@ TEST(VorTranslator, ChannelOutsideThePackagesRangeIsConvertedWithOneWarning) {
         EXPECT_NE(text.find("XYZ"), std::string::npos) << frequency << ": " << text;
         EXPECT_EQ(bench.c.out.staging.size(), 44u) << frequency;
     }
+    // The line names the record's own frequency, not its channel's.
+    VorSection bench({vor("XYZ", 11502)});
+    translate_vor(bench.c);
+    EXPECT_EQ(bench.console.text(),
+              "Warning: VOR XYZ on 115.02 MHz lies outside the package's frequency range; "
+              "the frequency table cannot lead to it\n");
 }
 
 TEST(VorTranslator, FrequencyOutsideTheRangeOnAnInsideChannelIsSilent) {
