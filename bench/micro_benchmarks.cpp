@@ -11,30 +11,11 @@
 #include "converter/objects/object_grid.hpp"
 #include "converter/output/band_index.hpp"
 #include "converter/output/counting_folder.hpp"
+#include "tests/support/plain_walk.hpp"
 
 namespace {
 
 using namespace zeb;
-
-// The walk as first written: from the equator, count by count, every call.
-double plain_walk_row(const LatitudeScale& scale, double latitude) {
-    const double step = static_cast<double>(kLatitudeStep);
-    const double sign = latitude < 0 ? -1 : 1;
-    const double a = latitude < 0 ? -latitude : latitude;
-    double w = 0;
-    double c = 1;
-    int n = 0;
-    while (w < a && n < kWalkCounts) {
-        if (n % kCountsPerCosine == 0) c = scale[n / kCountsPerCosine];
-        ++n;
-        w = step * c + w;
-    }
-    double r = n;
-    if (n > 0 && !(w < a)) r = n - std::min(1.0, (w - a) / (step * scale[(n - 1) / kCountsPerCosine]));
-    r = r * static_cast<double>(kRowScale);
-    r = r > 0 ? r + 0.5 : r - 0.5;
-    return static_cast<std::int16_t>(static_cast<int>(r)) * sign;
-}
 
 std::vector<double> latitudes() {
     std::mt19937_64 random(1);
@@ -59,7 +40,7 @@ void BM_LatitudeToRow_PlainWalk(benchmark::State& state) {
     const std::vector<double> lats = latitudes();
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(plain_walk_row(scale, lats[i++ & 4095]));
+        benchmark::DoNotOptimize(testing::plain_walk_row(scale, lats[i++ & 4095]).row);
     }
 }
 BENCHMARK(BM_LatitudeToRow_PlainWalk);

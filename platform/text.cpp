@@ -6,13 +6,10 @@
 
 namespace zeb {
 
-std::string format(const char* fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
-    va_list again;
+std::string vformat(const char* fmt, std::va_list args) {
+    std::va_list again;
     va_copy(again, args);
     int needed = std::vsnprintf(nullptr, 0, fmt, args);
-    va_end(args);
     std::string out;
     if (needed > 0) {
         out.resize(static_cast<std::size_t>(needed) + 1);
@@ -20,6 +17,14 @@ std::string format(const char* fmt, ...) {
         out.resize(static_cast<std::size_t>(needed));
     }
     va_end(again);
+    return out;
+}
+
+std::string format(const char* fmt, ...) {
+    std::va_list args;
+    va_start(args, fmt);
+    std::string out = vformat(fmt, args);
+    va_end(args);
     return out;
 }
 

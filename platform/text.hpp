@@ -3,6 +3,7 @@
 // most n characters in which only the letters a to z are folded.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -12,6 +13,7 @@
 namespace zeb {
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string vformat(const char* fmt, std::va_list args);
 
 // The text of a fixed field up to its first NUL (or the whole field when it
 // holds none).
