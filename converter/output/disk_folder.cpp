@@ -104,7 +104,11 @@ public:
 
     ~AppendedDiskFile() override {
         if (finished_) return;
+        // Bytes still buffered are dropped unwritten: after a failed write (a
+        // full disk) flushing them would only fail again.
+        writer_.abandon();
         try {
+            writer_.open(path_, FileWriter::Mode::update);
             writer_.truncate(original_size_);
             writer_.seek(0);
             writer_.write(header_);

@@ -197,10 +197,13 @@ std::vector<FeaturePackage> feature_packages() {
                   vor("OAK", 37.73, 11680, true, 9000000)};
         p.ndbs = {ndb("HWD", 37.66), ndb("SJ", 37.34)};
         p.points = {point(9, 37.6)};
-        p.objects = {object("KSFO", 37.61, -122.39, 37.625, -122.36), object("KOAK", 37.71, -122.23, 37.725, -122.21)};
+        p.objects = {object("KSFO", 37.5, -122.5, 37.8, -122.0), object("KOAK", 37.71, -122.23, 37.725, -122.21)};
         p.geo_areas = {geo_area(1, 2)};
-        p.atis = {atis(37.62, {28, 0, 0, 0}, std::string("San Francisco information Alpha\0", 32)),
-                  atis(37.72, {30, 0, 0, 0}, "Oakland information Bravo")};
+        // Each file outgrows the ones before it, so that each is the first
+        // to meet a full disk at some size.
+        std::string information;
+        for (int i = 0; i < 40; ++i) information += "San Francisco information Alpha. ";
+        p.atis = {atis(37.62, {28, 0, 0, 0}, information + '\0'), atis(37.72, {30, 0, 0, 0}, "Oakland information Bravo")};
         all.push_back({"full", p, "[Bay/Bay Area]\nakhwd\n[Other/x]\nakoak\n", {"Bay"}});
     }
     return all;
