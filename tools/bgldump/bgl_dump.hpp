@@ -1,0 +1,23 @@
+// bgldump's work on one file: the listing (or the summary) and the problems
+// that the consistency check finds.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tools/bgldump/listing.hpp"
+
+namespace zeb::bgl {
+
+struct DumpResult {
+    std::string text;               // the listing, or the summary
+    std::vector<Problem> problems;  // in the order found
+};
+
+DumpResult dump_bgl(std::span<const std::uint8_t> bytes, const std::string& name, bool summary_only);
+
+// One line per problem: "NAME: offset N: what is wrong".
+std::string problem_lines(const std::string& name, const std::vector<Problem>& problems);
+
+}  // namespace zeb::bgl

@@ -1,0 +1,56 @@
+// What bgldump finds in a file: the listing lines (kept unless only the
+// summary is wanted), the problems of the consistency check, and the counts
+// of each section for the summary.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zeb::bgl {
+
+struct Problem {
+    std::uint32_t offset;
+    std::string message;
+};
+
+struct SectionSummary {
+    std::string name;
+    std::uint32_t start = 0;
+    // Counts in the order first met: singular label, plural label, count.
+    struct Count {
+        std::string one, many;
+        long value;
+    };
+    std::vector<Count> counts;
+    std::vector<std::string> notes;
+};
+
+class Listing {
+public:
+    explicit Listing(bool keep_lines) : keep_lines_(keep_lines) {}
+
+    // One line of the listing: a record at its offset with its opcode and size.
+    void record(std::uint32_t offset, int opcode, std::uint32_t size, const std::string& text);
+    // A line of its own: a heading or a remark.
+    void line(const std::string& text);
+    void problem(std::uint32_t offset, std::string message);
+
+    void begin_section(std::string name, std::uint32_t start);
+    // Adds to a count of the current section ("band", "bands").
+    void count(const std::string& one, const std::string& many, long n = 1);
+    void note(std::string text);
+
+    const std::string& text() const { return text_; }
+    const std::vector<Problem>& problems() const { return problems_; }
+    const std::vector<SectionSummary>& sections() const { return sections_; }
+
+private:
+    bool keep_lines_;
+    std::string text_;
+    std::vector<Problem> problems_;
+    std::vector<SectionSummary> sections_;
+};
+
+}  // namespace zeb::bgl

@@ -1,0 +1,85 @@
+// bgldump: a readable listing of the BGL files that zeb2bgl writes, and a
+// check that every offset they store lands where it should.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/bgldump/bgl_dump.hpp"
+
+namespace {
+
+const char* const kHelp =
+    "Usage: bgldump [--summary] FILE.bgl ...\n"
+    "Lists a BGL file as zeb2bgl writes it (NAME-zeb1.bgl, NAME-zeb3.bgl or\n"
+    "NAME-zeb4.bgl, told apart by the file number in the header): the header\n"
+    "fields by name, each section with its band index (latitude keys also as\n"
+    "degrees), the frequency table in MHz, and every record with its offset,\n"
+    "opcode, size and fields. Then it checks that every stored offset lands\n"
+    "where the record it names starts and that every section ends where the\n"
+    "next begins, and prints one line per problem on standard error.\n"
+    "\n"
+    "  --summary  print only the number of records of each section\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "\n"
+    "Exit status: 0 every file is as the converter writes it, 1 a file has a\n"
+    "problem, 2 a usage error or a file that cannot be read.\n";
+
+int usage(const char* problem) {
+    std::fprintf(stderr, "bgldump: %s\nTry 'bgldump --help'.\n", problem);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool summary = false;
+    std::vector<std::string> files;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (options && arg == "--help") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (options && arg == "--version") {
+            std::puts("bgldump " ZEB_VERSION);
+            return 0;
+        }
+        if (options && arg == "--summary") {
+            summary = true;
+        } else if (options && arg == "--") {
+            options = false;
+        } else if (options && arg.size() > 1 && arg[0] == '-') {
+            return usage(("unknown option " + arg).c_str());
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (files.empty()) return usage("no file given");
+
+    int status = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::ifstream in(files[i], std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "bgldump: cannot open %s: %s\n", files[i].c_str(), std::strerror(errno));
+            status = 2;
+            continue;
+        }
+        std::ostringstream content;
+        content << in.rdbuf();
+        const std::string bytes = content.str();
+        const zeb::bgl::DumpResult result =
+            zeb::bgl::dump_bgl({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, files[i], summary);
+        if (i > 0 && !summary) std::fputs("\n", stdout);
+        std::fputs(result.text.c_str(), stdout);
+        std::fflush(stdout);
+        std::fputs(zeb::bgl::problem_lines(files[i], result.problems).c_str(), stderr);
+        if (!result.problems.empty() && status == 0) status = 1;
+    }
+    return status;
+}

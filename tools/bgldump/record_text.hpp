@@ -1,0 +1,83 @@
+// The fields of each record the converter writes, decoded for the listing:
+// identifiers, latitudes and longitudes in degrees, frequencies, runway
+// lengths in metres, object rows and columns. Each function gets the
+// record's first byte (its opcode) and may read the whole record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/bgldump/bgl_image.hpp"
+
+namespace zeb::bgl {
+
+// Sizes of the fixed records.
+inline constexpr std::uint32_t kBandRecordSize = 9;
+inline constexpr std::uint32_t kAirportOpeningSize = 12;
+inline constexpr std::uint32_t kFixedSequenceSize = 6;
+inline constexpr std::uint32_t kRunwayBlockHeadSize = 4;
+inline constexpr std::uint32_t kRunwaySize = 64;
+inline constexpr std::uint32_t kRunwayBlockEndSize = 2;
+inline constexpr std::uint32_t kLongVorSize = 54;
+inline constexpr std::uint32_t kShortVorSize = 44;
+inline constexpr std::uint32_t kNdbSize = 42;
+inline constexpr std::uint32_t kPointSize = 11;
+inline constexpr std::uint32_t kAtisFixedSize = 16;  // then the text and its NUL
+inline constexpr std::uint32_t kFrequencyEntrySize = 5;
+inline constexpr std::uint32_t kGridRecordSize = 7;
+inline constexpr std::uint32_t kCellSize = 10;
+inline constexpr std::uint32_t kGeoAreaRecordSize = 32;
+inline constexpr std::uint32_t kGeoEntrySize = 60;
+
+// Opcodes.
+inline constexpr std::uint8_t kBandRecord = 0x15;
+inline constexpr std::uint8_t kAirportOpening = 0x05;
+inline constexpr std::uint8_t kFixedSequence = 0x74;
+inline constexpr std::uint8_t kRunwayBlockHead = 0x0D;
+inline constexpr std::uint8_t kRunway = 0x44;
+inline constexpr std::uint8_t kRunwayBlockEnd = 0x22;
+inline constexpr std::uint8_t kLongVor = 0x05;
+inline constexpr std::uint8_t kShortVor = 0x04;
+inline constexpr std::uint8_t kNdb = 0x04;
+inline constexpr std::uint8_t kAtis = 0x04;
+inline constexpr std::uint8_t kFrequencyEntry = 0x01;
+inline constexpr std::uint8_t kGridRecord = 0x16;
+inline constexpr std::uint8_t kCell = 0x04;
+inline constexpr std::uint8_t kGeoAreaRecord = 0x01;
+inline constexpr std::uint8_t kGeoEntry = 0x03;
+
+// "37.616667°" for the kinds of angle the records hold.
+std::string metre_degrees(std::int32_t v);
+std::string beacon_degrees(std::int32_t v);
+std::string longitude32_degrees(std::int32_t v);
+std::string longitude24_degrees(std::int32_t v);
+// A latitude key as degrees, about k * 0.838714 / 182.0445 (the key read as
+// a signed 16-bit number, so that southern keys come out negative).
+std::string key_degrees(std::uint16_t key);
+std::string channel_megahertz(int channel);
+// Text up to its first NUL, other bytes than printable ASCII as \xNN, quoted.
+std::string quoted_text(const Image& image, std::uint32_t position, std::uint32_t width);
+
+std::string band_text(const Image& image, std::uint32_t p, int band, std::uint32_t base);
+std::string airport_opening_text(const Image& image, std::uint32_t p);
+std::string runway_text(const Image& image, std::uint32_t p);
+// The runway bytes that the converter always writes the same, where they differ.
+std::vector<std::string> runway_fixed_bytes_problems(const Image& image, std::uint32_t p);
+std::string vor_text(const Image& image, std::uint32_t p);
+std::string ndb_text(const Image& image, std::uint32_t p);
+std::string point_text(const Image& image, std::uint32_t p);
+std::string atis_text(const Image& image, std::uint32_t p);
+std::string grid_record_text(const Image& image, std::uint32_t p, std::uint32_t base);
+std::string cell_text(const Image& image, std::uint32_t p);
+std::string geo_area_text(const Image& image, std::uint32_t p, std::uint32_t base);
+std::string geo_entry_text(const Image& image, std::uint32_t p);
+
+// The latitude keys that the converter banded each record by.
+std::uint16_t airport_key(const Image& image, std::uint32_t p);
+std::uint16_t vor_key(const Image& image, std::uint32_t p);
+std::uint16_t ndb_key(const Image& image, std::uint32_t p);
+std::uint16_t point_key(const Image& image, std::uint32_t p);
+std::uint16_t atis_key(const Image& image, std::uint32_t p);
+
+}  // namespace zeb::bgl

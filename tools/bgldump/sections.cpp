@@ -1,0 +1,34 @@
+#include "tools/bgldump/sections.hpp"
+
+#include "platform/text.hpp"
+
+namespace zeb::bgl {
+
+bool begin_section(Context& c, const std::string& name, std::size_t header_offset, std::uint32_t start) {
+    c.out.begin_section(name, start);
+    c.out.line("");
+    c.out.line(format("%s at %u (header offset %zu)", name.c_str(), start, header_offset));
+    if (start < 128 || start >= c.image.size()) {
+        c.out.note(start < 128 ? "not a position in the file" : "beyond the end of the file");
+        if (!c.ended_early || start < 128)
+            c.out.problem(static_cast<std::uint32_t>(header_offset),
+                          format("header offset %zu holds %u, which is not a position in the file (128 to %u) for "
+                                 "the %s",
+                                 header_offset, start, c.image.size() - 1, name.c_str()));
+        return false;
+    }
+    return true;
+}
+
+void check_section_end(Context& c, const std::string& name, std::optional<std::uint32_t> end, std::uint32_t next,
+                       const std::string& next_name) {
+    if (!end || *end == next) return;
+    if (next == c.image.size())
+        c.out.problem(*end, format("the %s ends at %u, but the file goes on for %u bytes after it", name.c_str(), *end,
+                                   next - *end));
+    else
+        c.out.problem(
+            *end, format("the %s ends at %u, but the %s starts at %u", name.c_str(), *end, next_name.c_str(), next));
+}
+
+}  // namespace zeb::bgl

@@ -1,0 +1,142 @@
+// The -zeb1 file: the airport section, then the scenery objects' grid.
+#include "converter/output/bgl_header.hpp"
+#include "platform/text.hpp"
+#include "tools/bgldump/record_text.hpp"
+#include "tools/bgldump/sections.hpp"
+
+namespace zeb::bgl {
+
+namespace {
+
+constexpr std::uint8_t kFixedSequenceBytes[kFixedSequenceSize] = {0x74, 0x00, 0x0A, 0x00, 0x18, 0x00};
+
+// One airport: its opening, the fixed sequence, the runway block.
+std::uint32_t read_airport(Context& c, std::uint32_t p) {
+    const Image& image = c.image;
+    if (!c.need(p, kAirportOpeningSize, "the airport opening")) return 0;
+    c.out.record(p, kAirportOpening, kAirportOpeningSize, airport_opening_text(image, p));
+    std::uint32_t q = p + kAirportOpeningSize;
+    if (!c.need(q, kFixedSequenceSize, "the fixed sequence after an airport opening")) return 0;
+    for (std::uint32_t i = 0; i < kFixedSequenceSize; ++i) {
+        if (image.u8(q + i) != kFixedSequenceBytes[i]) {
+            c.out.problem(q, "the bytes after the airport opening are not the fixed sequence 74 00 0A 00 18 00");
+            return 0;
+        }
+    }
+    c.out.record(q, kFixedSequence, kFixedSequenceSize, "fixed sequence");
+    q += kFixedSequenceSize;
+    if (!c.need(q, kRunwayBlockHeadSize, "the runway block head")) return 0;
+    if (image.u8(q) != kRunwayBlockHead || image.u8(q + 1) != 0) {
+        c.out.problem(q, format("byte 0x%02X where the runway block head 0x0D 0x00 should start", image.u8(q)));
+        return 0;
+    }
+    const std::uint32_t block = q;
+    const std::uint16_t block_length = image.u16(q + 2);
+    c.out.record(q, kRunwayBlockHead, kRunwayBlockHeadSize, format("runway block: length %u", block_length));
+    q += kRunwayBlockHeadSize;
+    while (image.has(q, 1) && image.u8(q) == kRunway) {
+        if (!c.need(q, kRunwaySize, "a runway record")) return 0;
+        c.out.record(q, kRunway, kRunwaySize, runway_text(image, q));
+        for (const std::string& problem : runway_fixed_bytes_problems(image, q)) c.out.problem(q, problem);
+        c.out.count("runway", "runways");
+        q += kRunwaySize;
+    }
+    if (!c.need(q, kRunwayBlockEndSize, "the runway block end")) return 0;
+    if (image.u8(q) != kRunwayBlockEnd || image.u8(q + 1) != 0) {
+        c.out.problem(q, format("byte 0x%02X where a runway record (0x44) or the runway block end 0x22 0x00 should "
+                                "stand",
+                                image.u8(q)));
+        return 0;
+    }
+    c.out.record(q, kRunwayBlockEnd, kRunwayBlockEndSize, "end of the runway block");
+    q += kRunwayBlockEndSize;
+    if (image.u16(p + 10) != q - p)
+        c.out.problem(p, format("airport opening: its length %u points at %u, but the airport ends at %u",
+                                image.u16(p + 10), p + image.u16(p + 10), q));
+    if (block_length != q - block)
+        c.out.problem(block, format("runway block: its length %u points at %u, but the block ends at %u", block_length,
+                                    block + block_length, q));
+    return q - p;
+}
+
+RecordKind airport_kind() {
+    return {"airport", "airports", [](std::uint8_t b) { return b == kAirportOpening; }, read_airport, airport_key};
+}
+
+std::optional<std::uint32_t> list_airports(Context& c, std::uint32_t start) {
+    std::uint32_t p = start;
+    std::vector<BandEntry> entries;
+    if (!read_band_index(c, p, start, entries)) return std::nullopt;
+    return walk_bands(c, {"the airport section", start, 2}, entries, p, airport_kind()).end;
+}
+
+struct GridEntry {
+    std::uint32_t at;
+    std::int16_t row;
+    std::uint32_t offset;
+};
+
+std::optional<std::uint32_t> list_objects(Context& c, std::uint32_t start) {
+    const Image& image = c.image;
+    std::uint32_t p = start;
+    std::vector<GridEntry> entries;
+    while (image.has(p, 1) && image.u8(p) == kGridRecord) {
+        if (!c.need(p, kGridRecordSize, "a grid index record")) return std::nullopt;
+        entries.push_back({p, image.i16(p + 1), image.u32(p + 3)});
+        c.out.record(p, kGridRecord, kGridRecordSize, grid_record_text(image, p, start));
+        p += kGridRecordSize;
+    }
+    c.out.count("grid row entry", "grid row entries", static_cast<long>(entries.size()));
+    if (!c.closing_zeros(p, 1, "the grid index")) return std::nullopt;
+    ++p;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const GridEntry& e = entries[i];
+        if (static_cast<unsigned long long>(start) + e.offset != p)
+            c.out.problem(e.at, format("grid index record %zu (row %d): its offset %u points at %llu, but its row list "
+                                       "starts at %u",
+                                       i + 1, e.row, e.offset, static_cast<unsigned long long>(start) + e.offset, p));
+        while (image.has(p, 1) && image.u8(p) == kCell) {
+            if (!c.need(p, kCellSize, "an object cell")) return std::nullopt;
+            c.out.record(p, kCell, kCellSize, cell_text(image, p));
+            if (image.u8(p + 7) != 0)
+                c.out.problem(
+                    p, format("object cell byte 7 holds 0x%02X where the converter always writes 0", image.u8(p + 7)));
+            c.out.count("cell", "cells");
+            p += kCellSize;
+        }
+        if (!c.closing_zeros(p, 1, format("the row list of grid row %d", e.row))) return std::nullopt;
+        ++p;
+    }
+    if (!c.closing_zeros(p, 2, "the object section")) return std::nullopt;
+    return p + 2;
+}
+
+}  // namespace
+
+void list_zeb1_sections(Context& c) {
+    const std::uint32_t airports = c.image.u32(BglHeader::kAirportSection);
+    const std::uint32_t objects = c.image.u32(BglHeader::kObjectSection);
+    const std::uint32_t size = c.image.size();
+    const std::uint32_t airports_end = objects != 0 && objects <= size ? objects : size;
+
+    std::optional<std::uint32_t> end;
+    if (begin_section(c, "airport section", BglHeader::kAirportSection, airports)) end = list_airports(c, airports);
+
+    if (objects == 0) {
+        c.out.line("");
+        c.out.line("no object section: header offset 46 holds 0 (the object pass did not finish)");
+        check_section_end(c, "airport section", end, size, "");
+        return;
+    }
+    if (objects == size) {
+        check_section_end(c, "airport section", end, size, "");
+        c.out.line("");
+        c.out.line(format("no object section: header offset 46 holds %u, the end of the file", objects));
+        return;
+    }
+    check_section_end(c, "airport section", end, airports_end, "object section");
+    if (!begin_section(c, "object section", BglHeader::kObjectSection, objects)) return;
+    check_section_end(c, "object section", list_objects(c, objects), size, "");
+}
+
+}  // namespace zeb::bgl

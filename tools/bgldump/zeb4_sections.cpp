@@ -1,0 +1,95 @@
+// The -zeb4 file: the geo-area section, then the ATIS section.
+#include "converter/output/bgl_header.hpp"
+#include "platform/text.hpp"
+#include "tools/bgldump/record_text.hpp"
+#include "tools/bgldump/sections.hpp"
+
+namespace zeb::bgl {
+
+namespace {
+
+std::uint32_t read_atis(Context& c, std::uint32_t p) {
+    if (!c.need(p, kAtisFixedSize, "an ATIS record")) return 0;
+    std::uint32_t q = p + kAtisFixedSize;
+    while (c.image.has(q, 1) && c.image.u8(q) != 0) ++q;
+    if (!c.need(q, 1, "the text of an ATIS record, before its NUL")) return 0;
+    const std::uint32_t size = q + 1 - p;
+    c.out.record(p, kAtis, size, atis_text(c.image, p));
+    return size;
+}
+
+RecordKind atis_kind() {
+    return {"ATIS entry", "ATIS entries", [](std::uint8_t b) { return b == kAtis; }, read_atis, atis_key};
+}
+
+struct Area {
+    std::uint32_t at;
+    std::uint32_t offset;
+};
+
+std::optional<std::uint32_t> list_geo_areas(Context& c, std::uint32_t start) {
+    const Image& image = c.image;
+    std::uint32_t p = start;
+    std::vector<Area> areas;
+    while (image.has(p, 1) && image.u8(p) == kGeoAreaRecord) {
+        if (!c.need(p, kGeoAreaRecordSize, "a geo-area record")) return std::nullopt;
+        areas.push_back({p, image.u32(p + 3)});
+        c.out.record(p, kGeoAreaRecord, kGeoAreaRecordSize, geo_area_text(image, p, start));
+        p += kGeoAreaRecordSize;
+    }
+    c.out.count("geo area", "geo areas", static_cast<long>(areas.size()));
+    if (!c.closing_zeros(p, 1, "the geo-area table")) return std::nullopt;
+    ++p;
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        const unsigned long long target = static_cast<unsigned long long>(start) + areas[i].offset;
+        if (target != p)
+            c.out.problem(areas[i].at, format("geo area %zu: its offset %u points at %llu, but its entry list starts "
+                                              "at %u",
+                                              i + 1, areas[i].offset, target, p));
+        while (image.has(p, 1) && image.u8(p) == kGeoEntry) {
+            if (!c.need(p, kGeoEntrySize, "a geo-area entry")) return std::nullopt;
+            c.out.record(p, kGeoEntry, kGeoEntrySize, geo_entry_text(image, p));
+            if (image.u16(p + 1) != kGeoEntrySize)
+                c.out.problem(p, format("geo-area entry: its size field holds %u where the converter always writes 60",
+                                        image.u16(p + 1)));
+            c.out.count("entry", "entries");
+            p += kGeoEntrySize;
+        }
+        if (!c.closing_zeros(p, 1, format("the entry list of geo area %zu", i + 1))) return std::nullopt;
+        ++p;
+    }
+    if (!c.closing_zeros(p, 3, "the geo-area section")) return std::nullopt;
+    return p + 3;
+}
+
+std::optional<std::uint32_t> list_atis(Context& c, std::uint32_t start) {
+    std::uint32_t p = start;
+    std::vector<BandEntry> entries;
+    if (!read_band_index(c, p, start, entries)) return std::nullopt;
+    return walk_bands(c, {"the ATIS section", start, 4}, entries, p, atis_kind()).end;
+}
+
+}  // namespace
+
+void list_zeb4_sections(Context& c) {
+    const std::uint32_t size = c.image.size();
+    const std::uint32_t geo = c.image.u32(BglHeader::kGeoAreaSection);
+    const std::uint32_t atis = c.image.u32(BglHeader::kAtisSection);
+
+    std::optional<std::uint32_t> end;
+    if (begin_section(c, "geo-area section", BglHeader::kGeoAreaSection, geo)) end = list_geo_areas(c, geo);
+    if (atis != 0) {
+        check_section_end(c, "geo-area section", end, atis, "ATIS section");
+        if (begin_section(c, "ATIS section", BglHeader::kAtisSection, atis))
+            check_section_end(c, "ATIS section", list_atis(c, atis), size, "");
+        return;
+    }
+    if (!end) return;
+    // Without ATIS entries the header keeps 0, and the section is four 0x00.
+    c.out.begin_section("ATIS section", *end);
+    c.out.line("");
+    c.out.line(format("ATIS section at %u, empty (header offset 74 holds 0)", *end));
+    if (c.closing_zeros(*end, 4, "the empty ATIS section")) check_section_end(c, "ATIS section", *end + 4, size, "");
+}
+
+}  // namespace zeb::bgl

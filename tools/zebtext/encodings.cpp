@@ -1,0 +1,178 @@
+#include "tools/zebtext/encodings.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "converter/navaids/latitude.hpp"
+#include "platform/text.hpp"
+
+namespace zeb::text {
+
+namespace {
+
+constexpr double kTwo32 = 4294967296.0;
+constexpr double kTwo24 = 16777216.0;
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+double angle_degrees(Angle angle, std::int32_t value) {
+    switch (angle) {
+        case Angle::metre_latitude:
+            return metre_latitude(value);
+        case Angle::beacon_latitude:
+            return beacon_latitude(value);
+        case Angle::longitude32:
+            return static_cast<double>(value) * 360.0 / kTwo32;
+        case Angle::longitude24:
+            return static_cast<double>(value) * 360.0 / kTwo24;
+    }
+    return 0;
+}
+
+std::int64_t angle_min(Angle angle) {
+    return angle == Angle::metre_latitude || angle == Angle::longitude32 ? INT32_MIN : -8388608;
+}
+
+std::int64_t angle_max(Angle angle) {
+    return angle == Angle::metre_latitude || angle == Angle::longitude32 ? INT32_MAX : 8388607;
+}
+
+std::optional<std::int32_t> angle_from_degrees(Angle angle, double degrees) {
+    if (!std::isfinite(degrees)) return std::nullopt;
+    double units = 0;
+    switch (angle) {
+        case Angle::metre_latitude:
+            units = degrees * kMetresPerDegree;
+            break;
+        case Angle::beacon_latitude:
+            units = degrees / kBeaconFactor / kHalfCircle * kAngleUnitsPerHalfCircle;
+            break;
+        case Angle::longitude32:
+            if (std::fabs(degrees) > 720.0) return std::nullopt;
+            return static_cast<std::int32_t>(static_cast<std::uint32_t>(
+                static_cast<std::int64_t>(std::llround(degrees / 360.0 * kTwo32)) & 0xFFFFFFFF));
+        case Angle::longitude24: {
+            if (std::fabs(degrees) > 720.0) return std::nullopt;
+            std::int64_t v = std::llround(degrees / 360.0 * kTwo24) & 0xFFFFFF;
+            if (v >= 0x800000) v -= 0x1000000;
+            return static_cast<std::int32_t>(v);
+        }
+    }
+    const double rounded = std::round(units);
+    if (rounded < static_cast<double>(angle_min(angle)) || rounded > static_cast<double>(angle_max(angle)))
+        return std::nullopt;
+    return static_cast<std::int32_t>(rounded);
+}
+
+std::string megahertz(std::int32_t hundredths) {
+    const char* sign = hundredths < 0 ? "-" : "";
+    const std::int32_t v = hundredths < 0 ? -hundredths : hundredths;
+    return format("%s%d.%02d MHz", sign, v / 100, v % 100);
+}
+
+std::string ndb_kilohertz(std::uint16_t bcd, std::uint8_t extension) {
+    int kilohertz = 0;
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        const int digit = (bcd >> shift) & 0xF;
+        if (digit > 9) return {};
+        kilohertz = kilohertz * 10 + digit;
+    }
+    const int thousands = extension >> 4;
+    const int hundred_hertz = extension & 0xF;
+    if (thousands > 9 || hundred_hertz > 9) return {};
+    return format("%d.%d kHz", thousands * 1000 + kilohertz, hundred_hertz);
+}
+
+std::string hex_bytes(std::span<const std::uint8_t> bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 3);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i) out += ' ';
+        out += format("%02X", bytes[i]);
+    }
+    return out;
+}
+
+std::optional<Bytes> parse_hex_bytes(std::string_view text) {
+    Bytes out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= text.size()) return std::nullopt;
+        const int hi = hex_digit(text[i]);
+        const int lo = hex_digit(text[i + 1]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
+        i += 2;
+    }
+    return out;
+}
+
+std::optional<std::string> exact_float(double value) {
+    if (std::isnan(value)) return std::nullopt;
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string out(buffer, result.ptr);
+    // A plain integer would read as a TOML integer; "1e+300" is a float.
+    if (out.find_first_of(".e") == std::string::npos) out += ".0";
+    return out;
+}
+
+std::string double_bits(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return format("0x%016llX", static_cast<unsigned long long>(bits));
+}
+
+std::optional<double> double_from_bits(std::string_view text) {
+    if (text.size() != 18 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return std::nullopt;
+    std::uint64_t bits = 0;
+    for (std::size_t i = 2; i < text.size(); ++i) {
+        const int d = hex_digit(text[i]);
+        if (d < 0) return std::nullopt;
+        bits = bits * 16 + static_cast<std::uint64_t>(d);
+    }
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+bool is_printable(std::string_view text) {
+    for (char c : text)
+        if (c < 0x20 || c > 0x7E) return false;
+    return true;
+}
+
+std::optional<std::string> printable_text(std::string_view field) {
+    const std::size_t nul = field.find('\0');
+    const std::string_view text = field.substr(0, nul);
+    if (!is_printable(text)) return std::nullopt;
+    if (nul != std::string_view::npos)
+        for (std::size_t i = nul; i < field.size(); ++i)
+            if (field[i] != '\0') return std::nullopt;
+    return std::string(text);
+}
+
+std::string quoted(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+}  // namespace zeb::text

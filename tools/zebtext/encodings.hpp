@@ -1,0 +1,61 @@
+// The units in which the package text shows its values, and the exact
+// spellings that make a value survive the way to text and back: latitudes
+// and longitudes as the package's integers with their degrees beside them,
+// doubles in their shortest exact decimal form, bytes in hex.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/bytes.hpp"
+
+namespace zeb::text {
+
+// How a record stores a latitude or a longitude.
+enum class Angle {
+    metre_latitude,   // signed 32-bit, 111130.555... units per degree
+    beacon_latitude,  // signed 24-bit angle, the beacons' latitude (2-metre units)
+    longitude32,      // signed 32-bit pseudo-degrees, 2^32 units to 360 degrees
+    longitude24,      // signed 24-bit pseudo-degrees, 2^24 units to 360 degrees
+};
+
+double angle_degrees(Angle angle, std::int32_t value);
+// The value nearest to the degrees, wrapped to the field's width for the
+// longitudes; nullopt when a latitude does not fit its field.
+std::optional<std::int32_t> angle_from_degrees(Angle angle, double degrees);
+std::int64_t angle_min(Angle angle);
+std::int64_t angle_max(Angle angle);
+
+// VOR frequencies in hundredths of a megahertz.
+std::string megahertz(std::int32_t hundredths);
+
+// An NDB frequency: a BCD word of kilohertz and an extension byte whose
+// high digit counts 1000 kHz and whose low digit 100 Hz. Empty when a digit
+// is not decimal.
+std::string ndb_kilohertz(std::uint16_t bcd, std::uint8_t extension);
+
+// "4B 53 46 4F": every byte in two hex digits, separated by spaces.
+std::string hex_bytes(std::span<const std::uint8_t> bytes);
+// Hex digits in pairs, spaces anywhere between pairs. nullopt on anything else.
+std::optional<Bytes> parse_hex_bytes(std::string_view text);
+
+// The shortest decimal that reads back as the same double, in a form that
+// TOML reads as a float ("1.0", "-0.0", "1e+300", "inf"); nullopt for a NaN,
+// whose bits only a hex spelling keeps.
+std::optional<std::string> exact_float(double value);
+// The bits of a double as "0x" and 16 hex digits, and back.
+std::string double_bits(double value);
+std::optional<double> double_from_bits(std::string_view text);
+
+// A fixed text field as printable ASCII followed only by NULs: the text
+// before the NULs, or nullopt when the field holds anything else.
+std::optional<std::string> printable_text(std::string_view field);
+bool is_printable(std::string_view text);
+
+// TOML's basic string for printable ASCII text, quotes included.
+std::string quoted(std::string_view text);
+
+}  // namespace zeb::text

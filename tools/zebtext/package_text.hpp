@@ -1,0 +1,69 @@
+// A package as the text tools see it: the typed records of the package
+// writer, and, for a package that ends inside an item or runs on past its
+// last section, the item after which the package stops and the bytes that
+// follow it. Every byte sequence has exactly one such form, so a package
+// goes to text and back unchanged whatever it holds.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/bytes.hpp"
+#include "tools/package_writer/package_writer.hpp"
+
+namespace zeb::text {
+
+// The items of a package, in the order in which they stand in the file. A
+// record list counts as complete with the records listed, however many its
+// count promised.
+enum class Part {
+    start,  // nothing yet
+    bounds,
+    airport_count,
+    airports,
+    vor_count,
+    vor_frequencies,
+    vors,
+    ndb_count,
+    ndbs,
+    point_count,
+    points,
+    object_count,
+    objects,
+    geo_area_count,
+    geo_areas,
+    atis_count,
+    atis,
+};
+
+const char* part_name(Part part);
+std::optional<Part> part_named(const std::string& name);
+
+struct Tail {
+    Part after = Part::atis;  // the last item present
+    Bytes bytes;              // what follows it: an incomplete item, or bytes past the end
+};
+
+struct PackageText {
+    pkg::Package package;
+    std::optional<Tail> tail;
+
+    // False for the parts that lie beyond the tail.
+    bool has(Part part) const { return !tail || part <= tail->after; }
+};
+
+// The package's bytes: its items in order up to the tail, then the tail.
+Bytes assemble(const PackageText& text);
+
+// Reads a package's bytes into records. A package that ends inside an item
+// keeps what comes before it and the rest as the tail; so do bytes after the
+// last ATIS entry. `damage` says what happened, and is empty when the
+// package is whole.
+struct ParsedPackage {
+    PackageText text;
+    std::string damage;
+};
+ParsedPackage parse_package(std::span<const std::uint8_t> bytes);
+
+}  // namespace zeb::text

@@ -1,0 +1,456 @@
+#include "tools/zebtext/text_reader.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+#include <sstream>
+#include <toml.hpp>
+
+#include "platform/text.hpp"
+#include "tools/zebtext/encodings.hpp"
+#include "tools/zebtext/record_fields.hpp"
+
+namespace zeb::text {
+
+namespace {
+
+unsigned line_of(const toml::value& v) { return static_cast<unsigned>(v.location().line()); }
+
+std::string kind_of(const toml::value& v) {
+    if (v.is_integer()) return "an integer";
+    if (v.is_floating()) return "a float";
+    if (v.is_string()) return "a string";
+    if (v.is_array()) return "an array";
+    if (v.is_table()) return "a table";
+    if (v.is_boolean()) return "a boolean";
+    return "a date or time";
+}
+
+// Reads the fields of one table, knowing which record it describes, and
+// complains about every field it does not know.
+class FieldReader {
+public:
+    FieldReader(const toml::value& table, std::string record, const std::string& file)
+        : table_(table), record_(std::move(record)), file_(file) {}
+
+    [[noreturn]] void fail(const toml::value& at, const std::string& field, const std::string& what) const {
+        std::string where = record_;
+        if (!field.empty()) where += (where.empty() ? "field " : ", field ") + field;
+        if (!where.empty()) where += ": ";
+        throw TextError(format("%s:%u: %s%s", file_.c_str(), line_of(at), where.c_str(), what.c_str()));
+    }
+
+    const toml::value* find(const std::string& name) {
+        used_.insert(name);
+        const auto& t = table_.as_table();
+        const auto it = t.find(name);
+        return it == t.end() ? nullptr : &it->second;
+    }
+
+    // Every key of the table must have been asked for.
+    void finish() const {
+        const toml::value* unknown = nullptr;
+        std::string name;
+        for (const auto& [key, value] : table_.as_table()) {
+            if (used_.count(key)) continue;
+            if (!unknown || line_of(value) < line_of(*unknown)) {
+                unknown = &value;
+                name = key;
+            }
+        }
+        if (unknown) fail(*unknown, "", "unknown field '" + name + "'");
+    }
+
+    std::int64_t integer(const toml::value& v, const std::string& name, std::int64_t low, std::int64_t high) const {
+        if (!v.is_integer()) fail(v, name, "expected an integer, found " + kind_of(v));
+        const std::int64_t value = v.as_integer();
+        if (value < low || value > high)
+            fail(v, name,
+                 format("%lld lies outside %lld to %lld", static_cast<long long>(value), static_cast<long long>(low),
+                        static_cast<long long>(high)));
+        return value;
+    }
+
+    template <typename T>
+    void number(const char* name, T& value, Note = Note::none) {
+        if (const toml::value* v = find(name))
+            value = static_cast<T>(integer(*v, name, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+    }
+
+    template <typename T>
+    void hex(const char* name, T& value, Note note = Note::none) {
+        number(name, value, note);
+    }
+
+    void number24(const char* name, std::uint32_t& value) {
+        if (const toml::value* v = find(name)) value = static_cast<std::uint32_t>(integer(*v, name, 0, 0xFFFFFF));
+    }
+
+    void angle(const char* name, std::int32_t& value, Angle angle) {
+        const toml::value* v = find(name);
+        if (!v) return;
+        if (v->is_floating()) {
+            const std::optional<std::int32_t> units = angle_from_degrees(angle, v->as_floating());
+            if (!units) fail(*v, name, format("%g degrees do not fit the field", v->as_floating()));
+            value = *units;
+            return;
+        }
+        if (!v->is_integer())
+            fail(*v, name, "expected the package's integer or degrees as a float, found " + kind_of(*v));
+        // A 32-bit field also takes its value written as unsigned.
+        const bool wide = angle == Angle::metre_latitude || angle == Angle::longitude32;
+        const std::int64_t high = wide ? 0xFFFFFFFFll : angle_max(angle);
+        value = static_cast<std::int32_t>(static_cast<std::uint32_t>(integer(*v, name, angle_min(angle), high)));
+    }
+
+    void frequency(const char* name, std::int16_t& value) {
+        const toml::value* v = find(name);
+        if (!v) return;
+        if (v->is_floating()) {
+            const double hundredths = std::round(v->as_floating() * 100.0);
+            if (!(hundredths >= -32768 && hundredths <= 32767))
+                fail(*v, name, format("%g MHz does not fit the field", v->as_floating()));
+            value = static_cast<std::int16_t>(hundredths);
+            return;
+        }
+        number(name, value);
+    }
+
+    void ndb_frequency(const char* name, std::uint16_t& bcd, const char* ext_name, std::uint8_t& ext) {
+        number(name, bcd);
+        number(ext_name, ext);
+    }
+
+    void degrees(const char* name, double& value) {
+        const toml::value* v = find(name);
+        if (!v) return;
+        if (v->is_floating()) {
+            value = v->as_floating();
+        } else if (v->is_integer()) {
+            value = static_cast<double>(v->as_integer());
+        } else if (v->is_string()) {
+            const std::optional<double> bits = double_from_bits(v->as_string().str);
+            if (!bits) fail(*v, name, "a string here must be 0x and 16 hex digits, the bits of a double");
+            value = *bits;
+        } else {
+            fail(*v, name, "expected degrees as a float, found " + kind_of(*v));
+        }
+    }
+
+    Bytes bytes_of(const toml::value& v, const std::string& name) const {
+        std::string digits;
+        if (v.is_string()) {
+            digits = v.as_string().str;
+        } else if (v.is_array()) {
+            for (const toml::value& part : v.as_array()) {
+                if (!part.is_string()) fail(part, name, "expected strings of hex digits, found " + kind_of(part));
+                digits += part.as_string().str + " ";
+            }
+        } else {
+            fail(v, name, "expected hex digits in a string, found " + kind_of(v));
+        }
+        const std::optional<Bytes> bytes = parse_hex_bytes(digits);
+        if (!bytes) fail(v, name, "expected pairs of hex digits, separated by spaces or not");
+        return *bytes;
+    }
+
+    Bytes exact_bytes(const toml::value& v, const std::string& name, std::size_t count) const {
+        Bytes bytes = bytes_of(v, name);
+        if (bytes.size() != count) fail(v, name, format("%zu bytes where the record holds %zu", bytes.size(), count));
+        return bytes;
+    }
+
+    template <std::size_t N>
+    void bytes(const char* name, std::array<std::uint8_t, N>& value) {
+        if (const toml::value* v = find(name)) {
+            const Bytes b = exact_bytes(*v, name, N);
+            std::copy(b.begin(), b.end(), value.begin());
+        }
+    }
+
+    // A text field: printable text padded with NULs, or its bytes in hex.
+    std::optional<std::string> text_field(const char* name, std::size_t width) {
+        const toml::value* text = find(name);
+        const std::string bytes_name = std::string(name) + "_bytes";
+        const toml::value* bytes = find(bytes_name);
+        if (text && bytes) fail(*bytes, bytes_name, std::string("give either ") + name + " or " + bytes_name);
+        if (bytes) {
+            const Bytes b = exact_bytes(*bytes, bytes_name, width);
+            return std::string(b.begin(), b.end());
+        }
+        if (!text) return std::nullopt;
+        if (!text->is_string()) fail(*text, name, "expected a string, found " + kind_of(*text));
+        std::string s = text->as_string().str;
+        if (!is_printable(s))
+            fail(*text, name, "only printable ASCII fits a text field; give other bytes as " + bytes_name);
+        if (s.size() > width) fail(*text, name, format("%zu characters where the record holds %zu", s.size(), width));
+        s.resize(width, '\0');
+        return s;
+    }
+
+    void text(const char* name, std::string& field, std::size_t width) {
+        if (std::optional<std::string> s = text_field(name, width)) field = *s;
+    }
+
+    template <std::size_t N>
+    void text(const char* name, std::array<std::uint8_t, N>& field, std::size_t width) {
+        if (std::optional<std::string> s = text_field(name, width)) std::copy(s->begin(), s->end(), field.begin());
+    }
+
+    void codes(const char* name, std::array<std::uint8_t, 4>& codes) {
+        const toml::value* v = find(name);
+        if (!v) return;
+        if (!v->is_array() || v->as_array().size() != 4) fail(*v, name, "expected an array of four codes");
+        for (std::size_t i = 0; i < 4; ++i)
+            codes[i] = static_cast<std::uint8_t>(integer(v->as_array()[i], name, 0, 255));
+    }
+
+    // Records listed under a key as an array of tables ([[NAME]]).
+    std::vector<const toml::value*> tables(const std::string& name) {
+        std::vector<const toml::value*> out;
+        const toml::value* v = find(name);
+        if (!v) return out;
+        if (!v->is_array()) fail(*v, "", "write each of them as [[" + name + "]]");
+        for (const toml::value& item : v->as_array()) {
+            if (!item.is_table()) fail(item, "", "write each of them as [[" + name + "]]");
+            out.push_back(&item);
+        }
+        return out;
+    }
+
+    const std::string& file() const { return file_; }
+    const std::string& record() const { return record_; }
+
+private:
+    const toml::value& table_;
+    std::string record_;
+    const std::string& file_;
+    std::set<std::string> used_;
+};
+
+template <typename Record, typename Visit>
+Record read_record(const toml::value& table, const std::string& name, const std::string& file, Visit visit,
+                   Record record = {}) {
+    FieldReader r(table, name, file);
+    visit(r, record);
+    r.finish();
+    return record;
+}
+
+class PackageReader {
+public:
+    PackageReader(const toml::value& root, const std::string& file) : root_(root, "", file), file_(file) {}
+
+    PackageText read() {
+        read_tail();
+        read_bounds();
+        read_frequencies();
+        read_counts();
+        read_airports();
+        read_list("vor", "VOR", Part::vors, [&](const toml::value& t, const std::string& name) {
+            text_.package.vors.push_back(vor_record(read_record<VorFields>(
+                t, name, file_, [](FieldReader& fields, auto& record) { visit_vor(fields, record); })));
+        });
+        read_list("ndb", "NDB", Part::ndbs, [&](const toml::value& t, const std::string& name) {
+            text_.package.ndbs.push_back(ndb_record(read_record<NdbFields>(
+                t, name, file_, [](FieldReader& fields, auto& record) { visit_ndb(fields, record); })));
+        });
+        read_list("point", "point record", Part::points, [&](const toml::value& t, const std::string& name) {
+            text_.package.points.push_back(read_record<pkg::Point>(
+                t, name, file_, [](FieldReader& fields, auto& record) { visit_point(fields, record); }));
+        });
+        read_list("object", "scenery object", Part::objects, [&](const toml::value& t, const std::string& name) {
+            text_.package.objects.push_back(read_record<pkg::SceneryObject>(
+                t, name, file_, [](FieldReader& fields, auto& record) { visit_object(fields, record); }));
+        });
+        read_geo_areas();
+        read_list("atis", "ATIS entry", Part::atis, [&](const toml::value& t, const std::string& name) {
+            text_.package.atis.push_back(read_atis(t, name));
+        });
+        root_.finish();
+        return std::move(text_);
+    }
+
+private:
+    // A part of the package that the tail says the package never reaches.
+    void check_present(const toml::value& at, Part part, const std::string& what) const {
+        if (text_.has(part)) return;
+        root_.fail(at, "",
+                   what + " lies beyond the end that [tail] marks (after = \"" + part_name(text_.tail->after) + "\")");
+    }
+
+    const toml::value* table(const char* name) {
+        const toml::value* v = root_.find(name);
+        if (v && !v->is_table()) root_.fail(*v, "", std::string("write [") + name + "] as a table");
+        return v;
+    }
+
+    void read_tail() {
+        const toml::value* v = table("tail");
+        if (!v) return;
+        FieldReader r(*v, "[tail]", file_);
+        Tail tail;
+        const toml::value* after = r.find("after");
+        if (!after) r.fail(*v, "after", "missing: name the last item before the tail");
+        if (!after->is_string()) r.fail(*after, "after", "expected the name of an item, found " + kind_of(*after));
+        const std::optional<Part> part = part_named(after->as_string().str);
+        if (!part) r.fail(*after, "after", "'" + after->as_string().str + "' names no item of a package");
+        tail.after = *part;
+        if (const toml::value* bytes = r.find("bytes")) tail.bytes = r.bytes_of(*bytes, "bytes");
+        r.finish();
+        text_.tail = std::move(tail);
+    }
+
+    void read_bounds() {
+        const toml::value* v = table("bounds");
+        if (!v) return;
+        check_present(*v, Part::bounds, "[bounds]");
+        BoundsFields b = read_record<BoundsFields>(
+            *v, "[bounds]", file_, [](FieldReader& fields, auto& record) { visit_bounds(fields, record); });
+        text_.package.bounds = bounds_values(b);
+    }
+
+    void read_frequencies() {
+        const toml::value* v = table("vor_frequencies");
+        if (!v) return;
+        check_present(*v, Part::vor_frequencies, "[vor_frequencies]");
+        FieldReader r(*v, "[vor_frequencies]", file_);
+        r.frequency("lowest", text_.package.lowest_frequency);
+        r.frequency("highest", text_.package.highest_frequency);
+        r.finish();
+    }
+
+    void read_counts() {
+        const toml::value* v = table("counts");
+        if (!v) return;
+        FieldReader r(*v, "[counts]", file_);
+        pkg::Package& p = text_.package;
+        const std::pair<const char*, std::pair<Part, std::optional<std::int16_t>*>> counts[] = {
+            {"airports", {Part::airport_count, &p.airport_count}},
+            {"vors", {Part::vor_count, &p.vor_count}},
+            {"ndbs", {Part::ndb_count, &p.ndb_count}},
+            {"points", {Part::point_count, &p.point_count}},
+            {"objects", {Part::object_count, &p.object_count}},
+            {"geo_areas", {Part::geo_area_count, &p.geo_area_count}},
+            {"atis", {Part::atis_count, &p.atis_count}},
+        };
+        for (const auto& [name, target] : counts) {
+            if (const toml::value* c = r.find(name)) {
+                check_present(*c, target.first, std::string("the count ") + name);
+                *target.second = static_cast<std::int16_t>(r.integer(*c, name, -32768, 32767));
+            }
+        }
+        r.finish();
+    }
+
+    template <typename Read>
+    void read_list(const char* key, const char* record_name, Part part, Read read) {
+        const std::vector<const toml::value*> items = root_.tables(key);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const std::string name = format("%s %zu", record_name, i + 1);
+            check_present(*items[i], part, name);
+            read(*items[i], name);
+        }
+    }
+
+    void read_airports() {
+        read_list("airport", "airport", Part::airports, [&](const toml::value& t, const std::string& name) {
+            FieldReader r(t, name, file_);
+            pkg::Airport a;
+            visit_airport(r, a);
+            if (const toml::value* c = r.find("runway_count"))
+                a.runway_count = static_cast<std::int16_t>(r.integer(*c, "runway_count", -32768, 32767));
+            const std::vector<const toml::value*> runways = r.tables("runway");
+            for (std::size_t k = 0; k < runways.size(); ++k)
+                a.runways.push_back(
+                    read_record<pkg::Runway>(*runways[k], format("%s, runway %zu", name.c_str(), k + 1), file_,
+                                             [](FieldReader& fields, auto& record) { visit_runway(fields, record); }));
+            r.finish();
+            text_.package.airports.push_back(std::move(a));
+        });
+    }
+
+    void read_geo_areas() {
+        read_list("geo_area", "geo area", Part::geo_areas, [&](const toml::value& t, const std::string& name) {
+            FieldReader r(t, name, file_);
+            pkg::GeoArea g;
+            visit_geo_area(r, g);
+            if (const toml::value* c = r.find("entry_count"))
+                g.entry_count = static_cast<std::int16_t>(r.integer(*c, "entry_count", -32768, 32767));
+            const std::vector<const toml::value*> entries = r.tables("entry");
+            for (std::size_t k = 0; k < entries.size(); ++k)
+                g.entries.push_back(geo_entry(read_record<GeoEntryFields>(
+                    *entries[k], format("%s, entry %zu", name.c_str(), k + 1), file_,
+                    [](FieldReader& fields, auto& record) { visit_geo_entry(fields, record); })));
+            r.finish();
+            text_.package.geo_areas.push_back(std::move(g));
+        });
+    }
+
+    pkg::Atis read_atis(const toml::value& t, const std::string& name) const {
+        FieldReader r(t, name, file_);
+        pkg::Atis a;
+        visit_atis(r, a);
+        std::optional<std::uint16_t> length;
+        if (const toml::value* l = r.find("length"))
+            length = static_cast<std::uint16_t>(r.integer(*l, "length", 0, 65535));
+        const toml::value* text = r.find("text");
+        const toml::value* bytes = r.find("text_bytes");
+        if (text && bytes) r.fail(*bytes, "text_bytes", "give either text or text_bytes");
+        if (bytes) {
+            const Bytes b = r.bytes_of(*bytes, "text_bytes");
+            a.text.assign(b.begin(), b.end());
+            a.length = length;
+        } else {
+            std::string s;
+            if (text) {
+                if (!text->is_string()) r.fail(*text, "text", "expected a string, found " + kind_of(*text));
+                s = text->as_string().str;
+                if (!is_printable(s))
+                    r.fail(*text, "text", "only printable ASCII fits the text; give other bytes as text_bytes");
+            }
+            // The text, then NULs up to length - 16 bytes: one NUL unless a
+            // length says otherwise.
+            const std::uint16_t l = length ? *length : static_cast<std::uint16_t>(16 + s.size() + 1);
+            const std::size_t room = static_cast<std::uint16_t>(l - 16);
+            if (room < s.size())
+                r.fail(text ? *text : t, "text",
+                       format("%zu characters, but a length of %u leaves room for %zu", s.size(), l, room));
+            s.resize(room, '\0');
+            a.text = std::move(s);
+        }
+        r.finish();
+        return a;
+    }
+
+    FieldReader root_;
+    const std::string& file_;
+    PackageText text_;
+};
+
+}  // namespace
+
+PackageText text_to_package(const std::string& text, const std::string& file_name) {
+    toml::value root;
+    try {
+        std::istringstream in(text);
+        root = toml::parse(in, file_name);
+    } catch (const toml::exception& e) {
+        // toml11's message spans several lines with a picture of the place;
+        // its first line says what is wrong.
+        std::string what = e.what();
+        what = what.substr(0, what.find('\n'));
+        for (const std::string prefix : {"[error] ", "toml::"}) {
+            if (what.rfind(prefix, 0) != 0) continue;
+            what = what.substr(prefix.size());
+            // "toml::parse_key: ..." names the parser's own routine.
+            if (prefix == "toml::" && what.find(": ") != std::string::npos) what = what.substr(what.find(": ") + 2);
+        }
+        throw TextError(
+            format("%s:%u: %s", file_name.c_str(), static_cast<unsigned>(e.location().line()), what.c_str()));
+    }
+    return PackageReader(root, file_name).read();
+}
+
+}  // namespace zeb::text

@@ -1,0 +1,258 @@
+#include "tools/zebtext/text_writer.hpp"
+
+#include <type_traits>
+
+#include "converter/navaids/latitude.hpp"
+#include "platform/text.hpp"
+#include "tools/zebtext/encodings.hpp"
+#include "tools/zebtext/record_fields.hpp"
+
+#ifndef ZEB_VERSION
+#define ZEB_VERSION "unknown"
+#endif
+
+namespace zeb::text {
+
+namespace {
+
+constexpr std::size_t kCommentColumn = 34;
+constexpr std::size_t kBytesPerLine = 24;
+
+std::string bytes_value(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() <= kBytesPerLine) return quoted(hex_bytes(bytes));
+    std::string out = "[\n";
+    for (std::size_t i = 0; i < bytes.size(); i += kBytesPerLine)
+        out += "  " + quoted(hex_bytes(bytes.subspan(i, std::min(kBytesPerLine, bytes.size() - i)))) + ",\n";
+    return out + "]";
+}
+
+std::span<const std::uint8_t> as_bytes(const std::string& s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+// Writes the fields of one record, one line each.
+class FieldWriter {
+public:
+    explicit FieldWriter(std::string& out) : out_(out) {}
+
+    void line(const std::string& key, const std::string& value, const std::string& comment = {}) {
+        std::string text = key + " = " + value;
+        if (!comment.empty()) {
+            if (text.size() + 1 < kCommentColumn) text.resize(kCommentColumn - 1, ' ');
+            text += " # " + comment;
+        }
+        out_ += text + "\n";
+    }
+
+    void angle(const char* name, std::int32_t value, Angle angle) {
+        line(name, format("%d", value), format("%.6f°", angle_degrees(angle, value)));
+    }
+
+    template <typename T>
+    void number(const char* name, T value, Note note = Note::none) {
+        line(name, format("%lld", static_cast<long long>(value)), comment(note, static_cast<std::int64_t>(value)));
+    }
+
+    void number24(const char* name, std::uint32_t value) { line(name, format("%u", value)); }
+
+    template <typename T>
+    void hex(const char* name, T value, Note note = Note::none) {
+        static_assert(std::is_unsigned_v<T>);
+        const int digits = static_cast<int>(sizeof(T) * 2);
+        line(name, format("0x%0*llX", digits, static_cast<unsigned long long>(value)),
+             comment(note, static_cast<std::int64_t>(value)));
+    }
+
+    void frequency(const char* name, std::int16_t value) { line(name, format("%d", value), megahertz(value)); }
+
+    void ndb_frequency(const char* name, std::uint16_t bcd, const char* ext_name, std::uint8_t ext) {
+        const std::string khz = ndb_kilohertz(bcd, ext);
+        line(name, format("0x%04X", bcd), khz.empty() ? "BCD kilohertz (not decimal digits)" : khz);
+        line(ext_name, format("0x%02X", ext));
+    }
+
+    template <std::size_t N>
+    void bytes(const char* name, const std::array<std::uint8_t, N>& value) {
+        line(name, bytes_value(value));
+    }
+
+    void degrees(const char* name, double value) {
+        const std::optional<std::string> exact = exact_float(value);
+        if (exact)
+            line(name, *exact);
+        else
+            line(name, quoted(double_bits(value)), "a NaN, by its bits");
+    }
+
+    void text(const char* name, const std::string& field, std::size_t width) {
+        std::string full = field.substr(0, width);
+        full.resize(width, '\0');
+        text_field(name, full);
+    }
+
+    template <std::size_t N>
+    void text(const char* name, const std::array<std::uint8_t, N>& field, std::size_t) {
+        text_field(name, std::string(field.begin(), field.end()));
+    }
+
+    void codes(const char* name, const std::array<std::uint8_t, 4>& c) {
+        line(name, format("[%u, %u, %u, %u]", c[0], c[1], c[2], c[3]), comment(Note::filled_in, 0));
+    }
+
+    // A text field exactly as wide as the record holds it.
+    void text_field(const char* name, const std::string& full) {
+        if (const std::optional<std::string> text = printable_text(full))
+            line(name, quoted(*text));
+        else
+            line(std::string(name) + "_bytes", bytes_value(as_bytes(full)));
+    }
+
+private:
+    static std::string comment(Note note, std::int64_t value) {
+        switch (note) {
+            case Note::none:
+                return {};
+            case Note::feet_in_metres:
+                return format("%d m", feet_to_metres(static_cast<std::int16_t>(value)));
+            case Note::metres:
+                return "metres";
+            case Note::ndb_range:
+                return format("%.1f km", static_cast<double>(value) * 2.048);
+            case Note::vor_shape:
+                return value ? "long VOR record" : "short VOR record";
+            case Note::replaced:
+                return "replaced by the converter";
+            case Note::replaced_by_60:
+                return "replaced by 60 (0x003C)";
+            case Note::filled_in:
+                return "codes that are 0 are filled in";
+        }
+        return {};
+    }
+
+    std::string& out_;
+};
+
+void table(std::string& out, const char* header, const std::string& comment) {
+    out += "\n";
+    std::string line = header;
+    if (!comment.empty()) {
+        if (line.size() + 1 < kCommentColumn) line.resize(kCommentColumn - 1, ' ');
+        line += " # " + comment;
+    }
+    out += line + "\n";
+}
+
+void write_atis_text(FieldWriter& w, const pkg::Atis& a) {
+    const std::uint16_t length = a.length ? *a.length : static_cast<std::uint16_t>(16 + a.text.size());
+    const std::size_t nul = a.text.find('\0');
+    const std::optional<std::string> text = printable_text(a.text);
+    if (text && nul != std::string::npos && a.text.size() == static_cast<std::uint16_t>(length - 16)) {
+        // The text, then NULs up to length - 16 bytes; one NUL unless the
+        // length says more.
+        if (length != static_cast<std::uint16_t>(16 + text->size() + 1)) w.number("length", length);
+        w.line("text", quoted(*text));
+    } else {
+        if (a.length) w.number("length", length);
+        w.line("text_bytes", bytes_value(as_bytes(a.text)));
+    }
+}
+
+template <typename Count, typename Seq>
+void count_line(FieldWriter& w, const char* name, const std::optional<Count>& count, const Seq& records) {
+    if (count && static_cast<std::int64_t>(*count) != static_cast<std::int64_t>(records.size())) w.number(name, *count);
+}
+
+}  // namespace
+
+std::string package_to_text(const PackageText& t, const std::string& source, const std::string& damage) {
+    const pkg::Package& p = t.package;
+    std::string out;
+    out += "# " + source + " as text, written by zebdump " ZEB_VERSION ". zebpack makes the same\n";
+    out += "# package of it again, byte for byte: zebpack THIS.txt -o NAME.zeb\n";
+    out += "#\n";
+    out += "# Integers are the values the package holds. A float in place of a latitude\n";
+    out += "# or longitude is read as degrees, in place of a VOR frequency as megahertz.\n";
+    out += "# A field left out is 0 (the VOR frequencies 10800). A text field NAME may\n";
+    out += "# be given in hex as NAME_bytes. Counts follow from the records unless\n";
+    out += "# [counts] gives them.\n";
+    if (!damage.empty()) out += "#\n# This package is damaged: " + damage + ".\n";
+    FieldWriter w(out);
+
+    if (t.has(Part::bounds)) {
+        table(out, "[bounds]", "the four area bounds");
+        BoundsFields bounds = bounds_fields(p.bounds);
+        visit_bounds(w, bounds);
+    }
+    if (t.has(Part::vor_frequencies)) {
+        table(out, "[vor_frequencies]", "the package's lowest and highest");
+        w.frequency("lowest", p.lowest_frequency);
+        w.frequency("highest", p.highest_frequency);
+    }
+    std::string counts;
+    FieldWriter c(counts);
+    count_line(c, "airports", p.airport_count, p.airports);
+    count_line(c, "vors", p.vor_count, p.vors);
+    count_line(c, "ndbs", p.ndb_count, p.ndbs);
+    count_line(c, "points", p.point_count, p.points);
+    count_line(c, "objects", p.object_count, p.objects);
+    count_line(c, "geo_areas", p.geo_area_count, p.geo_areas);
+    count_line(c, "atis", p.atis_count, p.atis);
+    if (!counts.empty()) {
+        table(out, "[counts]", "section counts that differ from the records listed");
+        out += counts;
+    }
+
+    for (std::size_t i = 0; i < p.airports.size(); ++i) {
+        const pkg::Airport& a = p.airports[i];
+        table(out, "[[airport]]", format("airport %zu", i + 1));
+        visit_airport(w, a);
+        count_line(w, "runway_count", a.runway_count, a.runways);
+        for (std::size_t k = 0; k < a.runways.size(); ++k) {
+            table(out, "[[airport.runway]]", format("runway %zu of airport %zu", k + 1, i + 1));
+            visit_runway(w, a.runways[k]);
+        }
+    }
+    for (std::size_t i = 0; i < p.vors.size(); ++i) {
+        table(out, "[[vor]]", format("VOR %zu", i + 1));
+        const VorFields f = vor_fields(p.vors[i]);
+        visit_vor(w, f);
+    }
+    for (std::size_t i = 0; i < p.ndbs.size(); ++i) {
+        table(out, "[[ndb]]", format("NDB %zu", i + 1));
+        const NdbFields f = ndb_fields(p.ndbs[i]);
+        visit_ndb(w, f);
+    }
+    for (std::size_t i = 0; i < p.points.size(); ++i) {
+        table(out, "[[point]]", format("point record %zu", i + 1));
+        visit_point(w, p.points[i]);
+    }
+    for (std::size_t i = 0; i < p.objects.size(); ++i) {
+        table(out, "[[object]]", format("scenery object %zu", i + 1));
+        visit_object(w, p.objects[i]);
+    }
+    for (std::size_t i = 0; i < p.geo_areas.size(); ++i) {
+        const pkg::GeoArea& g = p.geo_areas[i];
+        table(out, "[[geo_area]]", format("geo area %zu", i + 1));
+        visit_geo_area(w, g);
+        count_line(w, "entry_count", g.entry_count, g.entries);
+        for (std::size_t k = 0; k < g.entries.size(); ++k) {
+            table(out, "[[geo_area.entry]]", format("entry %zu of geo area %zu", k + 1, i + 1));
+            const GeoEntryFields f = geo_entry_fields(g.entries[k]);
+            visit_geo_entry(w, f);
+        }
+    }
+    for (std::size_t i = 0; i < p.atis.size(); ++i) {
+        table(out, "[[atis]]", format("ATIS entry %zu", i + 1));
+        visit_atis(w, p.atis[i]);
+        write_atis_text(w, p.atis[i]);
+    }
+    if (t.tail) {
+        table(out, "[tail]", damage.empty() ? "the package's last bytes" : damage);
+        w.line("after", quoted(part_name(t.tail->after)), "the last item before these bytes");
+        w.line("bytes", bytes_value(t.tail->bytes));
+    }
+    return out;
+}
+
+}  // namespace zeb::text

@@ -1,0 +1,95 @@
+// zebdump: a scenery package as a text file that a person can read and edit
+// and that zebpack turns back into the same package, byte for byte.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tools/zebtext/package_text.hpp"
+#include "tools/zebtext/text_writer.hpp"
+
+namespace {
+
+const char* const kHelp =
+    "Usage: zebdump [-o TEXT] PACKAGE.zeb\n"
+    "Writes the scenery package as text: one TOML table per record, every field\n"
+    "named, latitudes and longitudes with their degrees. zebpack TEXT -o PACKAGE.zeb\n"
+    "makes the same package of it again, byte for byte.\n"
+    "\n"
+    "  -o TEXT    write the text to TEXT instead of standard output\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "\n"
+    "A damaged package (one that ends inside a record, or has bytes after its\n"
+    "last section) is written all the same, its last bytes in hex, and a line on\n"
+    "standard error says where the damage is.\n"
+    "\n"
+    "Exit status: 0 the package is whole, 1 it is damaged, 2 a usage error or a\n"
+    "file that cannot be read or written.\n";
+
+int usage(const char* problem) {
+    std::fprintf(stderr, "zebdump: %s\nTry 'zebdump --help'.\n", problem);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string input, output;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::puts("zebdump " ZEB_VERSION);
+            return 0;
+        }
+        if (arg == "-o") {
+            if (++i == argc) return usage("-o needs a file name");
+            output = argv[i];
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usage(("unknown option " + arg).c_str());
+        } else if (input.empty()) {
+            input = arg;
+        } else {
+            return usage("give one package");
+        }
+    }
+    if (input.empty()) return usage("no package given");
+
+    std::ifstream in(input, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "zebdump: cannot open %s: %s\n", input.c_str(), std::strerror(errno));
+        return 2;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    const std::string bytes = content.str();
+    const zeb::text::ParsedPackage parsed =
+        zeb::text::parse_package({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    const std::string text = zeb::text::package_to_text(parsed.text, input, parsed.damage);
+
+    if (output.empty()) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        if (std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "zebdump: cannot write the text: %s\n", std::strerror(errno));
+            return 2;
+        }
+    } else {
+        std::ofstream out(output, std::ios::binary);
+        out << text;
+        out.close();
+        if (!out) {
+            std::fprintf(stderr, "zebdump: cannot write %s\n", output.c_str());
+            return 2;
+        }
+    }
+    if (!parsed.damage.empty()) {
+        std::fprintf(stderr, "zebdump: %s: damaged package: %s\n", input.c_str(), parsed.damage.c_str());
+        return 1;
+    }
+    return 0;
+}
