@@ -58,10 +58,12 @@ std::string base_name_of(const std::string& argument) {
 
 int run_zeb2bgl(const std::vector<std::string>& command_line, Console& console) {
     // Options are taken only in the place of the package name, so that every
-    // command line of the original form keeps its meaning.
+    // command line of the original form keeps its meaning; and a package of
+    // that name, when there is one, is the package (the installer passes
+    // every package's name as it stands).
     std::vector<std::string> arguments = command_line;
     bool dry_run = false;
-    if (arguments.size() >= 2) {
+    if (arguments.size() >= 2 && !file_exists(existing_or_given(base_name_of(arguments[1]) + ".zeb"))) {
         if (arguments[1] == "--help") {
             console.write(kHelp);
             return kExitOk;
