@@ -1,6 +1,5 @@
-// A conversion set up as the object pass finds it: the package read from
-// memory, the first output file in memory behind its airport data, the
-// scratch file in memory and the console kept as text.
+// Object records and sections for the object pass's tests, and the run set
+// up as the object pass finds it.
 #pragma once
 
 #include <memory>
@@ -9,7 +8,7 @@
 
 #include "converter/conversion.hpp"
 #include "converter/objects/object_grid.hpp"
-#include "tests/support/memory_folder.hpp"
+#include "tests/support/section_run.hpp"
 #include "tools/package_writer/package_writer.hpp"
 
 namespace zeb::testing {
@@ -42,40 +41,16 @@ inline ExclusionLists airport_exclusions(const std::vector<std::string>& identif
     return lists;
 }
 
-class ObjectRun {
+// The object pass finds the first output file behind its airport data.
+class ObjectRun : public SectionRun {
 public:
     static constexpr std::size_t kAirportData = 130;  // header and an empty airport section
 
     explicit ObjectRun(Bytes package_bytes = {}, ExclusionLists lists = {})
-        : package_(std::move(package_bytes)), lists_(std::move(lists)), reader_(package_),
-          c(reader_, lists_, folder_, console_, "TEST"), output_(Bytes(kAirportData, 0xA5)),
-          sink_("TEST-zeb1.bgl", &output_) {
-        sink_.seek(static_cast<std::uint32_t>(kAirportData));
-        c.out.output = &sink_;
-        c.out.scratch = std::make_unique<MemoryScratch>(&scratch_);
-    }
+        : SectionRun(std::move(package_bytes), std::move(lists), kAirportData, "TEST-zeb1.bgl") {}
 
-    const std::string& console() const { return console_.text(); }
-    const Bytes& scratch() const { return scratch_; }
-    const Bytes& output() const { return output_; }
     // What the object section appended behind the airport data.
-    Bytes appended() const { return Bytes(output_.begin() + kAirportData, output_.end()); }
-    std::uint16_t read_after() { return reader_.read_u16(); }
-
-private:
-    Bytes package_;
-    ExclusionLists lists_;
-    BinaryReader reader_;
-    MemoryFolder folder_;
-    StringConsole console_;
-
-public:
-    Conversion c;
-
-private:
-    Bytes output_;
-    MemorySink sink_;
-    Bytes scratch_;
+    Bytes appended() const { return written(); }
 };
 
 }  // namespace zeb::testing
