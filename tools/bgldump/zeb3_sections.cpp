@@ -151,34 +151,43 @@ std::optional<std::uint32_t> list_points(Context& c, std::uint32_t start) {
         if (!c.closing_zeros(p, 2, "the point-record section")) return std::nullopt;
         return p + 2;
     }
+    // Band 1 starts right after the index; each later band one byte (its
+    // terminator) after whole records of the band before it; the last band's
+    // records end at the section's two closing bytes.
     std::vector<std::vector<std::uint32_t>> bands;
-    std::uint32_t from = p;
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-        const long long target = static_cast<long long>(start) + entries[k].offset;
-        const bool last = k + 1 == entries.size();
-        const long long to =
-            last ? static_cast<long long>(end) - 2 : static_cast<long long>(start) + entries[k + 1].offset - 1;
-        const bool fits = target == from && to > target && (to - target) % kPointSize == 0 && to <= end - 2 &&
-                          (last || image.u8(static_cast<std::uint32_t>(to)) == 0);
-        if (!fits) {
-            if (target != from)
-                c.out.problem(entries[k].at, format("band %zu of the point-record section: its offset %d points at "
-                                                    "%lld, but the band's first record starts at %u",
-                                                    k + 1, entries[k].offset, target, from));
+    std::vector<long long> starts;
+    for (const BandEntry& e : entries) starts.push_back(static_cast<long long>(start) + e.offset);
+    if (starts[0] != p) {
+        c.out.problem(entries[0].at, format("band 1 of the point-record section: its offset %d points at %lld, but "
+                                            "the band's first record starts at %u",
+                                            entries[0].offset, starts[0], p));
+        return std::nullopt;
+    }
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const bool last = k + 1 == starts.size();
+        const long long to = last ? static_cast<long long>(end) - 2 : starts[k + 1] - 1;
+        const bool whole = to > starts[k] && (to - starts[k]) % kPointSize == 0 && to <= static_cast<long long>(end) - 2 &&
+                           (last || image.u8(static_cast<std::uint32_t>(to)) == 0);
+        if (!whole) {
+            if (last)
+                c.out.problem(static_cast<std::uint32_t>(starts[k]),
+                              format("the records of band %zu of the point-record section do not end in whole "
+                                     "records and the section's two closing 0x00 bytes at the end of the file",
+                                     k + 1));
             else
-                c.out.problem(entries[k].at, format("band %zu of the point-record section: its records do not end "
-                                                    "where the next band or the section's closing bytes begin",
-                                                    k + 1));
+                c.out.problem(entries[k + 1].at,
+                              format("band %zu of the point-record section: its offset %d points at %lld, which does "
+                                     "not follow whole records of band %zu and a band terminator",
+                                     k + 2, entries[k + 1].offset, starts[k + 1], k + 1));
             return std::nullopt;
         }
         bands.emplace_back();
-        for (long long q = target; q < to; q += kPointSize) {
+        for (long long q = starts[k]; q < to; q += kPointSize) {
             read_fixed<kPointSize>(c, static_cast<std::uint32_t>(q), "a point record", point_text);
             bands.back().push_back(static_cast<std::uint32_t>(q));
             c.out.count(kind.name, kind.plural);
         }
         if (!last) c.out.record(static_cast<std::uint32_t>(to), 0, 1, "band terminator");
-        from = static_cast<std::uint32_t>(to) + 1;
     }
     check_bands(c, section, entries, bands, kind);
     if (!c.closing_zeros(end - 2, 2, "the point-record section")) return std::nullopt;

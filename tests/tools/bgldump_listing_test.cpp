@@ -1,0 +1,174 @@
+// bgldump's listing of files the converter writes: the records at their
+// offsets with their decoded fields, for packages whose layout the format's
+// rules fix, and no problem for any file the converter writes.
+#include <gtest/gtest.h>
+
+#include "tests/robustness/feature_packages.hpp"
+#include "tests/tools/converted_files.hpp"
+#include "tools/bgldump/bgl_dump.hpp"
+
+namespace zeb::tools_test {
+namespace {
+
+bgl::DumpResult dump(const Bytes& bytes, bool summary = false) { return bgl::dump_bgl(bytes, "T.bgl", summary); }
+
+// Every line must stand in the listing, and the check must find nothing.
+void expect_listing(const Bytes& file, const std::vector<std::string>& lines) {
+    const bgl::DumpResult r = dump(file);
+    for (const std::string& line : lines) EXPECT_NE(r.text.find(line + "\n"), std::string::npos) << line << "\n" << r.text;
+    EXPECT_EQ(bgl::problem_lines("T.bgl", r.problems), "");
+}
+
+TEST(BgldumpListing, PackageWithoutRecords) {
+    const ConvertedFiles f = convert(pkg::Package{});
+    expect_listing(f.zeb1, {"header, file 1 (airports and scenery objects)",
+                            "        46  object section         130",
+                            "        58  airport section        128",
+                            "       128  00     2  end of the airport section",
+                            "no object section: header offset 46 holds 130, the end of the file"});
+    expect_listing(f.zeb3, {"        22  low channel            0 (108.00 MHz)",
+                            "        78  NDB section            0",
+                            "       128  01     5  channel 0 (108.00 MHz): no VORs", "no VOR records",
+                            "       133  00     1  end of the empty VOR section"});
+    expect_listing(f.zeb4, {"       128  00     1  end of the geo-area table",
+                            "       129  00     3  end of the geo-area section",
+                            "ATIS section at 132, empty (header offset 74 holds 0)",
+                            "       132  00     4  end of the empty ATIS section"});
+}
+
+TEST(BgldumpListing, AirportWithTwoRunways) {
+    pkg::Package p;
+    pkg::Airport a;
+    a.ident = "KSFO ";
+    a.latitude = 4500000;  // 40.4929137 degrees, key 8789
+    pkg::Runway r;
+    r.feet = 328;
+    r.width = 30;
+    r.length = 2000;
+    r.d2 = 100;
+    a.runways = {r, r};
+    p.airports = {a};
+    const ConvertedFiles f = convert(p);
+    expect_listing(f.zeb1,
+                   {"       128  15     9  band 1: keys 8400 to 8799 (38.70° to 40.54°), first record at 10 + 128 = 138",
+                    "       137  00     1  end of the band index",
+                    "       138  05    12  airport: latitude 4500000 (40.492914°), longitude 0 (0.000000°), range 0 km, "
+                    "length 152",
+                    "       150  74     6  fixed sequence", "       156  0D     4  runway block: length 134",
+                    "       288  22     2  end of the runway block", "       290  00     2  end of the airport section"});
+    const std::string text = dump(f.zeb1).text;
+    const std::string runway = text.substr(text.find("       160  44    64  runway:"));
+    for (const char* field : {"altitude 100 m", "length 2000 ft (610 m), width 30 ft (9 m)", "d1 0, d2 100",
+                              "flag 0 at -90, -300;", "flag 0 at 90, 200\n"})
+        EXPECT_NE(runway.find(field), std::string::npos) << field << "\n" << runway;
+    EXPECT_EQ(dump(f.zeb1, true).text,
+              "T.bgl: file 1 (airports and scenery objects), 292 bytes\n"
+              "  airport section at 128: 1 band, 1 airport, 2 runways\n");
+}
+
+pkg::Vor short_vor(std::int16_t frequency) {
+    pkg::Vor v;
+    v.ident = "SFO  SAN FRANCISCO";
+    v.frequency = frequency;
+    return v;
+}
+
+TEST(BgldumpListing, FrequencyTableLeadsToEachChannelsFirstBlock) {
+    pkg::Package p;
+    p.lowest_frequency = 11000;
+    p.highest_frequency = 11300;
+    p.vors = {short_vor(11000), short_vor(11000), short_vor(11300), short_vor(11000)};
+    const ConvertedFiles f = convert(p);
+    // 61 table entries end at 433; each block is its band index (10 bytes),
+    // its records and a 0x00.
+    expect_listing(f.zeb3, {"       128  01     5  channel 40 (110.00 MHz): block at 305 + 128 = 433",
+                            "       133  01     5  channel 41 (110.05 MHz): no VORs",
+                            "       428  01     5  channel 100 (113.00 MHz): block at 404 + 128 = 532",
+                            "VOR block 1 at 433, channel 40 (110.00 MHz)",
+                            "       433  15     9  band 1: keys 0 to 399 (0.00° to 1.84°), first record at 315 + 128 = 443",
+                            "       531  00     1  end of VOR block 1", "VOR block 2 at 532, channel 100 (113.00 MHz)",
+                            "VOR block 3 at 587: no frequency table entry leads here",
+                            "       597  04    44  short VOR \"SFO  \" \"SAN FRANCISCO\": latitude 0 (0.000000°), "
+                            "longitude 0 (0.000000°), byte1 0x00, field2 0x0000, byte4 0x00, bytes11 00 00 00 00"});
+}
+
+TEST(BgldumpListing, LongVorNdbAndPointRecords) {
+    pkg::Package p;
+    p.lowest_frequency = p.highest_frequency = 11300;
+    pkg::Vor v = short_vor(11300);
+    v.shape = 1;
+    v.latitude = 2250000;
+    v.h = 4500000;  // halved by the threshold test: 2250000 / 4500000 < 0.85
+    p.vors = {v};
+    pkg::Ndb n;
+    n.bytes0 = {0x69, 0x02, 0x15};  // BCD 269 kHz; 1000 kHz and 500 Hz from the extension
+    n.latitude = 2250000;
+    n.bytes6 = {0x00, 0x00, 0xE0, 0x10, 0x00, 80};  // longitude -2097152 (-45 degrees), 16 m, range 80
+    n.ident = "HWD  HAYWARD";
+    p.ndbs = {n};
+    pkg::Point zero, other;
+    zero.type = 0x00;
+    other.type = 0x09;
+    other.latitude = 256;  // key 1, the same band as key 0
+    p.points = {zero, other, zero};
+    const ConvertedFiles f = convert(p);
+    const bgl::DumpResult r = dump(f.zeb3);
+    EXPECT_EQ(bgl::problem_lines("T.bgl", r.problems), "");
+    for (const char* text :
+         {"  05    54  long VOR \"SFO  \" \"SAN FRANCISCO\": latitude 2250000 (40.4929", ", h 2250000, bytes47 ",
+          "  04    42  NDB \"HWD  \" \"HAYWARD\": 1269.5 kHz, latitude 2250000 (40.4929",
+          "longitude -2097152 (-45.000000°), altitude 16 m, range 80 (163.8 km)\n",
+          "band 1: keys 8400 to 8799 (38.70° to 40.54°)", "  00    11  point record of type 0x00: latitude 0",
+          "  09    11  point record of type 0x09: latitude 256"})
+        EXPECT_NE(r.text.find(text), std::string::npos) << text << "\n" << r.text;
+}
+
+TEST(BgldumpListing, GeoAreasAtisAndObjectGrid) {
+    pkg::Package p;
+    pkg::GeoArea one, none;
+    one.entries.resize(1);
+    p.geo_areas = {one, none};
+    pkg::Atis atis;
+    atis.codes = {9, 0, 0, 0};
+    atis.text = std::string("ABC") + '\0';  // L = 20
+    p.atis = {atis};
+    pkg::SceneryObject box;  // one grid row, columns 1 to 3
+    box.lower_latitude = 37.61;
+    box.upper_latitude = 37.61;
+    box.lower_longitude = 0.05;
+    box.upper_longitude = 0.15;
+    p.objects = {box};
+    const ConvertedFiles f = convert(p);
+    expect_listing(f.zeb4, {"       128  01    32  geo area \"\": field1 0x0000, entries at 65 + 128 = 193",
+                            "       160  01    32  geo area \"\": field1 0x0000, entries at 126 + 128 = 254",
+                            "       193  03    60  geo-area entry \"\": size 60",
+                            "       253  00     1  end of the entry list of geo area 1",
+                            "       254  00     1  end of the entry list of geo area 2",
+                            "       258  15     9  band 1: keys 0 to 399 (0.00° to 1.84°), first record at 10 + 258 = 268",
+                            "       268  04    20  ATIS: latitude 0 (0.000000°), field1 0x0000, field6 0x00000000, "
+                            "length 20, codes 9 27 27 9, text \"ABC\"",
+                            "       288  00     4  end of the ATIS section"});
+    const bgl::DumpResult r = dump(f.zeb1);
+    EXPECT_EQ(bgl::problem_lines("T.bgl", r.problems), "");
+    for (const char* text : {"  16     7  grid row ", "row list at 15 + 130 = 145", "row list at 46 + 130 = 176",
+                             "  04    10  cell: column 1 (0.044°)", "  04    10  cell: column 3 (0.132°)"})
+        EXPECT_NE(r.text.find(text), std::string::npos) << text << "\n" << r.text;
+    EXPECT_EQ(dump(f.zeb1, true).text,
+              "T.bgl: file 1 (airports and scenery objects), 179 bytes\n"
+              "  airport section at 128: empty\n"
+              "  object section at 130: 2 grid row entries, 3 cells\n");
+}
+
+TEST(BgldumpListing, EveryFileOfEveryFeaturePackageChecksClean) {
+    for (const robustness::FeaturePackage& feature : robustness::feature_packages()) {
+        const ConvertedFiles f = convert(feature.package, feature.exclusion_list, feature.sections);
+        for (const Bytes* file : {&f.zeb1, &f.zeb3, &f.zeb4}) {
+            const bgl::DumpResult listing = dump(*file);
+            EXPECT_EQ(bgl::problem_lines(feature.name, listing.problems), "") << listing.text;
+            EXPECT_EQ(bgl::problem_lines(feature.name, dump(*file, true).problems), "");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zeb::tools_test

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the Debian package with CPack, unpacks it into a clean folder and
+# runs the programs from there on the sample in another clean folder:
+# zebpack makes the package, zeb2bgl converts it, bgldump checks the files.
+# Arguments: the build folder, the examples folder.
+set -euo pipefail
+build=$1
+examples=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/packages" > "$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; exit 1; }
+deb=$(ls "$work"/packages/*.deb)
+dpkg-deb --info "$deb" | grep -q "Package: zeb" || { echo "not the zeb package: $deb"; exit 1; }
+mkdir "$work/root"
+dpkg-deb -x "$deb" "$work/root"
+
+for file in usr/bin/zeb2bgl usr/bin/zebinst usr/bin/bgldump usr/bin/zebdump usr/bin/zebpack \
+            usr/share/man/man1/zeb2bgl.1 usr/share/man/man1/zebinst.1; do
+  [ -e "$work/root/$file" ] || { echo "missing from the package: $file"; exit 1; }
+done
+# Nothing of the build is in the package: no test programs, no libraries.
+if find "$work/root" -name '*_tests' -o -name '*.a' | grep -q .; then
+  echo "the package holds build files:"; find "$work/root" -name '*_tests' -o -name '*.a'; exit 1
+fi
+
+bin=$work/root/usr/bin
+mkdir "$work/scenery"
+cd "$work/scenery"
+cp "$examples/remove.lst" .
+"$bin/zebpack" "$examples/bayarea.txt" -o SAMPLE.zeb
+"$bin/zeb2bgl" SAMPLE BAYAREA > convert.log || { cat convert.log; exit 1; }
+grep -q "Processed 5 Airports, Excluded 2" convert.log
+"$bin/bgldump" --summary SAMPLE-zeb1.bgl SAMPLE-zeb3.bgl SAMPLE-zeb4.bgl
+"$bin/zeb2bgl" --version | grep -q "^zeb2bgl 1.14$"
+MANPATH=$work/root/usr/share/man man -w zeb2bgl > /dev/null 2>&1 || [ -s "$work/root/usr/share/man/man1/zeb2bgl.1" ]
+echo "installed and ran from $work/root"
