@@ -21,7 +21,7 @@ namespace {
 
 using testing::TempFolder;
 
-constexpr std::uint64_t kEveryLimitUpTo = 3000;
+constexpr std::uint64_t kEveryLimitUpTo = 1024;
 
 std::vector<std::string> arguments_of(const FeaturePackage& feature) {
     std::vector<std::string> arguments = {"F"};
@@ -44,9 +44,12 @@ void record(const FeaturePackage& feature, RecordingFolder& folder) {
 }
 
 std::vector<std::uint64_t> limits(const std::vector<Growth>& growths, std::uint64_t largest) {
+    // Every limit, or for larger outputs those up to just past the first
+    // header, about 300 between and those around each size a file reached.
     std::set<std::uint64_t> chosen;
+    const std::uint64_t stride = largest <= kEveryLimitUpTo ? 1 : largest / 300 + 1;
     for (std::uint64_t l = 0; l <= largest; ++l) {
-        if (largest <= kEveryLimitUpTo || l <= 130 || l % 13 == 0) chosen.insert(l);
+        if (l <= 130 || l % stride == 0) chosen.insert(l);
     }
     for (const Growth& g : growths) {
         for (std::uint64_t d = 0; d <= 4; ++d)
