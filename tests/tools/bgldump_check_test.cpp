@@ -33,7 +33,7 @@ pkg::Package two_bands_everywhere() {
     pkg::Point t1, t2;
     t1.type = t2.type = 0x09;
     t1.latitude = kNorth;
-    p.points = {t1, t2};  // section at 703: 722 and 734
+    p.points = {t1, t2};     // section at 703: 722 and 734
     pkg::SceneryObject box;  // one row, columns 1 to 3: row lists at 213 and 244
     box.lower_latitude = box.upper_latitude = 37.61;
     box.lower_longitude = 0.05;
@@ -111,8 +111,10 @@ TEST(BgldumpCheck, AnOffsetMovedByOneIsReportedWhereItIsStored) {
         const std::string problem = first_problem(file);
         if (d.first_problem.empty()) {
             // The grid row is the converter's to compute; the rest is fixed.
-            EXPECT_EQ(problem.rfind("T.bgl: offset 205: grid index record 2 (row ", 0), 0u) << d.what << ": " << problem;
-            EXPECT_NE(problem.find("): its offset 47 points at 245, but its row list starts at 244\n"), std::string::npos)
+            EXPECT_EQ(problem.rfind("T.bgl: offset 205: grid index record 2 (row ", 0), 0u)
+                << d.what << ": " << problem;
+            EXPECT_NE(problem.find("): its offset 47 points at 245, but its row list starts at 244\n"),
+                      std::string::npos)
                 << d.what << ": " << problem;
         } else {
             EXPECT_EQ(problem, d.first_problem) << d.what;
@@ -171,7 +173,8 @@ TEST(BgldumpCheck, AHeaderThatIsNotTheConvertersIsReported) {
     Bytes stray = f.zeb3;
     stray[30] = 0x12;
     stray[31] = 0x34;
-    EXPECT_EQ(first_problem(stray), "T.bgl: offset 30: header bytes 30 to 31 are not 0, as the converter writes them\n");
+    EXPECT_EQ(first_problem(stray),
+              "T.bgl: offset 30: header bytes 30 to 31 are not 0, as the converter writes them\n");
 }
 
 }  // namespace

@@ -15,25 +15,24 @@ bgl::DumpResult dump(const Bytes& bytes, bool summary = false) { return bgl::dum
 // Every line must stand in the listing, and the check must find nothing.
 void expect_listing(const Bytes& file, const std::vector<std::string>& lines) {
     const bgl::DumpResult r = dump(file);
-    for (const std::string& line : lines) EXPECT_NE(r.text.find(line + "\n"), std::string::npos) << line << "\n" << r.text;
+    for (const std::string& line : lines)
+        EXPECT_NE(r.text.find(line + "\n"), std::string::npos) << line << "\n" << r.text;
     EXPECT_EQ(bgl::problem_lines("T.bgl", r.problems), "");
 }
 
 TEST(BgldumpListing, PackageWithoutRecords) {
     const ConvertedFiles f = convert(pkg::Package{});
-    expect_listing(f.zeb1, {"header, file 1 (airports and scenery objects)",
-                            "        46  object section         130",
-                            "        58  airport section        128",
-                            "       128  00     2  end of the airport section",
-                            "no object section: header offset 46 holds 130, the end of the file"});
-    expect_listing(f.zeb3, {"        22  low channel            0 (108.00 MHz)",
-                            "        78  NDB section            0",
+    expect_listing(f.zeb1,
+                   {"header, file 1 (airports and scenery objects)", "        46  object section         130",
+                    "        58  airport section        128", "       128  00     2  end of the airport section",
+                    "no object section: header offset 46 holds 130, the end of the file"});
+    expect_listing(f.zeb3, {"        22  low channel            0 (108.00 MHz)", "        78  NDB section            0",
                             "       128  01     5  channel 0 (108.00 MHz): no VORs", "no VOR records",
                             "       133  00     1  end of the empty VOR section"});
-    expect_listing(f.zeb4, {"       128  00     1  end of the geo-area table",
-                            "       129  00     3  end of the geo-area section",
-                            "ATIS section at 132, empty (header offset 74 holds 0)",
-                            "       132  00     4  end of the empty ATIS section"});
+    expect_listing(
+        f.zeb4, {"       128  00     1  end of the geo-area table", "       129  00     3  end of the geo-area section",
+                 "ATIS section at 132, empty (header offset 74 holds 0)",
+                 "       132  00     4  end of the empty ATIS section"});
 }
 
 TEST(BgldumpListing, AirportWithTwoRunways) {
@@ -49,13 +48,13 @@ TEST(BgldumpListing, AirportWithTwoRunways) {
     a.runways = {r, r};
     p.airports = {a};
     const ConvertedFiles f = convert(p);
-    expect_listing(f.zeb1,
-                   {"       128  15     9  band 1: keys 8400 to 8799 (38.70° to 40.54°), first record at 10 + 128 = 138",
-                    "       137  00     1  end of the band index",
-                    "       138  05    12  airport: latitude 4500000 (40.492914°), longitude 0 (0.000000°), range 0 km, "
-                    "length 152",
-                    "       150  74     6  fixed sequence", "       156  0D     4  runway block: length 134",
-                    "       288  22     2  end of the runway block", "       290  00     2  end of the airport section"});
+    expect_listing(
+        f.zeb1, {"       128  15     9  band 1: keys 8400 to 8799 (38.70° to 40.54°), first record at 10 + 128 = 138",
+                 "       137  00     1  end of the band index",
+                 "       138  05    12  airport: latitude 4500000 (40.492914°), longitude 0 (0.000000°), range 0 km, "
+                 "length 152",
+                 "       150  74     6  fixed sequence", "       156  0D     4  runway block: length 134",
+                 "       288  22     2  end of the runway block", "       290  00     2  end of the airport section"});
     const std::string text = dump(f.zeb1).text;
     const std::string runway = text.substr(text.find("       160  44    64  runway:"));
     for (const char* field : {"altitude 100 m", "length 2000 ft (610 m), width 30 ft (9 m)", "d1 0, d2 100",
@@ -81,15 +80,16 @@ TEST(BgldumpListing, FrequencyTableLeadsToEachChannelsFirstBlock) {
     const ConvertedFiles f = convert(p);
     // 61 table entries end at 433; each block is its band index (10 bytes),
     // its records and a 0x00.
-    expect_listing(f.zeb3, {"       128  01     5  channel 40 (110.00 MHz): block at 305 + 128 = 433",
-                            "       133  01     5  channel 41 (110.05 MHz): no VORs",
-                            "       428  01     5  channel 100 (113.00 MHz): block at 404 + 128 = 532",
-                            "VOR block 1 at 433, channel 40 (110.00 MHz)",
-                            "       433  15     9  band 1: keys 0 to 399 (0.00° to 1.84°), first record at 315 + 128 = 443",
-                            "       531  00     1  end of VOR block 1", "VOR block 2 at 532, channel 100 (113.00 MHz)",
-                            "VOR block 3 at 587: no frequency table entry leads here",
-                            "       597  04    44  short VOR \"SFO  \" \"SAN FRANCISCO\": latitude 0 (0.000000°), "
-                            "longitude 0 (0.000000°), byte1 0x00, field2 0x0000, byte4 0x00, bytes11 00 00 00 00"});
+    expect_listing(f.zeb3,
+                   {"       128  01     5  channel 40 (110.00 MHz): block at 305 + 128 = 433",
+                    "       133  01     5  channel 41 (110.05 MHz): no VORs",
+                    "       428  01     5  channel 100 (113.00 MHz): block at 404 + 128 = 532",
+                    "VOR block 1 at 433, channel 40 (110.00 MHz)",
+                    "       433  15     9  band 1: keys 0 to 399 (0.00° to 1.84°), first record at 315 + 128 = 443",
+                    "       531  00     1  end of VOR block 1", "VOR block 2 at 532, channel 100 (113.00 MHz)",
+                    "VOR block 3 at 587: no frequency table entry leads here",
+                    "       597  04    44  short VOR \"SFO  \" \"SAN FRANCISCO\": latitude 0 (0.000000°), "
+                    "longitude 0 (0.000000°), byte1 0x00, field2 0x0000, byte4 0x00, bytes11 00 00 00 00"});
 }
 
 TEST(BgldumpListing, LongVorNdbAndPointRecords) {
@@ -139,15 +139,16 @@ TEST(BgldumpListing, GeoAreasAtisAndObjectGrid) {
     box.upper_longitude = 0.15;
     p.objects = {box};
     const ConvertedFiles f = convert(p);
-    expect_listing(f.zeb4, {"       128  01    32  geo area \"\": field1 0x0000, entries at 65 + 128 = 193",
-                            "       160  01    32  geo area \"\": field1 0x0000, entries at 126 + 128 = 254",
-                            "       193  03    60  geo-area entry \"\": size 60",
-                            "       253  00     1  end of the entry list of geo area 1",
-                            "       254  00     1  end of the entry list of geo area 2",
-                            "       258  15     9  band 1: keys 0 to 399 (0.00° to 1.84°), first record at 10 + 258 = 268",
-                            "       268  04    20  ATIS: latitude 0 (0.000000°), field1 0x0000, field6 0x00000000, "
-                            "length 20, codes 9 27 27 9, text \"ABC\"",
-                            "       288  00     4  end of the ATIS section"});
+    expect_listing(f.zeb4,
+                   {"       128  01    32  geo area \"\": field1 0x0000, entries at 65 + 128 = 193",
+                    "       160  01    32  geo area \"\": field1 0x0000, entries at 126 + 128 = 254",
+                    "       193  03    60  geo-area entry \"\": size 60",
+                    "       253  00     1  end of the entry list of geo area 1",
+                    "       254  00     1  end of the entry list of geo area 2",
+                    "       258  15     9  band 1: keys 0 to 399 (0.00° to 1.84°), first record at 10 + 258 = 268",
+                    "       268  04    20  ATIS: latitude 0 (0.000000°), field1 0x0000, field6 0x00000000, "
+                    "length 20, codes 9 27 27 9, text \"ABC\"",
+                    "       288  00     4  end of the ATIS section"});
     const bgl::DumpResult r = dump(f.zeb1);
     EXPECT_EQ(bgl::problem_lines("T.bgl", r.problems), "");
     for (const char* text : {"  16     7  grid row ", "row list at 15 + 130 = 145", "row list at 46 + 130 = 176",

@@ -74,20 +74,21 @@ TEST(BgldumpProgram, UnixOptions) {
 TEST(SampleScript, ConvertsTheBayAreaAndShowsTheSummary) {
     TempFolder work;
     const std::string bin = bgldump_path().substr(0, bgldump_path().rfind('/'));
-    const RunResult r = testing::run_program(
-        {"/usr/bin/env", "ZEB_BIN=" + bin, "ZEB_SAMPLE_DIR=" + work.path() + "/sample", ZEB_EXAMPLES "/convert-sample.sh"},
-        work.path());
+    const RunResult r =
+        testing::run_program({"/usr/bin/env", "ZEB_BIN=" + bin, "ZEB_SAMPLE_DIR=" + work.path() + "/sample",
+                              ZEB_EXAMPLES "/convert-sample.sh"},
+                             work.path());
     ASSERT_EQ(r.status, 0) << r.output;
     // Five airports, KSFO and KOAK left out; six VORs, SFO left out, each on
     // its own frequency; two NDBs, HWD left out; the frequency table runs
     // from 113.70 to 116.80 MHz.
-    for (const char* line : {"Excluding APT: KSFO \n", "Processed 5 Airports, Excluded 2\n",
-                             "Processed 6 VORs, Excluded 1\n", "Processed 2 NDBs, Excluded 1\n",
-                             "  airport section at 128: 1 band, 3 airports, 4 runways\n",
-                             "  VOR section at 128: 63 frequency table entries, 5 VOR blocks, 5 bands, 5 VORs, 5 short "
-                             "VOR records\n",
-                             "  NDB section at 718: 1 band, 1 NDB\n", "  geo-area section at 128: 1 geo area, 3 entries\n",
-                             "  ATIS section at 345: 1 band, 3 ATIS entries\n"})
+    for (const char* line :
+         {"Excluding APT: KSFO \n", "Processed 5 Airports, Excluded 2\n", "Processed 6 VORs, Excluded 1\n",
+          "Processed 2 NDBs, Excluded 1\n", "  airport section at 128: 1 band, 3 airports, 4 runways\n",
+          "  VOR section at 128: 63 frequency table entries, 5 VOR blocks, 5 bands, 5 VORs, 5 short "
+          "VOR records\n",
+          "  NDB section at 718: 1 band, 1 NDB\n", "  geo-area section at 128: 1 geo area, 3 entries\n",
+          "  ATIS section at 345: 1 band, 3 ATIS entries\n"})
         EXPECT_NE(r.output.find(line), std::string::npos) << line << r.output;
     EXPECT_TRUE(work.exists("sample/SAMPLE-zeb4.bgl"));
 }

@@ -64,8 +64,8 @@ TEST(ZebtextPrograms, ATextWithAMistakeMakesNoPackage) {
 
 TEST(ZebtextPrograms, UnixOptionsAndUsage) {
     TempFolder folder;
-    for (const auto& [program, name] : {std::pair{zebdump_path(), std::string("zebdump")},
-                                        std::pair{zebpack_path(), std::string("zebpack")}}) {
+    for (const auto& [program, name] :
+         {std::pair{zebdump_path(), std::string("zebdump")}, std::pair{zebpack_path(), std::string("zebpack")}}) {
         const RunResult help = run(folder, program, {"--help"});
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.output.rfind("Usage: " + name + " ", 0), 0u) << help.output;

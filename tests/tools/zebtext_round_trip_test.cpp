@@ -56,7 +56,9 @@ public:
         std::string s(below(static_cast<std::uint32_t>(width) + 1), '\0');
         const std::uint32_t kind = below(3);
         for (char& c : s)
-            c = kind == 0 ? static_cast<char>('A' + below(26)) : kind == 1 ? static_cast<char>(' ' + below(95)) : any<char>();
+            c = kind == 0   ? static_cast<char>('A' + below(26))
+                : kind == 1 ? static_cast<char>(' ' + below(95))
+                            : any<char>();
         return s;
     }
     template <std::size_t N>
@@ -67,16 +69,20 @@ public:
     }
     double real() {
         switch (below(6)) {
-            case 0: return std::numeric_limits<double>::quiet_NaN();
-            case 1: return -std::numeric_limits<double>::infinity();
-            case 2: return -0.0;
+            case 0:
+                return std::numeric_limits<double>::quiet_NaN();
+            case 1:
+                return -std::numeric_limits<double>::infinity();
+            case 2:
+                return -0.0;
             case 3: {
                 const std::uint64_t bits = (std::uint64_t{any<std::uint32_t>()} << 32) | any<std::uint32_t>();
                 double d;
                 std::memcpy(&d, &bits, sizeof d);
                 return d;
             }
-            default: return static_cast<double>(any<std::int32_t>()) / 1e6;
+            default:
+                return static_cast<double>(any<std::int32_t>()) / 1e6;
         }
     }
     template <typename Seq>
@@ -200,7 +206,8 @@ TEST(ZebtextRoundTrip, ArbitraryBytes) {
     for (int i = 0; i < 300; ++i) {
         Bytes bytes(g.below(600));
         // Small counts now and then, so that records, not only tails, are met.
-        for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = g.chance(3) ? g.any<std::uint8_t>() % 3 : g.any<std::uint8_t>();
+        for (std::size_t k = 0; k < bytes.size(); ++k)
+            bytes[k] = g.chance(3) ? g.any<std::uint8_t>() % 3 : g.any<std::uint8_t>();
         ASSERT_EQ(round_trip(bytes), bytes) << "bytes " << i << "\n" << text_of(bytes);
     }
 }

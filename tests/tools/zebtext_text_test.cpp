@@ -18,7 +18,8 @@ std::string dump(const Bytes& bytes) {
 Bytes pack(const std::string& text) { return text::assemble(text::text_to_package(text, "t.txt")); }
 
 void expect_lines(const std::string& text, const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << line << "\n" << text;
+    for (const std::string& line : lines)
+        EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << line << "\n" << text;
 }
 
 TEST(ZebtextText, ExactSpellingsOfBytesThatAreNotPlainText) {
@@ -43,10 +44,10 @@ TEST(ZebtextText, ExactSpellingsOfBytesThatAreNotPlainText) {
     EXPECT_NE(text.find("\n[counts] "), std::string::npos) << text;
     expect_lines(text, {"airports = -3"});
     p.airport_count.reset();
-    expect_lines(dump(p.bytes()), {"ident_bytes = \"4B 53 00 41 00 00\"",
-                                   "lower_latitude = \"0x7FF8000000000000\" # a NaN, by its bits",
-                                   "lower_longitude = -0.0", "upper_latitude = 0.1", "upper_longitude = 1e+300",
-                                   "ident = \"KSFO\"", "length = 22", "text = \"ABC\"", "text_bytes = \"01 5A\""});
+    expect_lines(dump(p.bytes()),
+                 {"ident_bytes = \"4B 53 00 41 00 00\"", "lower_latitude = \"0x7FF8000000000000\" # a NaN, by its bits",
+                  "lower_longitude = -0.0", "upper_latitude = 0.1", "upper_longitude = 1e+300", "ident = \"KSFO\"",
+                  "length = 22", "text = \"ABC\"", "text_bytes = \"01 5A\""});
 }
 
 TEST(ZebtextText, ADamagedPackageKeepsItsLastBytesAsTheTail) {
@@ -77,18 +78,18 @@ TEST(ZebtextText, HandWrittenTextGivesThePackageWritersPackage) {
     p.bounds = {4500000, 0, 0xC0000000u, 0};
     pkg::Airport a;
     a.ident = "KSFO ";
-    a.latitude = 4500000;          // 40.4929137 degrees
-    a.position = -1073741824;      // -90 degrees
+    a.latitude = 4500000;      // 40.4929137 degrees
+    a.position = -1073741824;  // -90 degrees
     pkg::Runway r;
     r.length = 2000;
     a.runways = {r};
-    a.runway_count = 3;            // a count the records do not fill
+    a.runway_count = 3;  // a count the records do not fill
     p.airports = {a};
     p.lowest_frequency = 11370;
     p.highest_frequency = 11680;
     pkg::Vor v;
-    v.latitude = 2250000;          // 40.4929125 degrees
-    v.bytes7 = {0x00, 0x00, 0xE0}; // longitude -45 degrees
+    v.latitude = 2250000;           // 40.4929125 degrees
+    v.bytes7 = {0x00, 0x00, 0xE0};  // longitude -45 degrees
     v.ident = std::string("SFO  ") + "SAN FRANCISCO";
     v.frequency = 11580;
     p.vors = {v};

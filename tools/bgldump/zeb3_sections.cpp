@@ -166,7 +166,8 @@ std::optional<std::uint32_t> list_points(Context& c, std::uint32_t start) {
     for (std::size_t k = 0; k < starts.size(); ++k) {
         const bool last = k + 1 == starts.size();
         const long long to = last ? static_cast<long long>(end) - 2 : starts[k + 1] - 1;
-        const bool whole = to > starts[k] && (to - starts[k]) % kPointSize == 0 && to <= static_cast<long long>(end) - 2 &&
+        const bool whole = to > starts[k] && (to - starts[k]) % kPointSize == 0 &&
+                           to <= static_cast<long long>(end) - 2 &&
                            (last || image.u8(static_cast<std::uint32_t>(to)) == 0);
         if (!whole) {
             if (last)

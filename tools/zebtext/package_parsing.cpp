@@ -219,8 +219,8 @@ ParsedPackage parse_package(std::span<const std::uint8_t> bytes) {
     }
     if (!t.tail && in.left() > 0) {
         t.tail = Tail{Part::atis, Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(in.position()), bytes.end())};
-        result.damage = format("%zu %s the last ATIS entry, from offset %zu; the converter never reads them",
-                               in.left(), in.left() == 1 ? "byte follows" : "bytes follow", in.position());
+        result.damage = format("%zu %s the last ATIS entry, from offset %zu; the converter never reads them", in.left(),
+                               in.left() == 1 ? "byte follows" : "bytes follow", in.position());
     }
     if (p.airport_count) p.airport_count = count_override(*p.airport_count, p.airports);
     if (p.vor_count) p.vor_count = count_override(*p.vor_count, p.vors);
