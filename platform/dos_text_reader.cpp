@@ -1,12 +1,24 @@
 #include "platform/dos_text_reader.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace zeb {
 
 namespace {
 constexpr int kCtrlZ = 26;
 }
 
-DosTextReader::DosTextReader(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {}
+// Only an ordinary file is read; it is opened without waiting, so that a
+// pipe without a writer cannot hold the program.
+DosTextReader::DosTextReader(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) file_ = ::fdopen(fd, "rb");
+    if (!file_) ::close(fd);
+}
 
 DosTextReader::~DosTextReader() {
     if (file_) std::fclose(file_);

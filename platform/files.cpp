@@ -82,9 +82,15 @@ FileReader& FileReader::operator=(FileReader&& other) noexcept {
 bool FileReader::open(const std::string& path) {
     close();
     path_ = path;
-    if (is_directory(path)) return false;
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting, so that a pipe without a writer cannot hold
+    // the program; only an ordinary file is read.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) return false;
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close();
+        return false;
+    }
     buffer_.resize(64 * 1024);
     begin_ = end_ = 0;
     return true;

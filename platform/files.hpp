@@ -52,7 +52,8 @@ public:
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
 
-    // False when the file cannot be opened (or is a directory).
+    // False when the file cannot be opened or is no ordinary file (a
+    // directory, a pipe, a device).
     bool open(const std::string& path);
     bool is_open() const { return fd_ >= 0; }
     std::size_t read(std::span<std::uint8_t> out);

@@ -97,21 +97,28 @@ TEST(InstallerFolder, EveryOddNameReachesTheConverterExactly) {
     EXPECT_EQ(files.size(), 4 * kOddNames.size() + 2);  // the packages, their files, remove.lst, $temp.fil
 }
 
-TEST(InstallerFolder, EntriesThatAreNoFilesAreNeitherListedNorFatal) {
-    TempFolder folder;
-    ASSERT_EQ(::mkdir(folder.file("remove.lst").c_str(), 0755), 0);  // no list at all
-    ASSERT_EQ(::mkdir(folder.file("KSFO.zeb").c_str(), 0755), 0);
-    pkg::Package().write(folder.file("KOAK.zeb"));
-    const installer::Tables tables = installer::discover_packages_and_sections(folder.path());
-    ASSERT_EQ(tables.packages.size(), 1u);
-    EXPECT_EQ(tables.packages[0].name, "KOAK");
-    EXPECT_TRUE(tables.sections.empty());
+// A folder or a pipe in the place of the package or of "remove.lst": a pipe
+// without a writer would hold a program that opened it for ever.
+TEST(InstallerFolder, EntriesThatAreNoFilesAreNeitherListedNorWaitedFor) {
+    for (bool pipes : {false, true}) {
+        SCOPED_TRACE(pipes ? "pipes" : "folders");
+        TempFolder folder;
+        for (const char* name : {"remove.lst", "KSFO.zeb"}) {
+            ASSERT_EQ(pipes ? ::mkfifo(folder.file(name).c_str(), 0644) : ::mkdir(folder.file(name).c_str(), 0755), 0);
+        }
+        pkg::Package().write(folder.file("KOAK.zeb"));
+        const installer::Tables tables = installer::discover_packages_and_sections(folder.path());
+        ASSERT_EQ(tables.packages.size(), 1u);
+        EXPECT_EQ(tables.packages[0].name, "KOAK");
+        EXPECT_TRUE(tables.sections.empty());
 
-    // The converter, given such names directly, reads no list and opens no folder as a package.
-    EXPECT_EQ(testing::run_program({testing::zeb2bgl_path(), "KOAK", "S"}, folder.path()).status, 0);
-    const testing::RunResult r = testing::run_program({testing::zeb2bgl_path(), "KSFO"}, folder.path());
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.output.find("unable to open KSFO.zeb for reading\n"), std::string::npos) << r.output;
+        // The converter, given such names directly, reads no list and takes
+        // no such entry for a package.
+        EXPECT_EQ(testing::run_program({testing::zeb2bgl_path(), "KOAK", "S"}, folder.path()).status, 0);
+        const testing::RunResult r = testing::run_program({testing::zeb2bgl_path(), "KSFO"}, folder.path());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.output.find("unable to open KSFO.zeb for reading\n"), std::string::npos) << r.output;
+    }
 }
 
 }  // namespace
