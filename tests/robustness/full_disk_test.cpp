@@ -8,7 +8,9 @@
 // the earlier installation's files otherwise; nothing partial, no "*.tmp".
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
+#include <sys/stat.h>
 
 #include "converter/driver/zeb2bgl.hpp"
 #include "tests/robustness/converter_runs.hpp"
@@ -122,6 +124,48 @@ TEST_P(FullDisk, EndsWithStatus3AndLeavesOnlyCompleteFiles) {
     }
     if (feature.name == "full") {
         EXPECT_EQ(named, (std::set<std::string>{"$temp.fil", "F-zeb1.bgl", "F-zeb3.bgl", "F-zeb4.bgl"}));
+    }
+}
+
+// A file that cannot be created or put in place, a folder standing where it
+// goes (a trick that works for every user, root included), ends the run in
+// the same way: status 3, one line naming it, only complete BGL files.
+TEST(BlockedFile, EndsTheRunWithStatus3AndOneLineNamingIt) {
+    struct Case {
+        const char* folder;  // in the way
+        const char* line;
+        std::vector<std::string> complete;  // the BGL files left
+    };
+    const Case cases[] = {
+        {"$temp.fil", "$temp.fil: cannot be opened for writing: Is a directory\n", {}},
+        {"F-zeb1.bgl", "F-zeb1.bgl: cannot be renamed into place: Is a directory\n", {}},
+        {"F-zeb4.bgl.tmp", "F-zeb4.bgl: cannot be opened for writing: Is a directory\n", {"F-zeb1.bgl", "F-zeb3.bgl"}},
+    };
+    const FeaturePackage full = feature_packages().back();
+    TempFolder reference;
+    full.package.write(reference.file("F.zeb"));
+    reference.write_text("remove.lst", full.exclusion_list);
+    ASSERT_EQ(convert(reference.path(), arguments_of(full)).status, 0);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        TempFolder folder;
+        full.package.write(folder.file("F.zeb"));
+        folder.write_text("remove.lst", full.exclusion_list);
+        ASSERT_EQ(::mkdir(folder.file(c.folder).c_str(), 0755), 0);
+        const testing::RunResult r = convert(folder.path(), arguments_of(full));
+        EXPECT_EQ(r.status, 3);
+        ASSERT_GE(r.output.size(), std::strlen(c.line));
+        EXPECT_EQ(r.output.substr(r.output.size() - std::strlen(c.line)), c.line) << r.output;
+        EXPECT_EQ(r.output.find("cannot"), r.output.rfind("cannot")) << r.output;  // one such line
+        auto files = folder.snapshot();
+        EXPECT_TRUE(temporaries(files).empty());
+        files.erase("F.zeb");
+        files.erase("remove.lst");
+        files.erase("$temp.fil");
+        std::map<std::string, Bytes> expected;
+        for (const std::string& name : c.complete) expected[name] = reference.read(name);
+        EXPECT_EQ(files, expected);
     }
 }
 
