@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/bgldump/bgl_dump.hpp"
+#include "tools/common/tool_main.hpp"
 
 namespace {
 
@@ -29,10 +30,7 @@ const char* const kHelp =
     "Exit status: 0 every file is as the converter writes it, 1 a file has a\n"
     "problem, 2 a usage error or a file that cannot be read.\n";
 
-int usage(const char* problem) {
-    std::fprintf(stderr, "bgldump: %s\nTry 'bgldump --help'.\n", problem);
-    return 2;
-}
+int usage(const std::string& problem) { return zeb::tools::usage_error("bgldump", problem); }
 
 }  // namespace
 
@@ -42,20 +40,13 @@ int main(int argc, char** argv) {
     bool options = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (options && arg == "--help") {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-        if (options && arg == "--version") {
-            std::puts("bgldump " ZEB_VERSION);
-            return 0;
-        }
+        if (options && zeb::tools::answer_standard_option(arg, "bgldump", ZEB_VERSION, kHelp)) return 0;
         if (options && arg == "--summary") {
             summary = true;
         } else if (options && arg == "--") {
             options = false;
         } else if (options && arg.size() > 1 && arg[0] == '-') {
-            return usage(("unknown option " + arg).c_str());
+            return usage("unknown option " + arg);
         } else {
             files.push_back(arg);
         }
@@ -64,15 +55,12 @@ int main(int argc, char** argv) {
 
     int status = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        std::ifstream in(files[i], std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "bgldump: cannot open %s: %s\n", files[i].c_str(), std::strerror(errno));
+        const std::optional<std::string> content = zeb::tools::read_whole_file("bgldump", files[i]);
+        if (!content) {
             status = 2;
             continue;
         }
-        std::ostringstream content;
-        content << in.rdbuf();
-        const std::string bytes = content.str();
+        const std::string& bytes = *content;
         const zeb::bgl::DumpResult result =
             zeb::bgl::dump_bgl({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, files[i], summary);
         if (i > 0 && !summary) std::fputs("\n", stdout);

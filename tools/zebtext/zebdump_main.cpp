@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "tools/common/tool_main.hpp"
 #include "tools/zebtext/package_text.hpp"
 #include "tools/zebtext/text_writer.hpp"
 
@@ -28,10 +29,7 @@ const char* const kHelp =
     "Exit status: 0 the package is whole, 1 it is damaged, 2 a usage error or a\n"
     "file that cannot be read or written.\n";
 
-int usage(const char* problem) {
-    std::fprintf(stderr, "zebdump: %s\nTry 'zebdump --help'.\n", problem);
-    return 2;
-}
+int usage(const std::string& problem) { return zeb::tools::usage_error("zebdump", problem); }
 
 }  // namespace
 
@@ -39,19 +37,12 @@ int main(int argc, char** argv) {
     std::string input, output;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help") {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-        if (arg == "--version") {
-            std::puts("zebdump " ZEB_VERSION);
-            return 0;
-        }
+        if (zeb::tools::answer_standard_option(arg, "zebdump", ZEB_VERSION, kHelp)) return 0;
         if (arg == "-o") {
             if (++i == argc) return usage("-o needs a file name");
             output = argv[i];
         } else if (arg.size() > 1 && arg[0] == '-') {
-            return usage(("unknown option " + arg).c_str());
+            return usage("unknown option " + arg);
         } else if (input.empty()) {
             input = arg;
         } else {
@@ -60,14 +51,9 @@ int main(int argc, char** argv) {
     }
     if (input.empty()) return usage("no package given");
 
-    std::ifstream in(input, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "zebdump: cannot open %s: %s\n", input.c_str(), std::strerror(errno));
-        return 2;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    const std::string bytes = content.str();
+    const std::optional<std::string> content = zeb::tools::read_whole_file("zebdump", input);
+    if (!content) return 2;
+    const std::string& bytes = *content;
     const zeb::text::ParsedPackage parsed =
         zeb::text::parse_package({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
     const std::string text = zeb::text::package_to_text(parsed.text, input, parsed.damage);

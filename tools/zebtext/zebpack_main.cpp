@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "tools/common/tool_main.hpp"
 #include "tools/zebtext/package_text.hpp"
 #include "tools/zebtext/text_reader.hpp"
 
@@ -29,10 +30,7 @@ const char* const kHelp =
     "Exit status: 0 the package was written, 1 the text has a mistake, 2 a usage\n"
     "error or a file that cannot be read or written.\n";
 
-int usage(const char* problem) {
-    std::fprintf(stderr, "zebpack: %s\nTry 'zebpack --help'.\n", problem);
-    return 2;
-}
+int usage(const std::string& problem) { return zeb::tools::usage_error("zebpack", problem); }
 
 }  // namespace
 
@@ -40,19 +38,12 @@ int main(int argc, char** argv) {
     std::string input, output;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help") {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-        if (arg == "--version") {
-            std::puts("zebpack " ZEB_VERSION);
-            return 0;
-        }
+        if (zeb::tools::answer_standard_option(arg, "zebpack", ZEB_VERSION, kHelp)) return 0;
         if (arg == "-o") {
             if (++i == argc) return usage("-o needs a file name");
             output = argv[i];
         } else if (arg.size() > 1 && arg[0] == '-') {
-            return usage(("unknown option " + arg).c_str());
+            return usage("unknown option " + arg);
         } else if (input.empty()) {
             input = arg;
         } else {
@@ -62,17 +53,12 @@ int main(int argc, char** argv) {
     if (input.empty()) return usage("no text file given");
     if (output.empty()) return usage("no package named (-o PACKAGE.zeb)");
 
-    std::ifstream in(input, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "zebpack: cannot open %s: %s\n", input.c_str(), std::strerror(errno));
-        return 2;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
+    const std::optional<std::string> content = zeb::tools::read_whole_file("zebpack", input);
+    if (!content) return 2;
 
     zeb::Bytes bytes;
     try {
-        bytes = zeb::text::assemble(zeb::text::text_to_package(content.str(), input));
+        bytes = zeb::text::assemble(zeb::text::text_to_package(*content, input));
     } catch (const zeb::text::TextError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

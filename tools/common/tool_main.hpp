@@ -1,0 +1,47 @@
+// What every tool's main does alike: --help and --version, a usage error,
+// and reading a whole input file.
+#pragma once
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace zeb::tools {
+
+// Answers --help (the help text) and --version ("TOOL VERSION"); true when
+// the argument was one of them.
+inline bool answer_standard_option(const std::string& arg, const char* tool, const char* version, const char* help) {
+    if (arg == "--help") {
+        std::fputs(help, stdout);
+        return true;
+    }
+    if (arg == "--version") {
+        std::printf("%s %s\n", tool, version);
+        return true;
+    }
+    return false;
+}
+
+// One line naming the problem and where help is; the usage exit status 2.
+inline int usage_error(const char* tool, const std::string& problem) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", tool, problem.c_str(), tool);
+    return 2;
+}
+
+// The file's whole content, or nothing with a line on standard error.
+inline std::optional<std::string> read_whole_file(const char* tool, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "%s: cannot open %s: %s\n", tool, path.c_str(), std::strerror(errno));
+        return std::nullopt;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+}  // namespace zeb::tools
