@@ -1,61 +1,17 @@
 #include "tests/robustness/converter_runs.hpp"
 
-#include <cerrno>
-#include <csignal>
-#include <fcntl.h>
-#include <stdexcept>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace zeb::robustness {
 
 namespace {
-constexpr unsigned kTimeLimitSeconds = 60;
+constexpr int kTimeLimitSeconds = 60;
 }
 
 testing::RunResult convert(const std::string& folder, const std::vector<std::string>& arguments,
                            std::optional<std::uint64_t> file_size_limit) {
     std::vector<std::string> argv = arguments;
     argv.insert(argv.begin(), testing::zeb2bgl_path());
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-
-    int pipefd[2];
-    if (::pipe(pipefd) != 0) throw std::runtime_error("pipe failed");
-    const pid_t pid = ::fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        ::dup2(pipefd[1], 1);
-        ::dup2(pipefd[1], 2);
-        ::close(pipefd[0]);
-        ::close(pipefd[1]);
-        const int devnull = ::open("/dev/null", O_RDONLY);
-        if (devnull >= 0) ::dup2(devnull, 0);
-        if (::chdir(folder.c_str()) != 0) ::_exit(126);
-        if (file_size_limit) {
-            ::signal(SIGXFSZ, SIG_IGN);  // kept across exec
-            const rlimit limit{static_cast<rlim_t>(*file_size_limit), static_cast<rlim_t>(*file_size_limit)};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
-        }
-        ::alarm(kTimeLimitSeconds);
-        ::execv(args[0], args.data());
-        ::_exit(127);
-    }
-    ::close(pipefd[1]);
-    testing::RunResult result;
-    char buf[4096];
-    ssize_t got;
-    while ((got = ::read(pipefd[0], buf, sizeof buf)) > 0 || (got < 0 && errno == EINTR)) {
-        if (got > 0) result.output.append(buf, static_cast<std::size_t>(got));
-    }
-    ::close(pipefd[0]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return result;
+    return testing::run_program(argv, folder, kTimeLimitSeconds, file_size_limit);
 }
 
 bool ends_with_one_line(const std::string& output, const std::string& base, const std::string& line_start) {

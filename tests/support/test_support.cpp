@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,7 +67,8 @@ std::map<std::string, Bytes> TempFolder::snapshot() const {
     return files;
 }
 
-RunResult run_program(const std::vector<std::string>& argv, const std::string& folder, int timeout_seconds) {
+RunResult run_program(const std::vector<std::string>& argv, const std::string& folder, int timeout_seconds,
+                      std::optional<std::uint64_t> file_size_limit) {
     int pipefd[2];
     if (::pipe(pipefd) != 0) throw std::runtime_error("pipe failed");
     pid_t pid = ::fork();
@@ -79,6 +81,11 @@ RunResult run_program(const std::vector<std::string>& argv, const std::string& f
         int devnull = ::open("/dev/null", O_RDONLY);
         if (devnull >= 0) ::dup2(devnull, 0);
         if (::chdir(folder.c_str()) != 0) ::_exit(126);
+        if (file_size_limit) {
+            ::signal(SIGXFSZ, SIG_IGN);  // kept across exec
+            const rlimit limit{static_cast<rlim_t>(*file_size_limit), static_cast<rlim_t>(*file_size_limit)};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
+        }
         ::alarm(static_cast<unsigned>(timeout_seconds));
         std::vector<char*> args;
         for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));

@@ -2,7 +2,9 @@
 // snapshots, and running a built program in a folder with its output caught.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,9 +39,13 @@ struct RunResult {
     std::string output;     // standard output and standard error together
 };
 
-// Runs argv[0] with the arguments in the folder, standard input empty.
-RunResult run_program(const std::vector<std::string>& argv, const std::string& folder,
-                      int timeout_seconds = 60);
+// Runs argv[0] with the arguments in the folder, standard input empty; a
+// run still going after the timeout is ended (status 128 + SIGALRM). With a
+// file size limit no file may grow beyond that many bytes: a write past it
+// fails as on a full disk (SIGXFSZ is ignored, so the write reports the
+// error instead of ending the program).
+RunResult run_program(const std::vector<std::string>& argv, const std::string& folder, int timeout_seconds = 60,
+                      std::optional<std::uint64_t> file_size_limit = std::nullopt);
 
 // The built zeb2bgl, from the ZEB2BGL environment variable that CTest sets.
 std::string zeb2bgl_path();
