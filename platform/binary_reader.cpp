@@ -25,12 +25,6 @@ std::uint16_t BinaryReader::read_u16() {
     return load_u16le(b);
 }
 
-std::uint32_t BinaryReader::read_u32() {
-    std::uint8_t b[4];
-    read(b);
-    return load_u32le(b);
-}
-
 void BinaryReader::skip(std::uint64_t n) {
     std::uint8_t buf[4096];
     while (n > 0) {

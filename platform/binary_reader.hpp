@@ -28,7 +28,6 @@ public:
     void read(std::span<std::uint8_t> out);
     std::int16_t read_i16();
     std::uint16_t read_u16();
-    std::uint32_t read_u32();
     // Reads and drops n bytes.
     void skip(std::uint64_t n);
 

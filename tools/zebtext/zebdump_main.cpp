@@ -29,27 +29,12 @@ const char* const kHelp =
     "Exit status: 0 the package is whole, 1 it is damaged, 2 a usage error or a\n"
     "file that cannot be read or written.\n";
 
-int usage(const std::string& problem) { return zeb::tools::usage_error("zebdump", problem); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string input, output;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (zeb::tools::answer_standard_option(arg, "zebdump", ZEB_VERSION, kHelp)) return 0;
-        if (arg == "-o") {
-            if (++i == argc) return usage("-o needs a file name");
-            output = argv[i];
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return usage("unknown option " + arg);
-        } else if (input.empty()) {
-            input = arg;
-        } else {
-            return usage("give one package");
-        }
-    }
-    if (input.empty()) return usage("no package given");
+    const auto command_line = zeb::tools::read_input_and_output(argc, argv, "zebdump", ZEB_VERSION, kHelp, "package");
+    if (const int* status = std::get_if<int>(&command_line)) return *status;
+    const auto& [input, output] = std::get<zeb::tools::InputAndOutput>(command_line);
 
     const std::optional<std::string> content = zeb::tools::read_whole_file("zebdump", input);
     if (!content) return 2;

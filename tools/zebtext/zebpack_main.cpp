@@ -35,22 +35,9 @@ int usage(const std::string& problem) { return zeb::tools::usage_error("zebpack"
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string input, output;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (zeb::tools::answer_standard_option(arg, "zebpack", ZEB_VERSION, kHelp)) return 0;
-        if (arg == "-o") {
-            if (++i == argc) return usage("-o needs a file name");
-            output = argv[i];
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return usage("unknown option " + arg);
-        } else if (input.empty()) {
-            input = arg;
-        } else {
-            return usage("give one text file");
-        }
-    }
-    if (input.empty()) return usage("no text file given");
+    const auto command_line = zeb::tools::read_input_and_output(argc, argv, "zebpack", ZEB_VERSION, kHelp, "text file");
+    if (const int* status = std::get_if<int>(&command_line)) return *status;
+    const auto& [input, output] = std::get<zeb::tools::InputAndOutput>(command_line);
     if (output.empty()) return usage("no package named (-o PACKAGE.zeb)");
 
     const std::optional<std::string> content = zeb::tools::read_whole_file("zebpack", input);
