@@ -6,26 +6,28 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
 #include "converter/exclusions/exclusion_lists.hpp"
+#include "converter/exit_status.hpp"
 #include "converter/output/bgl_header.hpp"
 #include "converter/output/frequency_table.hpp"
 #include "converter/output/output_state.hpp"
 #include "platform/binary_reader.hpp"
 #include "platform/console.hpp"
+#include "platform/refusal.hpp"
 
 namespace zeb {
 
-// A package that breaks a rule of the format or that the BGL files cannot
-// hold. The message says what is wrong with the record being read.
-class DamagedPackage : public std::runtime_error {
+// A package that breaks a rule of the format. The message says what is wrong
+// with the record being read.
+class DamagedPackage : public Refusal {
 public:
-    using std::runtime_error::runtime_error;
+    using Refusal::Refusal;
 };
 
-// A stop that the format's own limits call for, with its message and status.
+// A stop that the format's own limits call for, with its message and one of
+// the exit statuses.
 struct RunStopped {
     int status;
     std::string message;

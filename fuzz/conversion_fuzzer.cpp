@@ -66,11 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             run_passes(check);
         } catch (const RunStopped& stop) {
             stopped = stop.status;
-        } catch (const ShortRead&) {
-            return 0;
-        } catch (const DamagedPackage&) {
-            return 0;
-        } catch (const OutputTooLarge&) {
+        } catch (const Refusal&) {
             return 0;
         }
     }

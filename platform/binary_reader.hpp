@@ -5,17 +5,17 @@
 
 #include <cstdint>
 #include <span>
-#include <stdexcept>
 #include <string>
 
 #include "platform/bytes.hpp"
 #include "platform/files.hpp"
+#include "platform/refusal.hpp"
 
 namespace zeb {
 
-class ShortRead : public std::runtime_error {
+class ShortRead : public Refusal {
 public:
-    ShortRead() : std::runtime_error("the file ends inside it") {}
+    ShortRead() : Refusal("the file ends inside it") {}
 };
 
 class BinaryReader {

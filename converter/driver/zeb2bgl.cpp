@@ -112,13 +112,7 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& console) 
                     console.write(stop.message);
                     return stop.status;
                 }
-            } catch (const ShortRead& e) {
-                console.write(damaged_line(package_name, check.place, e.what()));
-                return kExitDamagedPackage;
-            } catch (const DamagedPackage& e) {
-                console.write(damaged_line(package_name, check.place, e.what()));
-                return kExitDamagedPackage;
-            } catch (const OutputTooLarge& e) {
+            } catch (const Refusal& e) {
                 console.write(damaged_line(package_name, check.place, e.what()));
                 return kExitDamagedPackage;
             }
@@ -144,14 +138,8 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& console) 
         } catch (const FileError& e) {
             console.print("%s\n", e.what());
             return kExitCannotWrite;
-        } catch (const ShortRead& e) {
+        } catch (const Refusal& e) {
             // Only a package that changed since it was checked gets here.
-            console.write(damaged_line(package_name, real.place, e.what()));
-            return kExitDamagedPackage;
-        } catch (const DamagedPackage& e) {
-            console.write(damaged_line(package_name, real.place, e.what()));
-            return kExitDamagedPackage;
-        } catch (const OutputTooLarge& e) {
             console.write(damaged_line(package_name, real.place, e.what()));
             return kExitDamagedPackage;
         }

@@ -7,17 +7,10 @@
 #include <vector>
 
 #include "converter/conversion.hpp"
+#include "converter/exit_status.hpp"
 #include "platform/console.hpp"
 
 namespace zeb {
-
-// Exit statuses.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitUsageOrMemory = 1;
-inline constexpr int kExitCannotOpenPackage = 2;
-inline constexpr int kExitCannotWrite = 3;
-inline constexpr int kExitDamagedPackage = 4;
-inline constexpr int kExitTooManyObjects = 5;
 
 inline constexpr const char* kScratchFileName = "$temp.fil";
 inline constexpr const char* kExclusionFileName = "remove.lst";

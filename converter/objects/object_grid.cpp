@@ -32,7 +32,7 @@ public:
         for (int y = first_row; y <= last_row; ++y) {
             entries_.push_back({static_cast<std::int16_t>(y), offset_});
             if (entries_.size() > static_cast<std::size_t>(kType16Limit))
-                throw RunStopped{5, "Ran out of Type 16 space\n"};
+                throw RunStopped{kExitTooManyObjects, "Ran out of Type 16 space\n"};
             offset_ += list_size;
         }
     }
@@ -140,7 +140,7 @@ void run_object_section(Conversion& c) {
     try {
         if (count > 0) objects.resize(static_cast<std::size_t>(count));
     } catch (const std::bad_alloc&) {
-        throw RunStopped{1, "Unable to allocate memory (Object List)\n"};
+        throw RunStopped{kExitUsageOrMemory, "Unable to allocate memory (Object List)\n"};
     }
 
     OutputSink& output = *c.out.output;

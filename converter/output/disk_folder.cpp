@@ -32,7 +32,7 @@ public:
         try {
             writer_.open(temp_path_, FileWriter::Mode::create);
         } catch (const FileError& e) {
-            throw FileError(name_, strip_path(e));
+            throw FileError(name_, e.reason());
         }
     }
 
@@ -67,18 +67,12 @@ public:
     }
 
 private:
-    static std::string strip_path(const FileError& e) {
-        std::string what = e.what();
-        std::size_t colon = what.find(": ");
-        return colon == std::string::npos ? what : what.substr(colon + 2);
-    }
-
     template <typename F>
     void guarded(F&& operation) {
         try {
             operation();
         } catch (const FileError& e) {
-            throw FileError(name_, strip_path(e));
+            throw FileError(name_, e.reason());
         }
     }
 

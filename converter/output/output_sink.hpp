@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <stdexcept>
 #include <string>
+
+#include "platform/refusal.hpp"
 
 namespace zeb {
 
@@ -15,10 +16,10 @@ namespace zeb {
 // signed: no file may grow beyond this size.
 constexpr std::uint64_t kMaxBglFileSize = 0x7FFFFFFF;
 
-class OutputTooLarge : public std::runtime_error {
+class OutputTooLarge : public Refusal {
 public:
     explicit OutputTooLarge(const std::string& name)
-        : std::runtime_error("it would make " + name + " larger than 2 GiB") {}
+        : Refusal("it would make " + name + " larger than 2 GiB") {}
 };
 
 class OutputSink {

@@ -81,6 +81,8 @@ TEST(Files, AFileThatCannotBeCreatedThrowsNamingIt) {
         FAIL() << "no error";
     } catch (const FileError& e) {
         EXPECT_EQ(e.path(), "/nonexistent/dir/out.bgl");
+        EXPECT_EQ(e.reason(), "cannot be opened for writing: No such file or directory");
+        EXPECT_EQ(std::string(e.what()), e.path() + ": " + e.reason());
     }
 }
 
