@@ -8,6 +8,7 @@
 #include "installer/installer.hpp"
 #include "installer/launcher.hpp"
 #include "platform/dos/curses_terminal.hpp"
+#include "platform/version.hpp"
 
 namespace {
 
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc >= 2 && std::string(argv[1]) == "--version") {
-        std::puts("zebinst 1.14");
+        std::puts("zebinst " ZEB_VERSION);
         return 0;
     }
     try {

@@ -7,6 +7,7 @@
 
 #include "installer/tables.hpp"
 #include "platform/dos/text_video.hpp"
+#include "platform/version.hpp"
 
 namespace zeb::installer {
 
@@ -16,7 +17,7 @@ inline constexpr std::uint8_t text = 0x13;       // cyan on blue
 inline constexpr std::uint8_t highlight = 0x34;  // red on cyan
 }  // namespace attribute
 
-inline constexpr std::string_view kTitle = "ZEB Installer v1.14 (FS5)";
+inline constexpr std::string_view kTitle = "ZEB Installer v" ZEB_VERSION " (FS5)";
 inline constexpr std::string_view kNotice = "Select packages and Install";
 static_assert(kNotice.size() == 27, "the notice fills the title box from column 27");
 inline constexpr std::string_view kHelpLine = "<Esc> to Quit, <Space> to toggle, <PgDn> to Install";

@@ -5,13 +5,14 @@
 #include "converter/output/counting_folder.hpp"
 #include "platform/files.hpp"
 #include "platform/text.hpp"
+#include "platform/version.hpp"
 
 namespace zeb {
 
 namespace {
 
 void print_banner(Console& console) {
-    console.print("\nZEB2BGL v1.14\n");
+    console.print("\nZEB2BGL v" ZEB_VERSION "\n");
     console.print("ZEB Format translator for Microsoft FS5\n");
     console.print("Linux edition: converts ZEB scenery packages into BGL scenery files\n");
     console.print("Freely distributable; see the README for the terms\n");
@@ -69,7 +70,7 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& console) 
             return kExitOk;
         }
         if (arguments[1] == "--version") {
-            console.print("zeb2bgl 1.14\n");
+            console.print("zeb2bgl " ZEB_VERSION "\n");
             return kExitOk;
         }
         if (arguments[1] == "--dry-run") {

@@ -17,7 +17,8 @@ mkdir "$work/root"
 dpkg-deb -x "$deb" "$work/root"
 
 for file in usr/bin/zeb2bgl usr/bin/zebinst usr/bin/bgldump usr/bin/zebdump usr/bin/zebpack \
-            usr/share/man/man1/zeb2bgl.1 usr/share/man/man1/zebinst.1; do
+            usr/share/man/man1/zeb2bgl.1.gz usr/share/man/man1/zebinst.1.gz usr/share/man/man1/bgldump.1.gz \
+            usr/share/man/man1/zebdump.1.gz usr/share/man/man1/zebpack.1.gz; do
   [ -e "$work/root/$file" ] || { echo "missing from the package: $file"; exit 1; }
 done
 # Nothing of the build is in the package: no test programs, no libraries.
@@ -34,5 +35,10 @@ cp "$examples/remove.lst" .
 grep -q "Processed 5 Airports, Excluded 2" convert.log
 "$bin/bgldump" --summary SAMPLE-zeb1.bgl SAMPLE-zeb3.bgl SAMPLE-zeb4.bgl
 "$bin/zeb2bgl" --version | grep -q "^zeb2bgl 1.14$"
-MANPATH=$work/root/usr/share/man man -w zeb2bgl > /dev/null 2>&1 || [ -s "$work/root/usr/share/man/man1/zeb2bgl.1" ]
+# Each page carries the version and renders without a warning.
+for page in "$work"/root/usr/share/man/man*/*.gz; do
+  zcat "$page" | head -1 | grep -q '"zeb 1.14"' || { echo "$page: no version in its title line"; exit 1; }
+  warnings=$(zcat "$page" | LC_ALL=C.UTF-8 groff -man -ww -z -Tutf8 2>&1)
+  [ -z "$warnings" ] || { echo "$page: $warnings"; exit 1; }
+done
 echo "installed and ran from $work/root"

@@ -11,6 +11,8 @@
 #include <string>
 #include <variant>
 
+#include "platform/version.hpp"
+
 namespace zeb::tools {
 
 // Answers --help (the help text) and --version ("TOOL VERSION"); true when

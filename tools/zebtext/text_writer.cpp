@@ -4,12 +4,9 @@
 
 #include "converter/navaids/latitude.hpp"
 #include "platform/text.hpp"
+#include "platform/version.hpp"
 #include "tools/zebtext/encodings.hpp"
 #include "tools/zebtext/record_fields.hpp"
-
-#ifndef ZEB_VERSION
-#define ZEB_VERSION "unknown"
-#endif
 
 namespace zeb::text {
 
