@@ -12,6 +12,10 @@ namespace zeb {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A value cut to 32-bit two's complement, as the files store positions and
+// offsets.
+constexpr std::int32_t wrap32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+
 inline std::uint8_t load_u8(const std::uint8_t* p) { return p[0]; }
 
 inline std::uint16_t load_u16le(const std::uint8_t* p) {

@@ -14,8 +14,6 @@ namespace zeb {
 
 namespace {
 
-constexpr std::uint32_t kFirstSection = 128;
-
 void copy_area_bounds(const BglHeader& from, BglHeader& to) {
     const auto source = const_cast<BglHeader&>(from).area_bounds();
     std::copy(source.begin(), source.end(), to.area_bounds().begin());
@@ -29,10 +27,14 @@ void translate_records(Conversion& c, const char* section, std::int16_t count, T
     }
 }
 
-std::int16_t read_count(Conversion& c, const char* section, const char* item = "count") {
+// A 16-bit field of a section's own, named for the line that refuses a
+// package ending inside it.
+std::int16_t read_section_word(Conversion& c, const char* section, const char* item) {
     c.reading(section, 0, item);
     return c.package.read_i16();
 }
+
+std::int16_t read_count(Conversion& c, const char* section) { return read_section_word(c, section, "count"); }
 
 std::int16_t checked_channel(std::int16_t frequency, const char* which) {
     const std::int16_t channel = frequency_channel(frequency);
@@ -45,16 +47,16 @@ void airport_pass(Conversion& c, OutputFile& zeb1) {
     c.out.output = &zeb1;
     c.out.reset_section();
     c.zeb1.set_u16(BglHeader::kFileNumber, 1);
-    c.zeb1.set_u32(BglHeader::kAirportSection, kFirstSection);
+    c.zeb1.set_u32(BglHeader::kAirportSection, kFirstSectionStart);
     c.reading("header", 0, "area bounds");
     c.package.read(c.zeb1.area_bounds());
     const std::int16_t airports = read_count(c, "airport");
-    zeb1.seek(kFirstSection);
+    zeb1.seek(kFirstSectionStart);
 
     c.out.scratch->create();
     translate_records(c, "airport", airports, translate_airport);
     c.out.scratch->close();
-    c.out.write_band_index(kFirstSection);
+    c.out.write_band_index(kFirstSectionStart);
     c.out.copy_scratch();
     zeb1.write_zeros(2);
     write_header(zeb1, c.zeb1);
@@ -76,21 +78,21 @@ void scratch_section(Conversion& c, const char* section, std::int16_t count, std
     c.out.drop_staged();
     translate_records(c, section, count, translate);
     c.out.scratch->close();
-    c.out.band_index.shift(wrap32(-(static_cast<std::int64_t>(start) - kFirstSection)));
-    c.out.write_band_index(kFirstSection);
+    c.out.band_index.shift(wrap32(-(static_cast<std::int64_t>(start) - kFirstSectionStart)));
+    c.out.write_band_index(kFirstSectionStart);
     c.out.copy_scratch();
     output.write_zeros(2);
 }
 
 void beacon_passes(Conversion& c) {
     c.zeb3.set_u16(BglHeader::kFileNumber, 3);
-    c.zeb3.set_u32(BglHeader::kVorSection, kFirstSection);
+    c.zeb3.set_u32(BglHeader::kVorSection, kFirstSectionStart);
     c.out.reset_section();
 
     const std::int16_t vors = read_count(c, "VOR");
-    const std::int16_t lowest = read_count(c, "VOR", "lowest frequency");
+    const std::int16_t lowest = read_section_word(c, "VOR", "lowest frequency");
     c.low_channel = checked_channel(lowest, "lowest");
-    const std::int16_t highest = read_count(c, "VOR", "highest frequency");
+    const std::int16_t highest = read_section_word(c, "VOR", "highest frequency");
     c.high_channel = checked_channel(highest, "highest");
     if (lowest > highest)
         throw DamagedPackage(format("its lowest frequency %d lies above its highest frequency %d", lowest, highest));
@@ -102,10 +104,10 @@ void beacon_passes(Conversion& c) {
     std::unique_ptr<OutputFile> zeb3 = c.folder.create(name);
     c.out.output = zeb3.get();
     const auto channels = static_cast<std::uint16_t>(c.high_channel - c.low_channel + 1);
-    zeb3->seek(kFirstSection + static_cast<std::uint32_t>(FrequencyTable::kEntrySize * channels));
+    zeb3->seek(kFirstSectionStart + static_cast<std::uint32_t>(FrequencyTable::kEntrySize * channels));
 
     translate_records(c, "VOR", vors, translate_vor);
-    c.out.write_band_index(kFirstSection);
+    c.out.write_band_index(kFirstSectionStart);
     c.out.stage_byte(0x00);
     c.out.flush_staging();
     c.out.reset_section();
@@ -121,7 +123,7 @@ void beacon_passes(Conversion& c) {
     c.out.reset_section();
 
     write_header(*zeb3, c.zeb3);
-    zeb3->seek(kFirstSection);
+    zeb3->seek(kFirstSectionStart);
     c.frequency_table.write(*zeb3, c.low_channel, c.high_channel);
     zeb3->finish();
 }
@@ -140,7 +142,7 @@ void area_pass(Conversion& c) {
     std::unique_ptr<OutputFile> zeb4 = c.folder.create(c.base_name + "-zeb4.bgl");
     c.zeb4.set_u16(BglHeader::kFileNumber, 4);
     copy_area_bounds(c.zeb1, c.zeb4);
-    c.zeb4.set_u32(BglHeader::kGeoAreaSection, kFirstSection);
+    c.zeb4.set_u32(BglHeader::kGeoAreaSection, kFirstSectionStart);
     write_header(*zeb4, c.zeb4);
     c.out.output = zeb4.get();
 

@@ -46,7 +46,7 @@ void translate_vor(Conversion& c) {
     const std::uint16_t key = latitude_key(beacon_latitude(load_i24le(record.data() + 4)));
 
     if (frequency != c.last_vor_frequency && c.last_vor_frequency != 0) {
-        c.out.write_band_index(128);
+        c.out.write_band_index(kFirstSectionStart);
         c.out.flush_staging();
         c.out.output->write_byte(0x00);
     }

@@ -26,7 +26,11 @@ void BandIndex::shift(std::int32_t delta) {
 
 void BandIndex::write(OutputSink& output, std::int32_t base) {
     if (entries_.empty()) return;
-    // The index in front of the records is 9 * N + 1 bytes long.
+    // The index in front of the records is 9 * N + 1 bytes long (N records
+    // and the closing 0x00), so a record predicted at q lands at
+    // q + 9 * N + 1. Every stored offset is its band's first record's
+    // prediction minus 1, so adding 9 * N + 2 gives that record's final
+    // position, and taking base away counts it from the section start.
     const std::int64_t n = static_cast<std::int64_t>(entries_.size());
     const std::int64_t correction = 9 * n + 2 - base;
     Bytes out;

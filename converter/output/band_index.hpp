@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "converter/output/output_sink.hpp"
+#include "platform/bytes.hpp"
 
 namespace zeb {
 
@@ -43,8 +44,5 @@ public:
 private:
     std::vector<BandEntry> entries_;
 };
-
-// 32-bit two's complement arithmetic, as the files store it.
-constexpr std::int32_t wrap32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
 
 }  // namespace zeb

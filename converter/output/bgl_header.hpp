@@ -42,6 +42,11 @@ private:
     std::array<std::uint8_t, kSize> bytes_{};
 };
 
+// The first section of every file begins right behind the header; it is also
+// the VOR section start from which the frequency table and every VOR
+// block's band offsets count.
+inline constexpr std::uint32_t kFirstSectionStart = BglHeader::kSize;
+
 // Writes the header over the first 128 bytes of the output; the output then
 // stands at position 128.
 void write_header(OutputSink& output, const BglHeader& header);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "converter/output/bgl_header.hpp"
 #include "converter/output/output_sink.hpp"
 #include "platform/bytes.hpp"
 #include "platform/files.hpp"
@@ -89,7 +90,7 @@ public:
     explicit AppendedDiskFile(const std::string& path) : path_(existing_or_given(path)), name_(path) {
         FileReader reader;
         if (!reader.open(path_)) throw FileError(name_, "cannot be reopened");
-        header_.resize(128);
+        header_.resize(BglHeader::kSize);
         header_.resize(reader.read(header_));
         reader.close();
         writer_.open(path_, FileWriter::Mode::update);

@@ -1,5 +1,6 @@
 #include "converter/output/frequency_table.hpp"
 
+#include "converter/output/bgl_header.hpp"
 #include "platform/bytes.hpp"
 
 namespace zeb {
@@ -14,7 +15,7 @@ void FrequencyTable::write(OutputSink& output, std::int16_t low, std::int16_t hi
     for (std::uint16_t c = static_cast<std::uint16_t>(low); c <= static_cast<std::uint16_t>(high); ++c) {
         append_u8(out, kOpcode);
         std::int32_t e = entries_.at(c);
-        append_i32le(out, e > 0 ? e - 128 : 0);
+        append_i32le(out, e > 0 ? e - static_cast<std::int32_t>(kFirstSectionStart) : 0);
         if (c == 0xFFFF) break;
     }
     output.write(out);
