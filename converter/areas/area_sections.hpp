@@ -5,13 +5,9 @@
 #include <cstdint>
 
 #include "converter/conversion.hpp"
+#include "converter/records/package_records.hpp"
 
 namespace zeb {
-
-inline constexpr std::size_t kGeoAreaHeaderSize = 31;
-inline constexpr std::size_t kGeoAreaEntrySize = 59;
-inline constexpr std::size_t kAtisRecordSize = 15;
-inline constexpr std::uint16_t kAtisMinimumLength = 16;
 
 // The geo-area section, written straight behind the -zeb4 header; empties
 // the staging buffer and the band index for the ATIS section.

@@ -20,25 +20,29 @@ std::uint8_t opposite_code(std::uint8_t code) {
 }
 
 void translate_atis(Conversion& c) {
-    std::array<std::uint8_t, 1 + kAtisRecordSize> head;  // the opcode, then the record
+    using A = AtisRecord;
+    std::array<std::uint8_t, 1 + A::kSize> head;  // the opcode, then the record
     head[0] = kAtisOpcode;
-    const std::span<std::uint8_t> record(head.data() + 1, kAtisRecordSize);
+    const std::span<std::uint8_t> record(head.data() + 1, A::kSize);
     c.package.read(record);
-    if (record[12] == 0) record[12] = opposite_code(record[11]);
-    if (record[13] == 0) record[13] = opposite_code(record[11]);
-    if (record[14] == 0) record[14] = opposite_code(record[12]);
+    // The four codes; the second and third are filled in from the first, the
+    // fourth from the second as filled in.
+    const std::span<std::uint8_t> code = A::kCodes.in(record);
+    if (code[1] == 0) code[1] = opposite_code(code[0]);
+    if (code[2] == 0) code[2] = opposite_code(code[0]);
+    if (code[3] == 0) code[3] = opposite_code(code[1]);
 
-    const std::uint16_t length = load_u16le(record.data() + 9);
-    if (length < kAtisMinimumLength)
-        throw DamagedPackage(format("its length %u is below %u", length, kAtisMinimumLength));
+    const std::uint16_t length = A::kLength.load(record.data());
+    if (length < A::kMinimumLength)
+        throw DamagedPackage(format("its length %u is below %u", length, A::kMinimumLength));
 
-    c.out.open_band_staging(latitude_key(beacon_latitude(load_i24le(record.data() + 2))));
+    c.out.open_band_staging(latitude_key(beacon_latitude(A::kLatitude.load(record.data()))));
     c.out.stage(head);
     // The text ends at its first NUL; the bytes after it are read and
     // dropped, and a text without one ends at its last byte and gets its NUL.
     // An empty text (L = 16) is not read: an empty vector has no storage, and
     // the reader and c_string would hand memcpy and memchr a null pointer.
-    Bytes text(length - kAtisMinimumLength);
+    Bytes text(length - A::kMinimumLength);
     if (!text.empty()) {
         c.package.read(text);
         c.out.stage(std::span<const std::uint8_t>(text.data(), c_string(text).size()));

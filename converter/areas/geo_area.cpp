@@ -11,22 +11,23 @@ constexpr std::uint8_t kGeoAreaOpcode = 0x01;
 constexpr std::uint8_t kGeoAreaEntryOpcode = 0x03;
 constexpr std::uint16_t kGeoAreaEntryLength = 60;
 
-using GeoAreaHeader = std::array<std::uint8_t, kGeoAreaHeaderSize>;
+using HeaderBytes = std::array<std::uint8_t, GeoAreaHeader::kSize>;
 
 // One area: its header kept for the table, with bytes 2-5 set to where its
 // entry list begins in the scratch data; its entries to the scratch file.
-void translate_geo_area(Conversion& c, std::vector<GeoAreaHeader>& table) {
-    GeoAreaHeader header;
+void translate_geo_area(Conversion& c, std::vector<HeaderBytes>& table) {
+    HeaderBytes header;
     c.package.read(header);
     const std::int16_t entries = c.package.read_i16();
-    store_u32le(header.data() + 2,
-                static_cast<std::uint32_t>(wrap32(static_cast<std::int64_t>(c.out.scratch_count) +
-                                                  static_cast<std::int64_t>(c.out.staged_bytes()))));
-    std::array<std::uint8_t, 1 + kGeoAreaEntrySize> entry;
+    GeoAreaHeader::kOffset.store(header.data(),
+                                 static_cast<std::uint32_t>(wrap32(static_cast<std::int64_t>(c.out.scratch_count) +
+                                                                   static_cast<std::int64_t>(c.out.staged_bytes()))));
+    std::array<std::uint8_t, 1 + GeoAreaEntry::kSize> entry;
     entry[0] = kGeoAreaEntryOpcode;
     for (std::int16_t i = 0; i < entries; ++i) {
-        c.package.read(std::span<std::uint8_t>(entry.data() + 1, kGeoAreaEntrySize));
-        store_u16le(entry.data() + 1, kGeoAreaEntryLength);
+        const std::span<std::uint8_t> record(entry.data() + 1, GeoAreaEntry::kSize);
+        c.package.read(record);
+        GeoAreaEntry::kField0.store(record.data(), kGeoAreaEntryLength);
         c.out.write_scratch(entry);
     }
     c.out.write_scratch_byte(0x00);
@@ -43,7 +44,7 @@ void run_geo_area_section(Conversion& c) {
     c.out.band_index.clear();
     c.console.print("%d Geo Areas\n", count);
 
-    std::vector<GeoAreaHeader> table;
+    std::vector<HeaderBytes> table;
     for (int i = 0; i < count; ++i) {
         c.reading("geo-area", i + 1);
         translate_geo_area(c, table);
@@ -53,9 +54,9 @@ void run_geo_area_section(Conversion& c) {
     const auto table_size = static_cast<std::uint32_t>(32 * table.size() + 1);
     Bytes out;
     out.reserve(table_size);
-    for (GeoAreaHeader& header : table) {
+    for (HeaderBytes& header : table) {
         append_u8(out, kGeoAreaOpcode);
-        store_u32le(header.data() + 2, load_u32le(header.data() + 2) + table_size);
+        GeoAreaHeader::kOffset.store(header.data(), GeoAreaHeader::kOffset.load(header.data()) + table_size);
         append_bytes(out, header);
     }
     append_u8(out, 0x00);

@@ -32,64 +32,69 @@ void append_end_block(Bytes& out, std::uint8_t a, std::uint16_t e, std::int16_t 
 }
 
 void append_runway(Bytes& out, const std::uint8_t* r) {
-    const std::int16_t length = load_i16le(r + 12);
-    const std::int16_t width = load_i16le(r + 14);
-    const std::int16_t d1 = load_i16le(r + 30);
-    const std::int16_t d2 = load_i16le(r + 32);
+    using R = RunwayRecord;
+    const std::int16_t length = R::kLength.load(r);
+    const std::int16_t width = R::kWidth.load(r);
+    const std::int16_t d1 = R::kD1.load(r);
+    const std::int16_t d2 = R::kD2.load(r);
+    auto copy = [&](const auto& field) { out.insert(out.end(), r + field.offset, r + field.end()); };
     append_u8(out, kRunwayOpcode);
     out.insert(out.end(), 3, 0);
-    out.insert(out.end(), r + 0, r + 4);  // metre latitude
+    copy(R::kLatitude);
     append_u16le(out, 7);
-    out.insert(out.end(), r + 4, r + 8);  // second position value
+    copy(R::kLongitude);
     append_u16le(out, 0);
-    append_i16le(out, feet_to_metres(load_i16le(r + 8)));
+    append_i16le(out, feet_to_metres(R::kFeet.load(r)));
     append_u16le(out, 0);
-    out.insert(out.end(), r + 10, r + 12);
+    copy(R::kField10);
     append_i16le(out, length);
     append_i16le(out, width);
-    append_u8(out, r[20]);
-    append_u8(out, r[16]);
+    copy(R::kByte20);
+    copy(R::kByte16);
     append_u16le(out, 9);
-    out.insert(out.end(), r + 18, r + 20);
+    copy(R::kField18);
     append_i16le(out, d1);
     append_u16le(out, 0);
     append_i16le(out, d2);
     append_u16le(out, 0);
-    append_end_block(out, r[22], load_u16le(r + 26), sum16(half16(neg16(width)), -75),
+    append_end_block(out, R::kA1.load(r), R::kE1.load(r), sum16(half16(neg16(width)), -75),
                      sum16(half16(neg16(length)), d1, 700));
-    append_end_block(out, r[24], load_u16le(r + 28), sum16(half16(width), 75), sum16(half16(length), -700, -d2));
+    append_end_block(out, R::kA2.load(r), R::kE2.load(r), sum16(half16(width), 75), sum16(half16(length), -700, -d2));
 }
 
 }  // namespace
 
 void translate_airport(Conversion& c) {
-    std::array<std::uint8_t, kAirportRecordSize> record;
+    using A = AirportRecord;
+    std::array<std::uint8_t, A::kSize> record;
     c.package.read(record);
-    const std::int16_t runways = load_i16le(record.data() + 16);
-    const std::string_view identifier = c_string(std::span<const std::uint8_t>(record.data(), 6));
+    const std::int16_t runways = A::kRunwayCount.load(record.data());
+    const std::string_view identifier = c_string(A::kIdent.in(record));
 
     if (c.exclusions.airport_exclusions.find(identifier)) {
         c.console.print("Excluding APT: %.*s\n", static_cast<int>(identifier.size()), identifier.data());
         ++c.excluded_airports;
-        if (runways > 0) c.package.skip(static_cast<std::uint64_t>(runways) * kRunwayRecordSize);
+        if (runways > 0) c.package.skip(static_cast<std::uint64_t>(runways) * RunwayRecord::kSize);
         return;
     }
     if (runways < 0 || runways > kMaxRunways)
         throw DamagedPackage(format("its runway count %d lies outside 0 to %d", runways, kMaxRunways));
 
-    c.out.open_band_scratch(latitude_key(metre_latitude(load_i32le(record.data() + 6))));
+    c.out.open_band_scratch(latitude_key(metre_latitude(A::kLatitude.load(record.data()))));
 
     const auto n = static_cast<std::uint16_t>(runways);
     Bytes out;
     out.reserve(kRunwayOutputSize * n + 24);
     append_u8(out, kAirportOpening);
-    out.insert(out.end(), record.begin() + 6, record.begin() + 15);  // latitude, position, airport byte
+    // The latitude, the longitude and the range, as they stand.
+    static_assert(A::kLongitude.offset == A::kLatitude.end() && A::kRange.offset == A::kLongitude.end());
+    out.insert(out.end(), record.begin() + A::kLatitude.offset, record.begin() + A::kRange.end());
     append_u16le(out, static_cast<std::uint16_t>(kRunwayOutputSize * n + 24));
     out.insert(out.end(), std::begin(kFixedSequence), std::end(kFixedSequence));
     append_u8(out, kRunwayBlockHead);
     append_u8(out, 0x00);
     append_u16le(out, static_cast<std::uint16_t>(kRunwayOutputSize * n + 6));
-    std::array<std::uint8_t, kRunwayRecordSize> runway;
+    std::array<std::uint8_t, RunwayRecord::kSize> runway;
     for (std::uint16_t i = 0; i < n; ++i) {
         c.package.read(runway);
         append_runway(out, runway.data());

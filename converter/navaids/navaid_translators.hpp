@@ -5,14 +5,10 @@
 #pragma once
 
 #include "converter/conversion.hpp"
+#include "converter/records/package_records.hpp"
 
 namespace zeb {
 
-inline constexpr std::size_t kAirportRecordSize = 18;
-inline constexpr std::size_t kRunwayRecordSize = 34;
-inline constexpr std::size_t kVorRecordSize = 57;
-inline constexpr std::size_t kNdbRecordSize = 41;
-inline constexpr std::size_t kPointRecordSize = 12;
 inline constexpr int kMaxRunways = 1023;  // the 16-bit length fields hold no more
 
 // One airport with its runways, to the scratch file.

@@ -8,16 +8,15 @@ namespace zeb {
 
 namespace {
 constexpr std::uint8_t kNdbOpcode = 0x04;
-constexpr std::size_t kIdentifierAt = 12;
-constexpr std::size_t kIdentifierField = 29;
 }  // namespace
 
 void translate_ndb(Conversion& c) {
-    std::array<std::uint8_t, 1 + kNdbRecordSize> out;  // the opcode, then the record unchanged
+    using N = NdbRecord;
+    std::array<std::uint8_t, 1 + N::kSize> out;  // the opcode, then the record unchanged
     out[0] = kNdbOpcode;
-    const std::span<std::uint8_t> record(out.data() + 1, kNdbRecordSize);
+    const std::span<std::uint8_t> record(out.data() + 1, N::kSize);
     c.package.read(record);
-    const std::string_view identifier = c_string(record.subspan(kIdentifierAt, kIdentifierField));
+    const std::string_view identifier = c_string(N::kIdent.in(record));
 
     if (const std::string* entry = c.exclusions.ndb_exclusions.find(identifier)) {
         c.console.print("Excluding NDB: %s\n", entry->c_str());
@@ -25,10 +24,10 @@ void translate_ndb(Conversion& c) {
         return;
     }
 
-    // The band's terminator goes to the scratch file, not the staging buffer.
-    if (c.out.open_band_staging(latitude_key(beacon_latitude(load_i24le(record.data() + 3)))))
-        c.out.write_scratch_byte(0x00);
-    c.out.drop_staged();
+    // Nothing is staged in this section, so the scratch form of band opening
+    // predicts the same position as a staged terminator moved to the scratch
+    // file would.
+    c.out.open_band_scratch(latitude_key(beacon_latitude(N::kLatitude.load(record.data()))));
     c.out.write_scratch(out);
 }
 

@@ -6,15 +6,16 @@
 namespace zeb {
 
 void translate_point(Conversion& c) {
-    std::array<std::uint8_t, kPointRecordSize> record;
+    using P = PointRecord;
+    std::array<std::uint8_t, P::kSize> record;
     c.package.read(record);
     // The record's second byte is never written: the type, then the body.
-    record[1] = record[0];
-    const std::span<const std::uint8_t> out(record.data() + 1, kPointRecordSize - 1);
+    static_assert(P::kByte1.offset + 1 == P::kBody && P::kType.offset + 1 == P::kByte1.offset);
+    record[P::kByte1.offset] = record[P::kType.offset];
+    const std::span<const std::uint8_t> out(record.data() + P::kByte1.offset, 1 + P::kBodySize);
 
-    if (c.out.open_band_staging(angle24_key(load_i24le(record.data() + 3))))
-        c.out.write_scratch_byte(0x00);
-    c.out.drop_staged();
+    // As for NDBs: nothing is staged here, so the band opens in its scratch form.
+    c.out.open_band_scratch(angle24_key(P::kLatitude.load(record.data())));
     c.out.write_scratch(out);
 }
 

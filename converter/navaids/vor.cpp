@@ -10,28 +10,26 @@ namespace {
 
 constexpr std::uint8_t kLongVor = 0x05;
 constexpr std::uint8_t kShortVor = 0x04;
-constexpr std::size_t kLongVorBytes = 53;   // record bytes 0 to 52
-constexpr std::size_t kShortVorBytes = 43;  // record bytes 0 to 42
-constexpr std::size_t kIdentifierAt = 14;
-constexpr std::size_t kIdentifierField = 29;
+using V = VorRecord;
+constexpr std::size_t kLongVorBytes = V::kBytes46.end();  // record bytes 0 to 52
+constexpr std::size_t kShortVorBytes = V::kName.end();    // record bytes 0 to 42
 constexpr double kThreshold = 0.85;
 
 // The threshold test of a long VOR record: when the latitude U over the
 // value H (both read as unsigned 24-bit numbers) is below 0.85, H is halved.
 // H = 0 stays 0.
-void apply_threshold(std::array<std::uint8_t, kVorRecordSize>& record) {
-    const std::uint32_t u = load_u24le(record.data() + 4);
-    const std::uint32_t h = load_u24le(record.data() + 43);
-    if (h != 0 && static_cast<double>(u) / static_cast<double>(h) < kThreshold) store_u24le(record.data() + 43, h / 2);
+void apply_threshold(std::array<std::uint8_t, V::kSize>& record) {
+    const std::uint32_t u = load_u24le(record.data() + V::kLatitude.offset);  // no sign extension
+    const std::uint32_t h = V::kH.load(record.data());
+    if (h != 0 && static_cast<double>(u) / static_cast<double>(h) < kThreshold) V::kH.store(record.data(), h / 2);
 }
 
 }  // namespace
 
 void translate_vor(Conversion& c) {
-    std::array<std::uint8_t, kVorRecordSize> record;
+    std::array<std::uint8_t, V::kSize> record;
     c.package.read(record);
-    const std::string_view identifier =
-        c_string(std::span<const std::uint8_t>(record.data() + kIdentifierAt, kIdentifierField));
+    const std::string_view identifier = c_string(V::kIdent.in(record));
 
     if (const std::string* entry = c.exclusions.vor_exclusions.find(identifier)) {
         c.console.print("Excluding VOR: %s\n", entry->c_str());
@@ -39,11 +37,11 @@ void translate_vor(Conversion& c) {
         return;
     }
 
-    const std::int16_t frequency = load_i16le(record.data() + 53);
+    const std::int16_t frequency = V::kFrequency.load(record.data());
     const std::int16_t channel = frequency_channel(frequency);
     if (channel < 0 || channel >= FrequencyTable::kChannels)
         throw DamagedPackage(format("its frequency %d lies outside 108.00 to 117.95 MHz", frequency));
-    const std::uint16_t key = latitude_key(beacon_latitude(load_i24le(record.data() + 4)));
+    const std::uint16_t key = latitude_key(beacon_latitude(V::kLatitude.load(record.data())));
 
     if (frequency != c.last_vor_frequency && c.last_vor_frequency != 0) {
         c.out.write_band_index(kFirstSectionStart);
@@ -51,17 +49,15 @@ void translate_vor(Conversion& c) {
         c.out.output->write_byte(0x00);
     }
     if (channel < c.low_channel || channel > c.high_channel) {
-        const std::string_view short_id = identifier.substr(0, std::min<std::size_t>(identifier.size(), 5));
         c.console.print("Warning: VOR %.*s on %d.%02d MHz lies outside the package's frequency range; "
                         "the frequency table cannot lead to it\n",
-                        static_cast<int>(short_id.size()), short_id.data(), frequency / 100, frequency % 100);
+                        static_cast<int>(identifier.size()), identifier.data(), frequency / 100, frequency % 100);
     }
     c.frequency_table.mark_channel(channel, c.out.output->position());
     c.out.open_band_staging(key);
 
-    if (load_u16le(record.data() + 55) != 0) {
-        record[1] = 0;
-        record[2] = 0;
+    if (V::kShape.load(record.data()) != 0) {
+        V::kField1.store(record.data(), 0);
         apply_threshold(record);
         c.out.stage_byte(kLongVor);
         c.out.stage(std::span<const std::uint8_t>(record.data(), kLongVorBytes));

@@ -1,5 +1,6 @@
 #include "converter/objects/object_grid.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -10,8 +11,7 @@ namespace zeb {
 namespace {
 
 constexpr char kSpinner[] = {'/', '-', '\\', '|'};
-constexpr std::size_t kIdentifierAt = 38;
-constexpr std::size_t kIdentifierLength = 4;
+using O = SceneryObject;
 
 void show_spinner(Conversion& c) {
     c.console.print("%c\b", kSpinner[c.spinner % 4]);
@@ -57,13 +57,11 @@ void build_row_list(const PlacedObject& placed, Bytes& row) {
     for (int x = placed.x0 <= placed.x1 ? placed.x0 : placed.x1; x <= placed.x1; ++x, p += kObjectCellSize) {
         p[0] = kObjectCellOpcode;
         store_i16le(p + 1, static_cast<std::int16_t>(x));
-        p[3] = o[34];
-        p[4] = o[35];
-        p[5] = o[32];
-        p[6] = o[33];
+        p[3] = o[O::kByte34.offset];
+        p[4] = o[O::kByte35.offset];
+        std::copy_n(o.begin() + O::kBytes32.offset, O::kBytes32.width, p + 5);
         p[7] = 0x00;
-        p[8] = o[36];
-        p[9] = o[37];
+        std::copy_n(o.begin() + O::kBytes36.offset, O::kBytes36.width, p + 8);
     }
     *p = 0x00;
 }
@@ -78,18 +76,17 @@ ObjectPlan place_objects(Conversion& c, const std::vector<SceneryObjectRecord>& 
         ++number;
         c.reading("object", number);
         show_spinner(c);
-        const std::string_view identifier =
-            c_string(std::span<const std::uint8_t>(o.data() + kIdentifierAt, kIdentifierLength));
-        if (const std::string* entry = c.exclusions.airport_exclusions.find(identifier, kIdentifierLength)) {
+        const std::string_view identifier = c_string(O::kIdent.in(o));
+        if (const std::string* entry = c.exclusions.airport_exclusions.find(identifier, O::kIdent.width)) {
             c.console.print("Excluding %s scenery\n", entry->c_str());
             ++c.excluded_objects;
             continue;
         }
 
-        const double lower_latitude = load_f64le(o.data() + 0);
-        const double lower_longitude = load_f64le(o.data() + 8);
-        const double upper_latitude = load_f64le(o.data() + 16);
-        const double upper_longitude = load_f64le(o.data() + 24);
+        const double lower_latitude = O::kLowerLatitude.load(o.data());
+        const double lower_longitude = O::kLowerLongitude.load(o.data());
+        const double upper_latitude = O::kUpperLatitude.load(o.data());
+        const double upper_longitude = O::kUpperLongitude.load(o.data());
         if (!std::isfinite(lower_latitude) || !std::isfinite(upper_latitude) || !std::isfinite(lower_longitude) ||
             !std::isfinite(upper_longitude))
             throw DamagedPackage("its box holds a latitude or longitude that is not a finite number");

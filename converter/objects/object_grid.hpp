@@ -9,10 +9,10 @@
 
 #include "converter/conversion.hpp"
 #include "converter/objects/latitude_scale.hpp"
+#include "converter/records/package_records.hpp"
 
 namespace zeb {
 
-inline constexpr std::size_t kSceneryObjectSize = 48;
 inline constexpr double kColumnsPerDegree = 22.755555555555556;  // 8192 / 360
 inline constexpr int kType16Limit = 5323;  // 5333 slots less a margin of 10
 inline constexpr std::uint8_t kType16Opcode = 0x16;
@@ -24,7 +24,7 @@ struct Type16Entry {
     std::uint32_t offset;  // of the row list, from the start of the row lists
 };
 
-using SceneryObjectRecord = std::array<std::uint8_t, kSceneryObjectSize>;
+using SceneryObjectRecord = std::array<std::uint8_t, SceneryObject::kSize>;
 
 // An object that is not excluded, with the columns and rows of its box.
 struct PlacedObject {
