@@ -9,6 +9,7 @@
 
 #include "platform/text.hpp"
 #include "tools/zebtext/encodings.hpp"
+#include "tools/zebtext/package_lint.hpp"
 #include "tools/zebtext/record_fields.hpp"
 
 namespace zeb::text {
@@ -229,6 +230,25 @@ private:
     std::set<std::string> used_;
 };
 
+// Where a table's fields stand, for the lint.
+class TomlSpots : public TableSpots {
+public:
+    explicit TomlSpots(const toml::value& table) : table_(table) {}
+    unsigned line() const override { return line_of(table_); }
+    Spot field(const char* name) const override {
+        const auto& t = table_.as_table();
+        const auto it = t.find(name);
+        if (it == t.end()) return {};
+        const toml::value& v = it->second;
+        if (v.is_integer()) return {line_of(v), Written::integer, static_cast<double>(v.as_integer())};
+        if (v.is_floating()) return {line_of(v), Written::floating, v.as_floating()};
+        return {line_of(v), Written::other, 0};
+    }
+
+private:
+    const toml::value& table_;
+};
+
 template <typename Record, typename Visit>
 Record read_record(const toml::value& table, const std::string& name, const std::string& file, Visit visit,
                    Record record = {}) {
@@ -240,7 +260,8 @@ Record read_record(const toml::value& table, const std::string& name, const std:
 
 class PackageReader {
 public:
-    PackageReader(const toml::value& root, const std::string& file) : root_(root, "", file), file_(file) {}
+    PackageReader(const toml::value& root, const std::string& file, PackageLint* lint)
+        : root_(root, "", file), file_(file), lint_(lint) {}
 
     PackageText read() {
         read_tail();
@@ -249,24 +270,31 @@ public:
         read_counts();
         read_airports();
         read_list("vor", "VOR", Part::vors, [&](const toml::value& t, const std::string& name) {
-            text_.package.vors.push_back(vor_record(read_record<VorFields>(
-                t, name, file_, [](FieldReader& fields, auto& record) { visit_vor(fields, record); })));
+            const VorFields fields = read_record<VorFields>(
+                t, name, file_, [](FieldReader& reader, auto& record) { visit_vor(reader, record); });
+            if (lint_) lint_->vor(name, fields, TomlSpots(t));
+            text_.package.vors.push_back(vor_record(fields));
         });
         read_list("ndb", "NDB", Part::ndbs, [&](const toml::value& t, const std::string& name) {
-            text_.package.ndbs.push_back(ndb_record(read_record<NdbFields>(
-                t, name, file_, [](FieldReader& fields, auto& record) { visit_ndb(fields, record); })));
+            const NdbFields fields = read_record<NdbFields>(
+                t, name, file_, [](FieldReader& reader, auto& record) { visit_ndb(reader, record); });
+            if (lint_) lint_->ndb(name, fields, TomlSpots(t));
+            text_.package.ndbs.push_back(ndb_record(fields));
         });
         read_list("point", "point record", Part::points, [&](const toml::value& t, const std::string& name) {
             text_.package.points.push_back(read_record<pkg::Point>(
                 t, name, file_, [](FieldReader& fields, auto& record) { visit_point(fields, record); }));
+            if (lint_) lint_->point(name, text_.package.points.back(), TomlSpots(t));
         });
         read_list("object", "scenery object", Part::objects, [&](const toml::value& t, const std::string& name) {
             text_.package.objects.push_back(read_record<pkg::SceneryObject>(
                 t, name, file_, [](FieldReader& fields, auto& record) { visit_object(fields, record); }));
+            if (lint_) lint_->object(name, text_.package.objects.back(), TomlSpots(t));
         });
         read_geo_areas();
         read_list("atis", "ATIS entry", Part::atis, [&](const toml::value& t, const std::string& name) {
             text_.package.atis.push_back(read_atis(t, name));
+            if (lint_) lint_->atis(name, text_.package.atis.back(), TomlSpots(t));
         });
         root_.finish();
         return std::move(text_);
@@ -304,21 +332,36 @@ private:
 
     void read_bounds() {
         const toml::value* v = table("bounds");
-        if (!v) return;
+        if (!v) {
+            if (lint_ && text_.has(Part::bounds)) lint_->bounds({}, nullptr);
+            return;
+        }
         check_present(*v, Part::bounds, "[bounds]");
         BoundsFields b = read_record<BoundsFields>(
             *v, "[bounds]", file_, [](FieldReader& fields, auto& record) { visit_bounds(fields, record); });
+        if (lint_) {
+            const TomlSpots spots(*v);
+            lint_->bounds(b, &spots);
+        }
         text_.package.bounds = bounds_values(b);
     }
 
     void read_frequencies() {
         const toml::value* v = table("vor_frequencies");
-        if (!v) return;
+        if (!v) {
+            if (lint_ && text_.has(Part::vor_frequencies))
+                lint_->vor_frequencies(text_.package.lowest_frequency, text_.package.highest_frequency, nullptr);
+            return;
+        }
         check_present(*v, Part::vor_frequencies, "[vor_frequencies]");
         FieldReader r(*v, "[vor_frequencies]", file_);
         r.frequency("lowest", text_.package.lowest_frequency);
         r.frequency("highest", text_.package.highest_frequency);
         r.finish();
+        if (lint_) {
+            const TomlSpots spots(*v);
+            lint_->vor_frequencies(text_.package.lowest_frequency, text_.package.highest_frequency, &spots);
+        }
     }
 
     void read_counts() {
@@ -339,6 +382,7 @@ private:
             if (const toml::value* c = r.find(name)) {
                 check_present(*c, target.first, std::string("the count ") + name);
                 *target.second = static_cast<std::int16_t>(r.integer(*c, name, -32768, 32767));
+                if (lint_) lint_->count(name, **target.second, line_of(*c));
             }
         }
         r.finish();
@@ -362,11 +406,15 @@ private:
             if (const toml::value* c = r.find("runway_count"))
                 a.runway_count = static_cast<std::int16_t>(r.integer(*c, "runway_count", -32768, 32767));
             const std::vector<const toml::value*> runways = r.tables("runway");
-            for (std::size_t k = 0; k < runways.size(); ++k)
+            for (std::size_t k = 0; k < runways.size(); ++k) {
+                const std::string runway = format("%s, runway %zu", name.c_str(), k + 1);
                 a.runways.push_back(
-                    read_record<pkg::Runway>(*runways[k], format("%s, runway %zu", name.c_str(), k + 1), file_,
+                    read_record<pkg::Runway>(*runways[k], runway, file_,
                                              [](FieldReader& fields, auto& record) { visit_runway(fields, record); }));
+                if (lint_) lint_->runway(runway, a, a.runways.back(), TomlSpots(*runways[k]));
+            }
             r.finish();
+            if (lint_) lint_->airport(name, a, TomlSpots(t));
             text_.package.airports.push_back(std::move(a));
         });
     }
@@ -384,6 +432,7 @@ private:
                     *entries[k], format("%s, entry %zu", name.c_str(), k + 1), file_,
                     [](FieldReader& fields, auto& record) { visit_geo_entry(fields, record); })));
             r.finish();
+            if (lint_) lint_->geo_area(name, g, TomlSpots(t));
             text_.package.geo_areas.push_back(std::move(g));
         });
     }
@@ -426,12 +475,14 @@ private:
 
     FieldReader root_;
     const std::string& file_;
+    PackageLint* lint_;
     PackageText text_;
 };
 
 }  // namespace
 
-PackageText text_to_package(const std::string& text, const std::string& file_name) {
+PackageText text_to_package(const std::string& text, const std::string& file_name,
+                            std::vector<TextWarning>* warnings) {
     toml::value root;
     try {
         std::istringstream in(text);
@@ -450,7 +501,11 @@ PackageText text_to_package(const std::string& text, const std::string& file_nam
         throw TextError(
             format("%s:%u: %s", file_name.c_str(), static_cast<unsigned>(e.location().line()), what.c_str()));
     }
-    return PackageReader(root, file_name).read();
+    if (!warnings) return PackageReader(root, file_name, nullptr).read();
+    PackageLint lint;
+    PackageText package = PackageReader(root, file_name, &lint).read();
+    *warnings = lint.finish(package.package);
+    return package;
 }
 
 }  // namespace zeb::text

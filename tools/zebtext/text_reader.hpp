@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "tools/zebtext/package_text.hpp"
 
@@ -14,6 +15,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-PackageText text_to_package(const std::string& text, const std::string& file_name);
+struct TextWarning;
+
+// With `warnings`, also lints the text: every value that converts but will
+// likely not do what was meant (see package_lint.hpp), in line order.
+PackageText text_to_package(const std::string& text, const std::string& file_name,
+                            std::vector<TextWarning>* warnings = nullptr);
 
 }  // namespace zeb::text

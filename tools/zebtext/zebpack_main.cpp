@@ -6,28 +6,38 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tools/common/tool_main.hpp"
+#include "tools/zebtext/package_lint.hpp"
 #include "tools/zebtext/package_text.hpp"
 #include "tools/zebtext/text_reader.hpp"
 
 namespace {
 
 const char* const kHelp =
-    "Usage: zebpack TEXT -o PACKAGE.zeb\n"
+    "Usage: zebpack [--strict] TEXT -o PACKAGE.zeb\n"
+    "       zebpack --check [--strict] TEXT\n"
     "Makes the scenery package that the text describes: the text that zebdump\n"
     "writes, edited or not, or one written by hand in the same form (TOML: one\n"
     "[[airport]], [[vor]], [[ndb]], [[point]], [[object]], [[geo_area]] or [[atis]]\n"
     "table per record; fields left out are 0).\n"
     "\n"
     "  -o PACKAGE.zeb  the package to write (replaced if it exists)\n"
+    "  --check         only check the text: report its mistakes and warnings\n"
+    "  --strict        treat every warning as a mistake\n"
     "  --help          show this text\n"
     "  --version       show the version\n"
     "\n"
     "A mistake in the text is reported as TEXT:LINE: the record, the field and\n"
-    "what is wrong, and no package is written.\n"
+    "what is wrong, and no package is written. A value that converts but will\n"
+    "likely not do what was meant (a latitude written as an integer, an identifier\n"
+    "that remove.lst cannot match, a VOR the frequency table cannot lead to, an\n"
+    "object box without cells, ...) is a warning in the same form on standard\n"
+    "error; the package is written all the same unless --strict is given.\n"
     "\n"
-    "Exit status: 0 the package was written, 1 the text has a mistake, 2 a usage\n"
+    "Exit status: 0 the package was written (or, with --check, the text is\n"
+    "sound), 1 the text has a mistake, or warnings with --strict, 2 a usage\n"
     "error or a file that cannot be read or written.\n";
 
 int usage(const std::string& problem) { return zeb::tools::usage_error("zebpack", problem); }
@@ -35,21 +45,47 @@ int usage(const std::string& problem) { return zeb::tools::usage_error("zebpack"
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto command_line = zeb::tools::read_input_and_output(argc, argv, "zebpack", ZEB_VERSION, kHelp, "text file");
+    // --check and --strict first; the rest is the tools' common command line.
+    bool check = false, strict = false;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--") {
+            rest.insert(rest.end(), argv + i, argv + argc);
+            break;
+        }
+        if (i > 0 && arg == "--check")
+            check = true;
+        else if (i > 0 && arg == "--strict")
+            strict = true;
+        else
+            rest.push_back(argv[i]);
+    }
+    const auto command_line = zeb::tools::read_input_and_output(static_cast<int>(rest.size()), rest.data(), "zebpack",
+                                                                ZEB_VERSION, kHelp, "text file");
     if (const int* status = std::get_if<int>(&command_line)) return *status;
     const auto& [input, output] = std::get<zeb::tools::InputAndOutput>(command_line);
-    if (output.empty()) return usage("no package named (-o PACKAGE.zeb)");
+    if (check && !output.empty()) return usage("--check writes no package: leave out -o");
+    if (!check && output.empty()) return usage("no package named (-o PACKAGE.zeb)");
 
     const std::optional<std::string> content = zeb::tools::read_whole_file("zebpack", input);
     if (!content) return 2;
 
     zeb::Bytes bytes;
+    std::vector<zeb::text::TextWarning> warnings;
     try {
-        bytes = zeb::text::assemble(zeb::text::text_to_package(*content, input));
+        bytes = zeb::text::assemble(zeb::text::text_to_package(*content, input, &warnings));
     } catch (const zeb::text::TextError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
+    for (const zeb::text::TextWarning& warning : warnings)
+        std::fprintf(stderr, "%s\n", zeb::text::warning_line(input, warning).c_str());
+    if (strict && !warnings.empty()) {
+        if (!check) std::fprintf(stderr, "zebpack: no package written: --strict and %zu warnings\n", warnings.size());
+        return 1;
+    }
+    if (check) return 0;
     try {
         zeb::pkg::write_file(output, bytes);
     } catch (const std::exception& e) {

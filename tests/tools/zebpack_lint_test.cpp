@@ -1,0 +1,257 @@
+// The lint of the package text: each value that converts but will not do
+// what its author meant gives one warning naming its line, its record and
+// its field; a sound text, the sample among them, gives none. Then zebpack's
+// --check and --strict, and the warnings while packing.
+#include <gtest/gtest.h>
+
+#include "tests/support/test_support.hpp"
+#include "tests/tools/converted_files.hpp"
+#include "tools/zebtext/package_lint.hpp"
+#include "tools/zebtext/text_reader.hpp"
+
+namespace zeb::tools_test {
+namespace {
+
+// A sound start: the area bounds and the frequency table, 9 lines.
+const std::string kBounds = "[bounds]\nnorth = 48.0\nsouth = 46.0\neast = 12.0\nwest = 10.0\n";
+const std::string kFrequencies = "[vor_frequencies]\nlowest = 113.70\nhighest = 116.80\n";
+const std::string kAirport = "[[airport]]\nident = \"LOWI \"\nlatitude = 47.26\nlongitude = 11.34\n";
+const std::string kRunway =
+    "[[airport.runway]]\nlatitude = 47.26\nlongitude = 11.34\nfeet = 1900\nlength = 6000\nwidth = 150\n";
+
+unsigned lines_in(const std::string& text) { return static_cast<unsigned>(std::count(text.begin(), text.end(), '\n')); }
+
+std::vector<text::TextWarning> lint(const std::string& text) {
+    std::vector<text::TextWarning> warnings;
+    text::text_to_package(text, "t.txt", &warnings);
+    return warnings;
+}
+
+std::string all_lines(const std::vector<text::TextWarning>& warnings) {
+    std::string out;
+    for (const text::TextWarning& w : warnings) out += text::warning_line("t.txt", w) + "\n";
+    return out;
+}
+
+struct LintCase {
+    const char* name;
+    std::string head;      // what comes before the records: bounds and frequencies, or less
+    std::string records;   // the records; the warning's line is counted from their first line
+    unsigned line;
+    std::string expected;  // the warning after "t.txt:LINE: "
+};
+
+class LintWarnings : public ::testing::TestWithParam<LintCase> {};
+
+TEST_P(LintWarnings, GiveOneLineNamingTheRecordAndField) {
+    const LintCase& c = GetParam();
+    const std::vector<text::TextWarning> warnings = lint(c.head + c.records);
+    ASSERT_EQ(warnings.size(), 1u) << all_lines(warnings);
+    const std::string line = text::warning_line("t.txt", warnings[0]);
+    const std::string where = "t.txt:" + std::to_string(lines_in(c.head) + c.line) + ": ";
+    EXPECT_EQ(line.rfind(where, 0), 0u) << line;
+    EXPECT_NE(line.find(c.expected), std::string::npos) << line;
+}
+
+const std::string kHead = kBounds + kFrequencies;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LintWarnings,
+    ::testing::Values(
+        // Latitudes and longitudes.
+        LintCase{"IntegerLatitude", kHead, "[[airport]]\nident = \"LOWI \"\nlatitude = 47\nlongitude = 11.34\n", 3,
+                 "airport 1, field latitude: the integer 47 is taken as the package's own units, 0.000422926°; "
+                 "write 47.0 for degrees"},
+        LintCase{"IntegerLongitude", kHead,
+                 "[[ndb]]\nident = \"RTT  \"\nlatitude = 47.2\nlongitude = -11\nfrequency = 0x0420\n", 4,
+                 "NDB 1, field longitude: the integer -11 is taken as the package's own units"},
+        LintCase{"LatitudeBeyondThePole", kHead,
+                 "[[vor]]\nident = \"INN  \"\nlatitude = 95.0\nlongitude = 11.0\nfrequency = 114.00\n", 3,
+                 "VOR 1, field latitude: 95° lies beyond the pole"},
+        LintCase{"PointBeyondThePole", kHead, "[[point]]\ntype = 9\nlatitude = -95.5\n", 3,
+                 "point record 1, field latitude: -95.5° lies beyond the pole"},
+        LintCase{"LongitudeBeyond180", kHead,
+                 "[[ndb]]\nident = \"RTT  \"\nlatitude = 47.2\nlongitude = 190.0\nfrequency = 0x0420\n", 4,
+                 "NDB 1, field longitude: 190° lies beyond -180° to 180° and is stored as -170°"},
+        LintCase{"OutsideTheBounds", kHead,
+                 "[[vor]]\nident = \"SFO  \"\nlatitude = 37.6\nlongitude = -122.4\nfrequency = 115.80\n", 1,
+                 "VOR 1: it lies at 37.6°, -122.4°, outside the package's [bounds] (46° to 48° north, 10° to 12° "
+                 "east)"},
+        // Identifiers that remove.lst cannot match.
+        LintCase{"AirportWithoutTrailingSpace", kHead,
+                 "[[airport]]\nident = \"LOWI\"\nlatitude = 47.26\nlongitude = 11.34\n", 2,
+                 "airport 1, field ident: \"LOWI\" ends after 4 characters, but remove.lst pads its entries with "
+                 "spaces to 5, so \"aLOWI\" never leaves it out; write \"LOWI \""},
+        LintCase{"VorWithoutTrailingSpaces", kHead,
+                 "[[vor]]\nident = \"INN\"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 114.00\n", 2,
+                 "VOR 1, field ident: \"INN\" ends after 3 characters, but remove.lst pads its entries with spaces "
+                 "to 5, so \"vINN\" never leaves it out; write \"INN  \""},
+        LintCase{"NdbWithoutTrailingSpaces", kHead,
+                 "[[ndb]]\nident = \"RT\"\nlatitude = 47.2\nlongitude = 11.1\nfrequency = 0x0420\n", 2,
+                 "\"nRT\" never leaves it out; write \"RT   \""},
+        LintCase{"EmptyIdentifier", kHead, "[[airport]]\nlatitude = 47.26\nlongitude = 11.34\n", 1,
+                 "airport 1, field ident: the identifier is empty, so no line of remove.lst can leave this record "
+                 "out"},
+        LintCase{"IdentifierWithACtrlZ", kHead,
+                 "[[airport]]\nident_bytes = \"4C 4F 1A 49 20 00\"\nlatitude = 47.26\nlongitude = 11.34\n", 1,
+                 "airport 1, field ident: \"LO\\x1AI \" holds a Ctrl-Z, which no line of remove.lst can carry"},
+        LintCase{"ShortObjectIdentifier", kHead,
+                 "[[object]]\nlower_latitude = 47.25\nlower_longitude = 11.33\nupper_latitude = 47.27\n"
+                 "upper_longitude = 11.35\nident = \"LOW\"\n",
+                 6,
+                 "scenery object 1, field ident: \"LOW\" ends after 3 characters, but the converter compares the "
+                 "first 4 with the airports of remove.lst, so this object is never left out with its airport; write "
+                 "\"LOW \""},
+        // NDB frequencies.
+        LintCase{"NdbFrequencyNotBcd", kHead,
+                 "[[ndb]]\nident = \"RTT  \"\nlatitude = 47.2\nlongitude = 11.1\nfrequency = 0x03AB\n", 5,
+                 "NDB 1, field frequency: 0x03AB with extension 0x00 is not decimal"},
+        LintCase{"NdbExtensionNotBcd", kHead,
+                 "[[ndb]]\nident = \"RTT  \"\nlatitude = 47.2\nlongitude = 11.1\nfrequency = 0x0420\n"
+                 "frequency_ext = 0x0C\n",
+                 6, "NDB 1, field frequency_ext: 0x0420 with extension 0x0C is not decimal"},
+        // Object boxes.
+        LintCase{"ObjectLatitudesSwapped", kHead,
+                 "[[object]]\nlower_latitude = 47.27\nlower_longitude = 11.33\nupper_latitude = 47.25\n"
+                 "upper_longitude = 11.35\n",
+                 2,
+                 "scenery object 1, field lower_latitude: 47.27° lies north of upper_latitude 47.25°, so the box "
+                 "has no cells at all and the object vanishes: swap the two"},
+        LintCase{"ObjectLatitudesSwappedWithinARow", kHead,
+                 "[[object]]\nlower_latitude = 47.2501\nlower_longitude = 11.33\nupper_latitude = 47.25\n"
+                 "upper_longitude = 11.35\n",
+                 2, "so the box keeps only one row of cells"},
+        LintCase{"ObjectLongitudesSwapped", kHead,
+                 "[[object]]\nlower_latitude = 47.25\nlower_longitude = 11.35\nupper_latitude = 47.27\n"
+                 "upper_longitude = 11.33\n",
+                 3, "field lower_longitude: 11.35° lies east of upper_longitude 11.33°, so the box keeps only"},
+        LintCase{"ObjectBeyondTheGrid", kHead,
+                 "[[object]]\nlower_latitude = 85.0\nlower_longitude = 11.33\nupper_latitude = 85.5\n"
+                 "upper_longitude = 11.35\n",
+                 4, "field upper_latitude: 85.5° lies beyond the object grid's reach of 85.2"},
+        LintCase{"ObjectLongitudeBeyond180", kHead,
+                 "[[object]]\nlower_latitude = 47.25\nlower_longitude = 11.33\nupper_latitude = 47.27\n"
+                 "upper_longitude = 191.0\n",
+                 5, "field upper_longitude: 191° lies beyond -180° to 180°"},
+        // VOR frequencies and the frequency table.
+        LintCase{"VorOutsideTheBand", kHead,
+                 "[[vor]]\nident = \"INN  \"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 120.00\n", 5,
+                 "VOR 1, field frequency: 120.00 MHz lies outside the VOR band of 108.00 to 117.95 MHz: zeb2bgl "
+                 "refuses the package"},
+        LintCase{"VorFrequencyAsAnInteger", kHead,
+                 "[[vor]]\nident = \"INN  \"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 116\n", 5,
+                 "1.16 MHz lies outside the VOR band of 108.00 to 117.95 MHz (an integer here is hundredths"},
+        LintCase{"VorOutsideTheTable", kHead,
+                 "[[vor]]\nident = \"INN  \"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 113.50\n", 5,
+                 "113.50 MHz lies outside [vor_frequencies] (113.70 MHz to 116.80 MHz), so the frequency table "
+                 "cannot lead to this VOR"},
+        LintCase{"VorOffTheRaster", kHead,
+                 "[[vor]]\nident = \"INN  \"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 113.72\n", 5,
+                 "113.72 MHz is not on the 50 kHz raster of VOR channels: the simulator tunes it as 113.70 MHz"},
+        LintCase{"VorFrequencyAgainAfterAnother", kHead,
+                 "[[vor]]\nident = \"AAA  \"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 113.70\n"
+                 "[[vor]]\nident = \"BBB  \"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 114.10\n"
+                 "[[vor]]\nident = \"CCC  \"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 113.70\n",
+                 15, "VOR 3, field frequency: the channel of 113.70 MHz already has its block of VORs, from VOR 1"},
+        LintCase{"FrequencyTableLeftOut", kBounds,
+                 "[[vor]]\nident = \"INN  \"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 108.00\n", 1,
+                 "[vor_frequencies]: missing: the lowest and highest VOR frequencies are then 108.00 MHz"},
+        LintCase{"FrequencyTableUpsideDown", kBounds, "[vor_frequencies]\nlowest = 116.80\nhighest = 113.70\n", 1,
+                 "[vor_frequencies]: lowest (116.80 MHz) lies above highest (113.70 MHz): zeb2bgl refuses"},
+        LintCase{"FrequencyTableOutsideTheBand", kBounds, "[vor_frequencies]\nlowest = 107.00\nhighest = 113.70\n",
+                 2, "[vor_frequencies], field lowest: 107.00 MHz lies outside the VOR band"},
+        // Bounds.
+        LintCase{"BoundsLeftOut", "", kFrequencies, 1, "[bounds]: missing: the package's area bounds are then all 0"},
+        LintCase{"BoundsUpsideDown", "",
+                 "[bounds]\nnorth = 46.0\nsouth = 48.0\neast = 12.0\nwest = 10.0\n" + kFrequencies, 1,
+                 "[bounds]: north (46°) lies south of south (48°): the two are swapped"},
+        // Runways.
+        LintCase{"RunwayOfNoLength", kHead,
+                 kAirport + "[[airport.runway]]\nlatitude = 47.26\nlongitude = 11.34\nfeet = 1900\nwidth = 150\n", 5,
+                 "airport 1, runway 1, field length: 0 ft: real runways are 100 to 20000 ft long"},
+        LintCase{"RunwayTooWide", kHead,
+                 kAirport + "[[airport.runway]]\nlatitude = 47.26\nlongitude = 11.34\nfeet = 1900\nlength = 6000\n"
+                            "width = 600\n",
+                 10,
+                 "airport 1, runway 1, field width: 600 ft: real runways are 10 to 500 ft wide"},
+        LintCase{"RunwayWiderThanLong", kHead,
+                 kAirport + "[[airport.runway]]\nlatitude = 47.26\nlongitude = 11.34\nfeet = 1900\nlength = 150\n"
+                            "width = 400\n",
+                 10, "field width: 400 ft is more than the length, 150 ft: the two look swapped"},
+        LintCase{"RunwayTooHigh", kHead,
+                 kAirport + "[[airport.runway]]\nlatitude = 47.26\nlongitude = 11.34\nfeet = 19000\nlength = 6000\n"
+                            "width = 150\n",
+                 8, "field feet: an elevation of 19000 ft"},
+        LintCase{"RunwayNegativeThreshold", kHead, kAirport + kRunway + "d1 = -20\n", 11,
+                 "field d1: a displaced threshold of -20 ft: it must not be negative"},
+        LintCase{"RunwayThresholdsLeaveNothing", kHead, kAirport + kRunway + "d1 = 3000\nd2 = 3000\n", 12,
+                 "field d2: the displaced thresholds d1 + d2 (6000 ft) leave nothing of the 6000 ft runway"},
+        LintCase{"RunwayFarFromItsAirport", kHead,
+                 kAirport + "[[airport.runway]]\nlongitude = 11.34\nfeet = 1900\nlength = 6000\nwidth = 150\n", 5,
+                 "airport 1, runway 1: the runway lies 5252 km from its airport"},
+        // Counts that differ from the records.
+        LintCase{"CountOfAirports", kHead, "[counts]\nairports = 2\n" + kAirport, 2,
+                 "[counts], field airports: 2, but the text has 1 [[airport]] record: the converter reads 2"},
+        LintCase{"CountOfRunways", kHead, kAirport + "runway_count = 3\n" + kRunway, 5,
+                 "airport 1, field runway_count: 3 runways are given but 1 follow"},
+        LintCase{"CountOfGeoAreaEntries", kHead, "[[geo_area]]\nname = \"Tyrol\"\nentry_count = 2\n", 3,
+                 "geo area 1, field entry_count: 2 entries are given but 0 follow"},
+        LintCase{"AtisLengthBeyondItsText", kHead,
+                 "[[atis]]\nlatitude = 47.26\ncodes = [26, 0, 0, 0]\nlength = 40\ntext_bytes = \"41 42 00\"\n", 4,
+                 "ATIS entry 1, field length: 40, but the text holds 3 bytes"},
+        LintCase{"AtisTextWithoutNul", kHead,
+                 "[[atis]]\nlatitude = 47.26\ncodes = [26, 0, 0, 0]\ntext_bytes = \"41 42\"\n", 4,
+                 "ATIS entry 1, field text_bytes: the text has no NUL"}),
+    [](const ::testing::TestParamInfo<LintCase>& info) { return std::string(info.param.name); });
+
+TEST(LintWarnings, SoundTextsGiveNone) {
+    const std::string sound = kHead + kAirport + kRunway +
+                              "[[vor]]\nident = \"INN  \"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 114.00\n"
+                              "[[object]]\nlower_latitude = 47.25\nlower_longitude = 11.33\nupper_latitude = 47.27\n"
+                              "upper_longitude = 11.35\nident = \"LOWI\"\n"
+                              "[[atis]]\nlatitude = 47.26\ncodes = [26, 0, 0, 0]\ntext = \"Innsbruck information\"\n";
+    EXPECT_EQ(all_lines(lint(sound)), "");
+    const Bytes sample = testing::read_file(ZEB_SAMPLE_TEXT);
+    EXPECT_EQ(all_lines(lint(std::string(sample.begin(), sample.end()))), "");
+}
+
+using testing::RunResult;
+using testing::TempFolder;
+
+RunResult zebpack(const TempFolder& folder, const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {zebpack_path()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return testing::run_program(argv, folder.path());
+}
+
+TEST(ZebpackCheck, WarnsWhenPackingStrictRefusesCheckWritesNothing) {
+    TempFolder folder;
+    folder.write_text("P.txt", kHead + "[[airport]]\nident = \"LOWI\"\nlatitude = 47.26\nlongitude = 11.34\n");
+    const std::string warning = "P.txt:10: airport 1, field ident: \"LOWI\" ends after 4 characters";
+
+    const RunResult packed = zebpack(folder, {"P.txt", "-o", "P.zeb"});
+    EXPECT_EQ(packed.status, 0);
+    EXPECT_EQ(packed.output.rfind(warning, 0), 0u) << packed.output;
+    EXPECT_TRUE(folder.exists("P.zeb"));
+
+    const RunResult strict = zebpack(folder, {"--strict", "P.txt", "-o", "Q.zeb"});
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_NE(strict.output.find("zebpack: no package written: --strict and 1 warnings"), std::string::npos)
+        << strict.output;
+    EXPECT_FALSE(folder.exists("Q.zeb"));
+
+    const RunResult check = zebpack(folder, {"--check", "P.txt"});
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(check.output.rfind(warning, 0), 0u) << check.output;
+    EXPECT_EQ(zebpack(folder, {"--check", "--strict", "P.txt"}).status, 1);
+    EXPECT_EQ(zebpack(folder, {"--check", "P.txt", "-o", "R.zeb"}).status, 2);
+    EXPECT_FALSE(folder.exists("R.zeb"));
+
+    folder.write_text("S.txt", kHead + kAirport);
+    const RunResult sound = zebpack(folder, {"--check", "--strict", "S.txt"});
+    EXPECT_EQ(sound.status, 0);
+    EXPECT_EQ(sound.output, "");
+}
+
+}  // namespace
+}  // namespace zeb::tools_test
