@@ -5,6 +5,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <climits>
@@ -29,6 +31,12 @@ bool is_directory(const std::string& path) {
 
 PathParts split_path(const std::string& path) {
     std::size_t cut = path.find_last_of("/\\");
+    if (cut == std::string::npos) return {"", path};
+    return {path.substr(0, cut + 1), path.substr(cut + 1)};
+}
+
+PathParts split_folder(const std::string& path) {
+    std::size_t cut = path.rfind('/');
     if (cut == std::string::npos) return {"", path};
     return {path.substr(0, cut + 1), path.substr(cut + 1)};
 }
@@ -58,6 +66,93 @@ std::string existing_or_given(const std::string& path) {
 bool file_exists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// ---- Folder
+
+Folder::~Folder() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void Folder::open(const std::string& path) {
+    path_ = path;
+    if (!path_.empty() && path_.back() != '/' && path_.back() != '\\') path_ += '/';
+    const std::string opened = path.empty() ? "." : path;
+    int fd;
+    do {
+        fd = ::open(opened.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) throw FileError(opened, "cannot be opened as a folder: " + error_text(errno));
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+}
+
+struct stat Folder::status() const {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) throw FileError(path_, "cannot be examined: " + error_text(errno));
+    return st;
+}
+
+std::vector<FolderEntry> Folder::matching(const std::string& leaf) const {
+    const int listing = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) throw FileError(path_.empty() ? "." : path_, "cannot be read: " + error_text(errno));
+    DIR* dir = ::fdopendir(listing);
+    if (!dir) {
+        ::close(listing);
+        throw FileError(path_.empty() ? "." : path_, "cannot be read: " + error_text(errno));
+    }
+    std::vector<FolderEntry> found;
+    while (dirent* entry = ::readdir(dir)) {
+        FolderEntry e{entry->d_name, {}};
+        if (!equal_ignoring_case(e.name, leaf)) continue;
+        if (::fstatat(fd_, e.name.c_str(), &e.status, AT_SYMLINK_NOFOLLOW) == 0) found.push_back(std::move(e));
+    }
+    ::closedir(dir);
+    std::sort(found.begin(), found.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return found;
+}
+
+bool Folder::try_lock() {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EWOULDBLOCK) return false;
+    throw FileError(path_.empty() ? "." : path_, "cannot be locked: " + error_text(errno));
+}
+
+void Folder::lock_waiting() {
+    while (::flock(fd_, LOCK_EX) != 0) {
+        if (errno != EINTR) throw FileError(path_.empty() ? "." : path_, "cannot be locked: " + error_text(errno));
+    }
+}
+
+int Folder::create_unique(std::string& name, const std::string& shown_as) const {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[6];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+            throw FileError(shown_as, "cannot be created: no random name: " + error_text(errno));
+        std::string candidate = "$zeb";
+        for (unsigned char r : random) candidate += kLetters[r % (sizeof kLetters - 1)];
+        candidate += ".tmp";
+        const int fd = ::openat(fd_, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            name = candidate;
+            return fd;
+        }
+        if (errno != EEXIST && errno != EINTR) throw FileError(shown_as, "cannot be created: " + error_text(errno));
+    }
+    throw FileError(shown_as, "cannot be created: no free temporary name");
+}
+
+int Folder::create_unnamed(const std::string& shown_as) const {
+    const int fd = ::openat(fd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        throw FileError(shown_as, "cannot be created: " + error_text(errno));
+    // A file system without unnamed files: a unique name, gone at once.
+    std::string name;
+    const int named = create_unique(name, shown_as);
+    ::unlinkat(fd_, name.c_str(), 0);
+    return named;
 }
 
 // ---- FileReader
@@ -142,6 +237,16 @@ void FileWriter::open(const std::string& path, Mode mode) {
         if (end < 0) throw FileError(path, "cannot be positioned: " + error_text(errno));
         position_ = file_position_ = static_cast<std::uint64_t>(end);
     }
+    buffer_.clear();
+    buffer_.reserve(kBufferSize);
+}
+
+void FileWriter::adopt(int fd, std::string path) {
+    abandon();
+    path_ = std::move(path);
+    fd_ = fd;
+    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    position_ = file_position_ = at < 0 ? 0 : static_cast<std::uint64_t>(at);
     buffer_.clear();
     buffer_.reserve(kBufferSize);
 }

@@ -9,6 +9,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace zeb {
@@ -34,6 +35,9 @@ struct PathParts {
 
 // "/" and "\" both separate components.
 PathParts split_path(const std::string& path);
+// The folder that holds the file on this system and the file's name in it:
+// only "/" separates ("a\b.zeb" is a name of the current folder).
+PathParts split_folder(const std::string& path);
 
 // The name of an existing entry of the folder (not a directory) that matches
 // leaf without regard to case: the exact name when it exists, otherwise the
@@ -45,6 +49,62 @@ std::optional<std::string> find_ignoring_case(const std::string& folder, const s
 std::string existing_or_given(const std::string& path);
 
 bool file_exists(const std::string& path);
+
+// One entry of a folder, as lstat sees it (a link is the link itself).
+struct FolderEntry {
+    std::string name;
+    struct stat status;
+};
+
+// A folder held open: every name is looked up relative to it, so that the
+// folder cannot be swapped for another (through a link, say) while it is in
+// use. Files are created in it exclusively, never through a link and never
+// over an existing file.
+class Folder {
+public:
+    Folder() = default;
+    ~Folder();
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    // path is a folder with or without its trailing separator; empty is the
+    // current folder. Throws FileError.
+    void open(const std::string& path);
+    int fd() const { return fd_; }
+    // The path as given, with a trailing separator unless empty.
+    const std::string& path() const { return path_; }
+
+    // Its own status (stat).
+    struct stat status() const;
+    // The entries whose names equal leaf without regard to case, in name order.
+    std::vector<FolderEntry> matching(const std::string& leaf) const;
+
+    // Takes the folder's advisory lock, held until the folder is closed;
+    // when another process holds it, calls waiting() once and waits.
+    template <typename Waiting>
+    void lock(Waiting waiting) {
+        if (!try_lock()) {
+            waiting();
+            lock_waiting();
+        }
+    }
+
+    // A new empty file under a unique short name of the folder, opened for
+    // reading and writing, created with O_CREAT|O_EXCL|O_NOFOLLOW (so never
+    // through a link, nor over a user's file). Sets name; returns the
+    // descriptor. Throws FileError naming shown_as.
+    int create_unique(std::string& name, const std::string& shown_as) const;
+    // A file of the folder without a name, for private scratch data; it
+    // goes when its descriptor is closed. Throws FileError naming shown_as.
+    int create_unnamed(const std::string& shown_as) const;
+
+private:
+    bool try_lock();
+    void lock_waiting();
+
+    int fd_ = -1;
+    std::string path_;
+};
 
 // Buffered reading; read() returns fewer bytes than asked only at the end.
 class FileReader {
@@ -85,6 +145,10 @@ public:
     // create: a new empty file (an existing one is emptied); update: an
     // existing file, positioned at its end. Throws FileError.
     void open(const std::string& path, Mode mode);
+    // Writes to an open descriptor, which it then owns, from its current
+    // position; path names it in messages.
+    void adopt(int fd, std::string path);
+    int fd() const { return fd_; }
     bool is_open() const { return fd_ >= 0; }
     void write(std::span<const std::uint8_t> bytes);
     void write_byte(std::uint8_t byte);
@@ -98,6 +162,8 @@ public:
     void close();
     // Closes without flushing or reporting; for abandoning a file.
     void abandon() noexcept;
+    // Drops the buffered bytes unwritten and keeps the file open.
+    void drop_buffered() noexcept { buffer_.clear(); position_ = file_position_; }
     const std::string& path() const { return path_; }
 
 private:

@@ -1,13 +1,38 @@
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "converter/driver/zeb2bgl.hpp"
+#include "platform/interruption.hpp"
+
+namespace {
+
+// A closed standard stream would give its number to the first file the run
+// opens, and the report would then be written into a BGL file: each closed
+// one is opened on /dev/null instead.
+void open_closed_standard_streams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0) continue;
+        const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    open_closed_standard_streams();
+    zeb::install_signal_handlers("zeb2bgl");
     std::vector<std::string> arguments(argv, argv + argc);
     zeb::StdoutConsole console;
-    int status = zeb::run_zeb2bgl(arguments, console);
-    if (std::fflush(stdout) != 0 && status == 0) status = zeb::kExitCannotWrite;
+    // The status follows the files: a report that cannot be written (a
+    // closed pipe, a full disk under standard output) changes nothing.
+    const int status = zeb::run_zeb2bgl(arguments, console);
+    std::fflush(stdout);
     return status;
 }

@@ -1,18 +1,21 @@
 #include "converter/driver/zeb2bgl.hpp"
 
+#include <cstdio>
+#include <fcntl.h>
 #include <new>
+#include <sys/stat.h>
 
 #include "converter/output/counting_folder.hpp"
+#include "converter/output/disk_folder.hpp"
 #include "platform/files.hpp"
 #include "platform/text.hpp"
-#include "platform/version.hpp"
 
 namespace zeb {
 
 namespace {
 
 void print_banner(Console& console) {
-    console.print("\nZEB2BGL v" ZEB_VERSION "\n");
+    console.print("\nZEB2BGL v1.14\n");
     console.print("ZEB Format translator for Microsoft FS5\n");
     console.print("Linux edition: converts ZEB scenery packages into BGL scenery files\n");
     console.print("Freely distributable; see the README for the terms\n");
@@ -26,6 +29,54 @@ std::string damaged_line(const std::string& package, const ReadingPlace& place, 
 
 bool open_package(FileReader& reader, const std::string& name) {
     return reader.open(existing_or_given(name));
+}
+
+// A console that knows whether its last text ended a line, so that a failure
+// after the object pass's progress characters starts a line of its own.
+class LineConsole final : public Console {
+public:
+    explicit LineConsole(Console& to) : to_(to) {}
+    void write(std::string_view text) override {
+        if (!text.empty()) at_line_start_ = text.back() == '\n';
+        to_.write(text);
+    }
+    void failure(const std::string& line) {
+        if (!at_line_start_) write("\n");
+        write(line);
+    }
+
+private:
+    Console& to_;
+    bool at_line_start_ = true;
+};
+
+// Two package files whose names differ only in case would share their BGL
+// files (the outputs are found without regard to case): neither is
+// converted. The line names them all, the opened one first.
+std::optional<std::string> package_clash(const std::string& package_name) {
+    const PathParts parts = split_folder(existing_or_given(package_name));
+    Folder folder;
+    try {
+        folder.open(parts.folder);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+    std::vector<FolderEntry> packages = folder.matching(parts.leaf);
+    std::string others;
+    for (const FolderEntry& e : packages) {
+        struct stat st;
+        if (e.name == parts.leaf || ::fstatat(folder.fd(), e.name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        others += (others.empty() ? "" : ", ") + parts.folder + e.name;
+    }
+    if (others.empty()) return std::nullopt;
+    return format("%s%s: clashes with %s: package names that differ only in case would share their BGL files\n",
+                  parts.folder.c_str(), parts.leaf.c_str(), others.c_str());
+}
+
+void announce_waiting() {
+    std::fputs("zeb2bgl: another run is installing in this folder; waiting for it to end\n", stderr);
+    std::fflush(stderr);
 }
 
 const char* const kHelp =
@@ -70,7 +121,7 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& console) 
             return kExitOk;
         }
         if (arguments[1] == "--version") {
-            console.print("zeb2bgl " ZEB_VERSION "\n");
+            console.print("zeb2bgl 1.14\n");
             return kExitOk;
         }
         if (arguments[1] == "--dry-run") {
@@ -94,25 +145,48 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& console) 
     }
 
     try {
+        if (auto clash = package_clash(package_name)) {
+            console.write(*clash);
+            return kExitDamagedPackage;
+        }
         const ExclusionLists exclusions = load_exclusion_lists(existing_or_given(kExclusionFileName), arguments);
 
+        // The outputs' folder, held open for the whole run; one run at a
+        // time installs in it.
+        const std::string zeb1_name = base + "-zeb1.bgl";
+        Folder folder;
+        try {
+            folder.open(split_folder(base).folder);
+        } catch (const FileError&) {
+            console.print("unable to open %s for reading\n", zeb1_name.c_str());
+            return kExitCannotWrite;
+        }
+        if (!dry_run) folder.lock(announce_waiting);
+
         // The checking run: the whole conversion into a folder that only
-        // counts, so that a damaged package is refused before any file is
-        // created, replaced or deleted.
+        // counts and finds what the disk would refuse, so that a damaged
+        // package or a protected file is refused before any file is created,
+        // replaced or deleted.
         {
             BinaryReader reader(std::move(package_file));
             CountingFolder counting;
+            CheckingFolder checking(counting, folder);
             NullConsole quiet;
-            Conversion check(reader, exclusions, counting, dry_run ? console : quiet, base);
+            LineConsole lines(console);
+            Conversion check(reader, exclusions, checking, dry_run ? static_cast<Console&>(lines) : static_cast<Console&>(quiet), base);
             try {
                 run_passes(check);
             } catch (const RunStopped& stop) {
                 // The real run stops at the same place; everything it reads
                 // before that has been checked.
-                if (dry_run) {
+                if (dry_run || stop.status == kExitCannotWrite) {
                     console.write(stop.message);
                     return stop.status;
                 }
+            } catch (const FileError& e) {
+                if (dry_run) lines.failure(format("%s\n", e.what()));
+                else console.print("%s\n", e.what());
+                return kExitCannotWrite;
             } catch (const Refusal& e) {
                 console.write(damaged_line(package_name, check.place, e.what()));
                 return kExitDamagedPackage;
@@ -129,21 +203,35 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& console) 
             return kExitCannotOpenPackage;
         }
         BinaryReader reader(std::move(again));
-        std::unique_ptr<OutputFolder> disk = make_disk_folder();
-        Conversion real(reader, exclusions, *disk, console, base);
+        // Every output waits under a temporary name until the run reaches its
+        // end state; a failure or signal before then leaves the folder as it
+        // was.
+        DiskFolder disk(folder);
+        LineConsole lines(console);
+        Conversion real(reader, exclusions, disk, lines, base);
         try {
-            run_passes(real);
-        } catch (const RunStopped& stop) {
-            console.write(stop.message);
-            return stop.status;
+            try {
+                run_passes(real);
+            } catch (const RunStopped& stop) {
+                // The end state of a stop at the object grid's limit: the
+                // airports and beacons are installed.
+                if (stop.status != kExitCannotWrite) disk.commit();
+                lines.write(stop.message);
+                return stop.status;
+            }
+            disk.commit();
         } catch (const FileError& e) {
-            console.print("%s\n", e.what());
+            lines.failure(format("%s\n", e.what()));
             return kExitCannotWrite;
         } catch (const Refusal& e) {
             // Only a package that changed since it was checked gets here.
-            console.write(damaged_line(package_name, real.place, e.what()));
+            lines.failure(damaged_line(package_name, real.place, e.what()));
             return kExitDamagedPackage;
         }
+    } catch (const FileError& e) {
+        // The folder itself could not be read or locked.
+        console.print("%s\n", e.what());
+        return kExitCannotWrite;
     } catch (const std::bad_alloc&) {
         console.print("Unable to allocate memory\n");
         return kExitUsageOrMemory;

@@ -1,152 +1,237 @@
-// The outputs on disk. A new BGL file is written under a temporary name and
-// renamed over its final name only when complete, so that no run leaves a
-// BGL file that looks complete but is not; a file reopened to be extended is
-// cut back to what it held when the extension fails.
+#include "converter/output/disk_folder.hpp"
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include "converter/output/bgl_header.hpp"
-#include "converter/output/output_sink.hpp"
 #include "platform/bytes.hpp"
-#include "platform/files.hpp"
+#include "platform/interruption.hpp"
 
 namespace zeb {
 
 namespace {
 
 constexpr std::size_t kScratchCopyChunk = 64000;
+constexpr std::size_t kHeaderSize = 128;
+
+std::string error_text(int err) { return std::strerror(err); }
+
+const char* kind_of(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISLNK(mode)) return "a link";
+    return "no ordinary file";
+}
+
+bool read_only(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+
+// In a sticky folder only the owner of a file (or of the folder) may delete
+// or replace it.
+bool may_not_delete(const struct stat& folder, const struct stat& file) {
+    const uid_t me = ::geteuid();
+    return (folder.st_mode & S_ISVTX) != 0 && me != 0 && me != file.st_uid && me != folder.st_uid;
+}
+
+std::optional<std::string> folder_refusal(const Folder& folder, const struct stat& st) {
+    if (read_only(st)) return std::string("its folder is read-only");
+    if (::faccessat(folder.fd(), ".", W_OK | X_OK, AT_EACCESS) != 0)
+        return "its folder may not be written: " + error_text(errno);
+    return std::nullopt;
+}
+
+std::string subject(const FolderEntry& entry, const std::string& leaf) {
+    return entry.name == leaf ? std::string("it") : entry.name;
+}
+
+// The name a new file takes: the output's own when it exists, otherwise the
+// first case variant, otherwise the name as the run gives it.
+std::string target_of(const std::vector<FolderEntry>& entries, const std::string& leaf) {
+    for (const FolderEntry& e : entries)
+        if (e.name == leaf) return leaf;
+    for (const FolderEntry& e : entries)
+        if (S_ISREG(e.status.st_mode) || S_ISLNK(e.status.st_mode)) return e.name;
+    return leaf;
+}
+
+bool deletable_kind(const struct stat& st) { return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode); }
+
+}  // namespace
+
+std::optional<std::string> replace_refusal(const Folder& folder, const std::string& path) {
+    const std::string leaf = split_folder(path).leaf;
+    const struct stat here = folder.status();
+    if (auto refusal = folder_refusal(folder, here)) return "cannot be created: " + *refusal;
+    for (const FolderEntry& e : folder.matching(leaf)) {
+        const std::string who = subject(e, leaf);
+        if (!deletable_kind(e.status)) return "cannot be replaced: " + who + " is " + kind_of(e.status.st_mode);
+        if (S_ISREG(e.status.st_mode)) {
+            if (read_only(e.status)) return "cannot be replaced: " + who + " is read-only";
+            if (::faccessat(folder.fd(), e.name.c_str(), W_OK, AT_EACCESS) != 0)
+                return "cannot be replaced: " + who + " may not be written: " + error_text(errno);
+        }
+        if (may_not_delete(here, e.status)) return "cannot be replaced: " + who + " belongs to another user";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> delete_refusal(const Folder& folder, const std::string& path) {
+    const std::string leaf = split_folder(path).leaf;
+    const struct stat here = folder.status();
+    for (const FolderEntry& e : folder.matching(leaf)) {
+        if (!deletable_kind(e.status)) continue;  // a folder of that name is no BGL file
+        const std::string who = subject(e, leaf);
+        if (auto refusal = folder_refusal(folder, here)) return "cannot be deleted: " + *refusal;
+        if (S_ISREG(e.status.st_mode)) {
+            if (read_only(e.status)) return "cannot be deleted: " + who + " is read-only";
+            if (::faccessat(folder.fd(), e.name.c_str(), W_OK, AT_EACCESS) != 0)
+                return "cannot be deleted: " + who + " may not be written: " + error_text(errno);
+        }
+        if (may_not_delete(here, e.status)) return "cannot be deleted: " + who + " belongs to another user";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> scratch_refusal(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT) return "cannot be examined: " + error_text(errno);
+        const std::string folder = split_folder(path).folder;
+        if (::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+            return "cannot be created: " + error_text(errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) return std::string("is ") + kind_of(st.st_mode) + ", not an ordinary file";
+    if (read_only(st)) return std::string("cannot be emptied: it is read-only");
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return "cannot be emptied: " + error_text(errno);
+    return std::nullopt;
+}
+
+// ---- the run on disk
+
+struct DiskFolder::Pending {
+    std::string name;  // as the run names it
+    std::string leaf;  // the final name as the run gives it
+    std::string temp;  // the temporary's name in the folder
+    FileWriter writer;
+    bool complete = false;
+    bool renamed = false;
+};
+
+namespace {
 
 class DiskSinkBase {
 protected:
-    void check_size(std::uint64_t position, std::uint64_t count, const std::string& name) const {
+    static void check_size(std::uint64_t position, std::uint64_t count, const std::string& name) {
         if (position + count > kMaxBglFileSize) throw OutputTooLarge(name);
     }
 };
 
-// A new BGL file, written under "<final>.tmp".
+// A new BGL file, written to its temporary.
 class NewDiskFile final : public OutputFile, DiskSinkBase {
 public:
-    explicit NewDiskFile(const std::string& path) : final_path_(existing_or_given(path)), name_(path) {
-        temp_path_ = final_path_ + ".tmp";
-        try {
-            writer_.open(temp_path_, FileWriter::Mode::create);
-        } catch (const FileError& e) {
-            throw FileError(name_, e.reason());
-        }
-    }
-
+    explicit NewDiskFile(DiskFolder::Pending& pending) : p_(pending) {}
     ~NewDiskFile() override {
-        if (!finished_) {
-            writer_.abandon();
-            ::unlink(temp_path_.c_str());
-        }
+        if (!finished_) p_.complete = false;
     }
 
     void write(std::span<const std::uint8_t> bytes) override {
-        check_size(writer_.position(), bytes.size(), name_);
-        guarded([&] { writer_.write(bytes); });
+        check_size(p_.writer.position(), bytes.size(), p_.name);
+        p_.writer.write(bytes);
     }
     void write_repeated(std::span<const std::uint8_t> bytes, std::uint64_t count) override {
-        check_size(writer_.position(), bytes.size() * count, name_);
-        guarded([&] { writer_.write_repeated(bytes, count); });
+        check_size(p_.writer.position(), bytes.size() * count, p_.name);
+        p_.writer.write_repeated(bytes, count);
     }
-    void seek(std::uint32_t position) override {
-        guarded([&] { writer_.seek(position); });
-    }
-    std::uint32_t position() const override { return static_cast<std::uint32_t>(writer_.position()); }
+    void seek(std::uint32_t position) override { p_.writer.seek(position); }
+    std::uint32_t position() const override { return static_cast<std::uint32_t>(p_.writer.position()); }
     bool keeps_bytes() const override { return true; }
     void skip(std::uint64_t count) override { write_zeros(static_cast<std::size_t>(count)); }
-    const std::string& name() const override { return name_; }
-
+    const std::string& name() const override { return p_.name; }
     void finish() override {
-        guarded([&] { writer_.close(); });
-        if (std::rename(temp_path_.c_str(), final_path_.c_str()) != 0)
-            throw FileError(name_, std::string("cannot be renamed into place: ") + std::strerror(errno));
-        finished_ = true;
+        p_.writer.flush();
+        p_.complete = finished_ = true;
     }
 
 private:
-    template <typename F>
-    void guarded(F&& operation) {
-        try {
-            operation();
-        } catch (const FileError& e) {
-            throw FileError(name_, e.reason());
-        }
-    }
-
-    std::string final_path_;
-    std::string temp_path_;
-    std::string name_;
-    FileWriter writer_;
+    DiskFolder::Pending& p_;
     bool finished_ = false;
 };
 
-// An existing BGL file extended at its end; rolled back unless finished.
+// A file finished earlier in this run, extended at its end; unless finished
+// again it is taken back to what it held (the end state of status 5 keeps
+// the airport pass's -zeb1).
 class AppendedDiskFile final : public OutputFile, DiskSinkBase {
 public:
-    explicit AppendedDiskFile(const std::string& path) : path_(existing_or_given(path)), name_(path) {
-        FileReader reader;
-        if (!reader.open(path_)) throw FileError(name_, "cannot be reopened");
-        header_.resize(BglHeader::kSize);
-        header_.resize(reader.read(header_));
-        reader.close();
-        writer_.open(path_, FileWriter::Mode::update);
-        original_size_ = writer_.position();
+    explicit AppendedDiskFile(DiskFolder::Pending& pending) : p_(pending) {
+        p_.writer.flush();
+        const int fd = p_.writer.fd();
+        struct stat st;
+        if (::fstat(fd, &st) != 0) throw FileError(p_.name, "cannot be examined: " + error_text(errno));
+        header_.resize(kHeaderSize);
+        const ssize_t got = ::pread(fd, header_.data(), header_.size(), 0);
+        if (got < 0) throw FileError(p_.name, "cannot be read: " + error_text(errno));
+        header_.resize(static_cast<std::size_t>(got));
+        original_size_ = static_cast<std::uint64_t>(st.st_size);
+        p_.writer.seek(original_size_);
     }
 
     ~AppendedDiskFile() override {
         if (finished_) return;
         // Bytes still buffered are dropped unwritten: after a failed write (a
-        // full disk) flushing them would only fail again.
-        writer_.abandon();
+        // full disk) writing them would only fail again.
+        p_.writer.drop_buffered();
         try {
-            writer_.open(path_, FileWriter::Mode::update);
-            writer_.truncate(original_size_);
-            writer_.seek(0);
-            writer_.write(header_);
-            writer_.close();
+            p_.writer.truncate(original_size_);
+            p_.writer.seek(0);
+            p_.writer.write(header_);
+            p_.writer.flush();
         } catch (const FileError&) {
-            writer_.abandon();
-            ::unlink(path_.c_str());
+            p_.complete = false;
         }
     }
 
     void write(std::span<const std::uint8_t> bytes) override {
-        check_size(writer_.position(), bytes.size(), name_);
-        writer_.write(bytes);
+        check_size(p_.writer.position(), bytes.size(), p_.name);
+        p_.writer.write(bytes);
     }
     void write_repeated(std::span<const std::uint8_t> bytes, std::uint64_t count) override {
-        check_size(writer_.position(), bytes.size() * count, name_);
-        writer_.write_repeated(bytes, count);
+        check_size(p_.writer.position(), bytes.size() * count, p_.name);
+        p_.writer.write_repeated(bytes, count);
     }
-    void seek(std::uint32_t position) override { writer_.seek(position); }
-    std::uint32_t position() const override { return static_cast<std::uint32_t>(writer_.position()); }
+    void seek(std::uint32_t position) override { p_.writer.seek(position); }
+    std::uint32_t position() const override { return static_cast<std::uint32_t>(p_.writer.position()); }
     bool keeps_bytes() const override { return true; }
     void skip(std::uint64_t count) override { write_zeros(static_cast<std::size_t>(count)); }
-    const std::string& name() const override { return name_; }
+    const std::string& name() const override { return p_.name; }
     void finish() override {
-        writer_.close();
+        p_.writer.flush();
         finished_ = true;
     }
 
 private:
-    std::string path_;
-    std::string name_;
-    FileWriter writer_;
+    DiskFolder::Pending& p_;
     Bytes header_;
     std::uint64_t original_size_ = 0;
     bool finished_ = false;
 };
 
+// The run's private scratch data: an unnamed file of the outputs' folder,
+// named in messages as the scratch file "$temp.fil".
 class DiskScratch final : public ScratchStore {
 public:
-    explicit DiskScratch(std::string path) : path_(std::move(path)) {}
+    DiskScratch(const Folder& folder, std::string name) : name_(std::move(name)) {
+        writer_.adopt(folder.create_unnamed(name_), name_);
+    }
 
     void create() override {
-        writer_.open(path_, FileWriter::Mode::create);
+        writer_.drop_buffered();
+        writer_.truncate(0);
+        writer_.seek(0);
         size_ = 0;
     }
     void write(std::span<const std::uint8_t> bytes) override {
@@ -157,49 +242,165 @@ public:
     std::uint32_t position() const override { return static_cast<std::uint32_t>(writer_.position()); }
     bool keeps_bytes() const override { return true; }
     void skip(std::uint64_t count) override { write_zeros(static_cast<std::size_t>(count)); }
-    const std::string& name() const override { return path_; }
-    void close() override { writer_.close(); }
+    const std::string& name() const override { return name_; }
+    void close() override { writer_.flush(); }
     std::uint64_t size() const override { return size_; }
 
     void copy_to(OutputSink& output) override {
-        FileReader reader;
-        if (!reader.open(path_)) throw FileError(path_, "cannot be reopened for reading");
+        writer_.flush();
         Bytes chunk(kScratchCopyChunk);
         std::uint64_t copied = 0;
         for (;;) {
-            std::size_t got = reader.read(chunk);
-            if (got > 0) output.write(std::span<const std::uint8_t>(chunk.data(), got));
-            copied += got;
-            if (got < chunk.size()) break;
+            ssize_t got;
+            do {
+                got = ::pread(writer_.fd(), chunk.data(), chunk.size(), static_cast<off_t>(copied));
+            } while (got < 0 && errno == EINTR);
+            if (got < 0) throw FileError(name_, "cannot be read: " + error_text(errno));
+            if (got > 0) output.write(std::span<const std::uint8_t>(chunk.data(), static_cast<std::size_t>(got)));
+            copied += static_cast<std::uint64_t>(got);
+            if (got == 0 || copied >= size_) break;
         }
-        if (copied != size_) throw FileError(path_, "changed while it was being copied");
+        if (copied != size_) throw FileError(name_, "changed while it was being copied");
     }
 
 private:
-    std::string path_;
+    std::string name_;
     FileWriter writer_;
     std::uint64_t size_ = 0;
 };
 
-class DiskFolder final : public OutputFolder {
-public:
-    std::unique_ptr<OutputFile> create(const std::string& path) override {
-        return std::make_unique<NewDiskFile>(path);
-    }
-    std::unique_ptr<OutputFile> reopen_for_append(const std::string& path) override {
-        return std::make_unique<AppendedDiskFile>(path);
-    }
-    std::unique_ptr<ScratchStore> scratch(const std::string& path) override {
-        return std::make_unique<DiskScratch>(path);
-    }
-    void remove(const std::string& path) override {
-        std::string existing = existing_or_given(path);
-        if (file_exists(existing)) ::unlink(existing.c_str());
-    }
-};
+// "$temp.fil" as the format's users expect it after a run: there, empty.
+// Never opened through a link and never waiting on a pipe.
+void leave_scratch_file_empty(const std::string& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) throw FileError(path, "cannot be made: " + error_text(errno));
+    struct stat st;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const bool emptied = regular && (st.st_size == 0 || ::ftruncate(fd, 0) == 0);
+    const int err = errno;
+    ::close(fd);
+    if (!regular) throw FileError(path, "is no ordinary file");
+    if (!emptied) throw FileError(path, "cannot be emptied: " + error_text(err));
+}
 
 }  // namespace
 
-std::unique_ptr<OutputFolder> make_disk_folder() { return std::make_unique<DiskFolder>(); }
+DiskFolder::DiskFolder(const Folder& folder) : folder_(folder) {}
+
+DiskFolder::~DiskFolder() { discard(); }
+
+std::unique_ptr<OutputFile> DiskFolder::create(const std::string& path) {
+    if (auto refusal = replace_refusal(folder_, path)) throw FileError(path, *refusal);
+    auto pending = std::make_unique<Pending>();
+    pending->name = path;
+    pending->leaf = split_folder(path).leaf;
+    {
+        SignalsHeld held;
+        const int fd = folder_.create_unique(pending->temp, path);
+        note_temporary(folder_.fd(), pending->temp);
+        pending->writer.adopt(fd, path);
+    }
+    for (auto& p : pending_) {
+        if (p->name == path && !p->renamed) {
+            SignalsHeld held;
+            p->writer.abandon();
+            ::unlinkat(folder_.fd(), p->temp.c_str(), 0);
+            forget_temporary(folder_.fd(), p->temp);
+            p->renamed = true;  // gone
+        }
+    }
+    pending_.push_back(std::move(pending));
+    return std::make_unique<NewDiskFile>(*pending_.back());
+}
+
+std::unique_ptr<OutputFile> DiskFolder::reopen_for_append(const std::string& path) {
+    for (auto& p : pending_)
+        if (p->name == path && p->complete && !p->renamed) return std::make_unique<AppendedDiskFile>(*p);
+    throw FileError(path, "cannot be reopened: it was not written in this run");
+}
+
+std::unique_ptr<ScratchStore> DiskFolder::scratch(const std::string& path) {
+    if (auto refusal = scratch_refusal(path)) throw FileError(path, *refusal);
+    scratch_name_ = path;
+    return std::make_unique<DiskScratch>(folder_, path);
+}
+
+void DiskFolder::remove(const std::string& path) {
+    if (auto refusal = delete_refusal(folder_, path)) throw FileError(path, *refusal);
+    removals_.push_back(split_folder(path).leaf);
+}
+
+void DiskFolder::commit() {
+    SignalsHeld held;
+    // First what changes no name: every file whole on disk with its mode.
+    std::vector<std::string> targets;
+    for (auto& p : pending_) {
+        if (!p->complete || p->renamed) {
+            targets.emplace_back();
+            continue;
+        }
+        const std::vector<FolderEntry> entries = folder_.matching(p->leaf);
+        targets.push_back(target_of(entries, p->leaf));
+        p->writer.flush();
+        for (const FolderEntry& e : entries) {
+            if (e.name == targets.back() && S_ISREG(e.status.st_mode) &&
+                ::fchmod(p->writer.fd(), e.status.st_mode & 07777) != 0)
+                throw FileError(p->name, "cannot take the old file's permissions: " + error_text(errno));
+        }
+        p->writer.close();
+    }
+    if (scratch_name_) leave_scratch_file_empty(*scratch_name_);
+
+    // The final step: deletions, then the new files under their names.
+    const int dir = folder_.fd();
+    for (const std::string& leaf : removals_) {
+        for (const FolderEntry& e : folder_.matching(leaf))
+            if (deletable_kind(e.status)) ::unlinkat(dir, e.name.c_str(), 0);
+    }
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        Pending& p = *pending_[i];
+        if (!p.complete || p.renamed) continue;
+        for (const FolderEntry& e : folder_.matching(p.leaf)) {
+            if (e.name != targets[i] && deletable_kind(e.status)) ::unlinkat(dir, e.name.c_str(), 0);
+        }
+        if (::renameat(dir, p.temp.c_str(), dir, targets[i].c_str()) != 0)
+            throw FileError(p.name, "cannot be renamed into place: " + error_text(errno));
+        forget_temporary(dir, p.temp);
+        p.renamed = true;
+    }
+    mark_run_complete();
+    discard();
+}
+
+void DiskFolder::discard() noexcept {
+    SignalsHeld held;
+    for (auto& p : pending_) {
+        if (p->renamed) continue;
+        p->writer.abandon();
+        ::unlinkat(folder_.fd(), p->temp.c_str(), 0);
+        forget_temporary(folder_.fd(), p->temp);
+        p->renamed = true;
+    }
+}
+
+// ---- the checking run
+
+std::unique_ptr<OutputFile> CheckingFolder::create(const std::string& path) {
+    if (auto refusal = replace_refusal(folder_, path)) throw FileError(path, *refusal);
+    return counting_.create(path);
+}
+
+std::unique_ptr<ScratchStore> CheckingFolder::scratch(const std::string& path) {
+    if (auto refusal = scratch_refusal(path)) throw FileError(path, *refusal);
+    return counting_.scratch(path);
+}
+
+void CheckingFolder::remove(const std::string& path) {
+    if (auto refusal = delete_refusal(folder_, path)) throw FileError(path, *refusal);
+    counting_.remove(path);
+}
 
 }  // namespace zeb

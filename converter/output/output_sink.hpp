@@ -39,8 +39,9 @@ public:
     virtual const std::string& name() const = 0;
 };
 
-// A BGL file. It becomes visible complete, or not at all: finish() commits
-// it; destroying it unfinished takes back everything this run wrote to it.
+// A BGL file. finish() marks it complete; destroying it unfinished takes
+// back everything this run wrote to it. On disk it becomes visible only when
+// the whole run is complete (see disk_folder.hpp).
 class OutputFile : public OutputSink {
 public:
     virtual void finish() = 0;
@@ -65,14 +66,11 @@ public:
     // A new BGL file, replacing an existing one of that name (in any case)
     // when finished.
     virtual std::unique_ptr<OutputFile> create(const std::string& path) = 0;
-    // An existing BGL file, finished earlier in this run, positioned at its end.
+    // A BGL file finished earlier in this run, positioned at its end.
     virtual std::unique_ptr<OutputFile> reopen_for_append(const std::string& path) = 0;
     virtual std::unique_ptr<ScratchStore> scratch(const std::string& path) = 0;
-    // Deletes the file if there is one (its name matched in any case);
-    // failures are ignored.
+    // Deletes the file if there is one (its name matched in any case).
     virtual void remove(const std::string& path) = 0;
 };
-
-std::unique_ptr<OutputFolder> make_disk_folder();
 
 }  // namespace zeb

@@ -3,9 +3,8 @@
 // sample for larger outputs), so that each BGL file and each filling of the
 // scratch file is the one that meets the full disk at some limit. The run
 // ends with status 3 and one line naming a file of the stage that met the
-// limit; the folder then holds exactly the BGL files of the stages finished
-// before (each complete, as the same conversion in memory finished it) and
-// the earlier installation's files otherwise; nothing partial, no "*.tmp".
+// limit; the folder is then exactly as it was, an earlier installation's
+// files included: nothing partial, nothing new, no temporary.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -113,23 +112,17 @@ TEST_P(FullDisk, EndsWithStatus3AndLeavesOnlyCompleteFiles) {
         EXPECT_TRUE(grew_there) << name << " is no file that stage " << stage << " grew beyond the limit";
         named.insert(name);
 
-        auto expected = before;
-        for (const Finish& f : history.finishes())
-            if (f.stage < stage) expected[f.name] = f.bytes;
-        for (const Removal& removal : history.removals())
-            if (removal.stage <= stage) expected.erase(removal.name);
-        expected.erase("$temp.fil");
-        after.erase("$temp.fil");
-        EXPECT_EQ(after, expected);
+        EXPECT_EQ(after, before);
     }
     if (feature.name == "full") {
         EXPECT_EQ(named, (std::set<std::string>{"$temp.fil", "F-zeb1.bgl", "F-zeb3.bgl", "F-zeb4.bgl"}));
     }
 }
 
-// A file that cannot be created or put in place, a folder standing where it
-// goes (a trick that works for every user, root included), ends the run in
-// the same way: status 3, one line naming it, only complete BGL files.
+// A file that cannot be put in place, a folder standing where it goes (a
+// trick that works for every user, root included), is found by the checking
+// run: status 3, the table's line or one line naming it, the folder as it
+// was. A folder named like the old fixed temporary is no obstacle.
 TEST(BlockedFile, EndsTheRunWithStatus3AndOneLineNamingIt) {
     struct Case {
         const char* folder;  // in the way
@@ -137,9 +130,11 @@ TEST(BlockedFile, EndsTheRunWithStatus3AndOneLineNamingIt) {
         std::vector<std::string> complete;  // the BGL files left
     };
     const Case cases[] = {
-        {"$temp.fil", "$temp.fil: cannot be opened for writing: Is a directory\n", {}},
-        {"F-zeb1.bgl", "F-zeb1.bgl: cannot be renamed into place: Is a directory\n", {}},
-        {"F-zeb4.bgl.tmp", "F-zeb4.bgl: cannot be opened for writing: Is a directory\n", {"F-zeb1.bgl", "F-zeb3.bgl"}},
+        {"$temp.fil", "$temp.fil: is a folder, not an ordinary file\n", {}},
+        {"F-zeb1.bgl", "unable to open F-zeb1.bgl for reading\n", {}},
+        {"F-ZEB3.BGL", "F-zeb3.bgl: cannot be replaced: F-ZEB3.BGL is a folder\n", {}},
+        {"F-zeb4.bgl", "F-zeb4.bgl: cannot be replaced: it is a folder\n", {}},
+        {"F-zeb4.bgl.tmp", nullptr, {"F-zeb1.bgl", "F-zeb3.bgl", "F-zeb4.bgl", "$temp.fil"}},
     };
     const FeaturePackage full = feature_packages().back();
     TempFolder reference;
@@ -154,15 +149,17 @@ TEST(BlockedFile, EndsTheRunWithStatus3AndOneLineNamingIt) {
         folder.write_text("remove.lst", full.exclusion_list);
         ASSERT_EQ(::mkdir(folder.file(c.folder).c_str(), 0755), 0);
         const testing::RunResult r = convert(folder.path(), arguments_of(full));
-        EXPECT_EQ(r.status, 3);
-        ASSERT_GE(r.output.size(), std::strlen(c.line));
-        EXPECT_EQ(r.output.substr(r.output.size() - std::strlen(c.line)), c.line) << r.output;
-        EXPECT_EQ(r.output.find("cannot"), r.output.rfind("cannot")) << r.output;  // one such line
+        if (c.line) {
+            EXPECT_EQ(r.status, 3);
+            EXPECT_TRUE(ends_with_one_line(r.output, "F", c.line)) << r.output;
+            EXPECT_EQ(r.output.substr(r.output.size() - std::strlen(c.line)), c.line) << r.output;
+        } else {
+            EXPECT_EQ(r.status, 0) << r.output;
+        }
         auto files = folder.snapshot();
         EXPECT_TRUE(temporaries(files).empty());
         files.erase("F.zeb");
         files.erase("remove.lst");
-        files.erase("$temp.fil");
         std::map<std::string, Bytes> expected;
         for (const std::string& name : c.complete) expected[name] = reference.read(name);
         EXPECT_EQ(files, expected);

@@ -278,25 +278,26 @@ TEST(EndToEnd, ExcludedRecordsAreNeverRefused) {
     EXPECT_NE(r.output.find("Excluding APT: BAD  \n"), std::string::npos);
 }
 
-TEST(EndToEnd, AnOutputThatCannotBeCreatedEndsTheRunWithStatus3) {
-    {
+TEST(EndToEnd, AnOutputThatCannotBeReplacedEndsTheRunWithStatus3BeforeAnythingIsWritten) {
+    struct Case {
+        const char* in_the_way;  // a folder of that name
+        const char* line;
+    };
+    const Case cases[] = {
+        {"F-zeb1.bgl", "unable to open F-zeb1.bgl for reading\n"},
+        {"F-zeb3.bgl", "F-zeb3.bgl: cannot be replaced: it is a folder\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in_the_way);
         TempFolder folder;
         pkg::Package().write(folder.file("F.zeb"));
-        ::mkdir(folder.file("F-zeb1.bgl.tmp").c_str(), 0755);
+        folder.write_text("F-zeb2.bgl", "old");
+        ::mkdir(folder.file(c.in_the_way).c_str(), 0755);
+        const auto before = folder.snapshot();
         testing::RunResult r = convert(folder, {"F"});
         EXPECT_EQ(r.status, kExitCannotWrite);
-        EXPECT_EQ(r.output, std::string(kBanner) + "Installing F\nunable to open F-zeb1.bgl for reading\n");
-        EXPECT_FALSE(folder.exists("F-zeb1.bgl"));
-    }
-    {
-        TempFolder folder;
-        pkg::Package().write(folder.file("F.zeb"));
-        ::mkdir(folder.file("F-zeb3.bgl.tmp").c_str(), 0755);
-        testing::RunResult r = convert(folder, {"F"});
-        EXPECT_EQ(r.status, kExitCannotWrite);
-        EXPECT_NE(r.output.find("\nF-zeb3.bgl: cannot be opened for writing"), std::string::npos) << r.output;
-        EXPECT_FALSE(folder.exists("F-zeb3.bgl"));
-        EXPECT_FALSE(folder.exists("F-zeb4.bgl"));
+        EXPECT_EQ(r.output, std::string(kBanner) + "Installing F\n" + c.line);
+        EXPECT_EQ(folder.snapshot(), before);
     }
 }
 

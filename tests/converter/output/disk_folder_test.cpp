@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "converter/output/counting_folder.hpp"
+#include "converter/output/disk_folder.hpp"
 #include "converter/output/output_sink.hpp"
 #include "tests/support/memory_folder.hpp"
 #include "tests/support/test_support.hpp"
@@ -35,12 +40,26 @@ struct CopyCase {
     std::vector<std::size_t> writes;
 };
 
+// The outputs' folder of a disk run, open as the driver opens it.
+struct DiskRun {
+    explicit DiskRun(const TempFolder& temp) { folder.open(temp.path()); }
+    Folder folder;
+    DiskFolder disk{folder};
+};
+
+// The folder's files apart from the run's temporaries.
+std::map<std::string, Bytes> named_files(const TempFolder& folder) {
+    auto files = folder.snapshot();
+    std::erase_if(files, [](const auto& entry) { return entry.first.rfind("$zeb", 0) == 0; });
+    return files;
+}
+
 class ScratchCopy : public ::testing::TestWithParam<CopyCase> {};
 
 TEST_P(ScratchCopy, ReachesTheOutputWholeInReadsOf64000) {
     TempFolder folder;
-    auto disk = make_disk_folder();
-    auto scratch = disk->scratch(folder.file("$temp.fil"));
+    DiskRun run(folder);
+    auto scratch = run.disk.scratch(folder.file("$temp.fil"));
     scratch->create();
     const Bytes content = pattern(GetParam().size);
     scratch->write(content);
@@ -57,84 +76,151 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScratchCopy,
                          ::testing::Values(CopyCase{0, {}}, CopyCase{5, {5}}, CopyCase{64000, {64000}},
                                            CopyCase{64001, {64000, 1}}, CopyCase{128000, {64000, 64000}}));
 
-TEST(DiskScratch, CreatingAgainEmptiesItAndItStaysOnDisk) {
+TEST(DiskScratch, IsPrivateAndCreatingAgainEmptiesIt) {
     TempFolder folder;
-    auto disk = make_disk_folder();
-    auto scratch = disk->scratch(folder.file("$temp.fil"));
+    DiskRun run(folder);
+    auto scratch = run.disk.scratch(folder.file("$temp.fil"));
     scratch->create();
     scratch->write(pattern(100));
     scratch->close();
     scratch->create();
     scratch->write(Bytes{7, 8, 9});
     scratch->close();
+    EXPECT_TRUE(folder.snapshot().empty());  // no name in the folder
 
     Bytes file;
     MemorySink out("out", &file);
     scratch->copy_to(out);
     EXPECT_EQ(file, (Bytes{7, 8, 9}));
     EXPECT_EQ(scratch->size(), 3u);
-    EXPECT_EQ(folder.read("$temp.fil"), (Bytes{7, 8, 9}));
+    run.disk.commit();
+    EXPECT_EQ(folder.snapshot(), (std::map<std::string, Bytes>{{"$temp.fil", Bytes{}}}));
 }
 
-TEST(DiskOutputFile, AppearsOnlyWhenFinished) {
+TEST(DiskOutputFile, TakesItsNameOnlyWhenTheRunCommits) {
     TempFolder folder;
-    auto disk = make_disk_folder();
-    {
-        auto file = disk->create(folder.file("A-zeb3.bgl"));
-        file->write(Bytes(200, 1));
-        EXPECT_FALSE(folder.exists("A-zeb3.bgl"));
-        file->seek(0);
-        file->write(Bytes{3, 3});
-        file->finish();
-    }
+    folder.write("A-zeb2.bgl", Bytes{2});
+    folder.write("a-ZEB2.BGL", Bytes{2});
+    DiskRun run(folder);
+    auto file = run.disk.create(folder.file("A-zeb3.bgl"));
+    file->write(Bytes(200, 1));
+    file->seek(0);
+    file->write(Bytes{3, 3});
+    file->finish();
+    run.disk.remove(folder.file("A-zeb2.bgl"));
+    EXPECT_EQ(named_files(folder), (std::map<std::string, Bytes>{{"A-zeb2.bgl", {2}}, {"a-ZEB2.BGL", {2}}}));
+    EXPECT_EQ(folder.snapshot().size(), 3u);  // and its temporary
+
+    run.disk.commit();
     Bytes expected(200, 1);
     expected[0] = expected[1] = 3;
     EXPECT_EQ(folder.snapshot(), (std::map<std::string, Bytes>{{"A-zeb3.bgl", expected}}));
 }
 
-TEST(DiskOutputFile, AnUnfinishedFileLeavesTheFolderAsItWas) {
+TEST(DiskOutputFile, AFolderThatDoesNotCommitIsLeftAsItWas) {
     TempFolder folder;
     folder.write("A-zeb4.bgl", Bytes{1, 2, 3});
+    folder.write("A-zeb2.bgl", Bytes{2});
     const auto before = folder.snapshot();
-    auto disk = make_disk_folder();
     {
-        auto file = disk->create(folder.file("A-zeb4.bgl"));
+        DiskRun run(folder);
+        auto done = run.disk.create(folder.file("A-zeb1.bgl"));
+        done->write(Bytes(50, 1));
+        done->finish();
+        run.disk.remove(folder.file("A-zeb2.bgl"));
+        auto file = run.disk.create(folder.file("A-zeb4.bgl"));
         file->write(Bytes(500, 9));
     }
     EXPECT_EQ(folder.snapshot(), before);
 }
 
-TEST(DiskOutputFile, ReplacesAnExistingFileWhoseNameDiffersInCase) {
+TEST(DiskOutputFile, ReplacesOneCaseVariantKeepingItsModeAndDeletesTheOthers) {
     TempFolder folder;
     folder.write("KSFO-ZEB1.BGL", Bytes(300, 5));
-    auto disk = make_disk_folder();
-    auto file = disk->create(folder.file("KSFO-zeb1.bgl"));
+    folder.write("ksfo-zeb1.bgl", Bytes(30, 5));
+    ASSERT_EQ(::chmod(folder.file("KSFO-ZEB1.BGL").c_str(), 0640), 0);
+    DiskRun run(folder);
+    auto file = run.disk.create(folder.file("KSFO-zeb1.bgl"));
     file->write(Bytes{1, 2});
     file->finish();
+    run.disk.commit();
     EXPECT_EQ(folder.snapshot(), (std::map<std::string, Bytes>{{"KSFO-ZEB1.BGL", Bytes{1, 2}}}));
+    struct stat st;
+    ASSERT_EQ(::stat(folder.file("KSFO-ZEB1.BGL").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(DiskOutputFile, ALinkInTheOutputsPlaceIsReplacedAndItsTargetLeftAlone) {
+    TempFolder outside, folder;
+    outside.write("victim.txt", Bytes{9, 9});
+    ASSERT_EQ(::symlink(outside.file("victim.txt").c_str(), folder.file("A-zeb1.bgl").c_str()), 0);
+    DiskRun run(folder);
+    auto file = run.disk.create(folder.file("A-zeb1.bgl"));
+    file->write(Bytes{1});
+    file->finish();
+    run.disk.commit();
+    EXPECT_EQ(outside.read("victim.txt"), (Bytes{9, 9}));
+    struct stat st;
+    ASSERT_EQ(::lstat(folder.file("A-zeb1.bgl").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(folder.read("A-zeb1.bgl"), (Bytes{1}));
 }
 
 TEST(DiskOutputFile, ReopenedFileIsRolledBackUnlessFinished) {
     TempFolder folder;
-    Bytes original = pattern(200);
-    folder.write("A-zeb1.bgl", original);
-    auto disk = make_disk_folder();
+    const Bytes original = pattern(200);
+    DiskRun run(folder);
     {
-        auto file = disk->reopen_for_append(folder.file("A-zeb1.bgl"));
+        auto file = run.disk.create(folder.file("A-zeb1.bgl"));
+        file->write(original);
+        file->finish();
+    }
+    {
+        auto file = run.disk.reopen_for_append(folder.file("A-zeb1.bgl"));
         EXPECT_EQ(file->position(), 200u);
         file->write(Bytes(50, 4));
         file->seek(0);
         file->write(Bytes(128, 0));
     }
-    EXPECT_EQ(folder.read("A-zeb1.bgl"), original);
-
     {
-        auto file = disk->reopen_for_append(folder.file("A-zeb1.bgl"));
+        auto file = run.disk.reopen_for_append(folder.file("A-zeb1.bgl"));
+        EXPECT_EQ(file->position(), 200u);
         file->write(Bytes{4, 4});
         file->finish();
     }
-    original.insert(original.end(), {4, 4});
-    EXPECT_EQ(folder.read("A-zeb1.bgl"), original);
+    run.disk.commit();
+    Bytes expected = original;
+    expected.insert(expected.end(), {4, 4});
+    EXPECT_EQ(folder.read("A-zeb1.bgl"), expected);
+}
+
+TEST(DiskFolder, RefusesWhatTheUserProtectedBeforeWritingAnything) {
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool deleted;  // the run deletes it rather than replacing it
+        const char* line;
+    };
+    const Case cases[] = {
+        {"A-zeb1.bgl", 0444, false, "A-zeb1.bgl: cannot be replaced: it is read-only"},
+        {"a-ZEB1.bgl", 0400, false, "A-zeb1.bgl: cannot be replaced: a-ZEB1.bgl is read-only"},
+        {"A-zeb2.bgl", 0444, true, "A-zeb2.bgl: cannot be deleted: it is read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.write(c.name, Bytes{1});
+        ASSERT_EQ(::chmod(folder.file(c.name).c_str(), c.mode), 0);
+        DiskRun run(folder);
+        try {
+            if (c.deleted) run.disk.remove("A-zeb2.bgl");
+            else run.disk.create("A-zeb1.bgl");
+            ADD_FAILURE() << "not refused";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), c.line);
+        }
+        EXPECT_EQ(folder.snapshot(), (std::map<std::string, Bytes>{{c.name, Bytes{1}}}));
+    }
 }
 
 TEST(CountingFolder, KeepsTheExtentOfEachFinishedFile) {

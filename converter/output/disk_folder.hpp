@@ -1,0 +1,85 @@
+// The outputs on disk, as one transaction. Every new BGL file is written to
+// a file created exclusively under a unique temporary name in the output
+// folder, and the scratch data goes to an unnamed file of the run's own;
+// nothing carries an output's name until the run reaches its end state.
+// commit() is then the one short final step: the scratch file "$temp.fil"
+// is made (or emptied), the files to delete (-zeb2, in every case variant)
+// and the stale case variants of the outputs are deleted, and the new files
+// are renamed into place, each keeping the permission bits of the file it
+// replaces. A folder destroyed without commit() removes its temporaries and
+// leaves the folder as it was.
+//
+// The user's protections hold: an output, case variant or file to delete
+// that is read-only (its owner may not write it, which holds for root too),
+// that the user may not write or, in a sticky folder, delete, or that is no
+// file at all (a folder, a pipe, a device), is refused before anything is
+// written. CheckingFolder finds the same refusals in the checking run.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "converter/output/counting_folder.hpp"
+#include "converter/output/output_sink.hpp"
+#include "platform/files.hpp"
+
+namespace zeb {
+
+// Why the output the run names path (in folder, found there without regard
+// to case) may not be replaced, as the rest of a FileError line; nothing when
+// it may.
+std::optional<std::string> replace_refusal(const Folder& folder, const std::string& path);
+// The same for a file the run deletes.
+std::optional<std::string> delete_refusal(const Folder& folder, const std::string& path);
+// The same for the scratch file "$temp.fil" (in the current folder), which
+// the final step makes or empties; it must be an ordinary file if it exists.
+std::optional<std::string> scratch_refusal(const std::string& path);
+
+class DiskFolder final : public OutputFolder {
+public:
+    // The outputs' folder, open (and locked) for the whole run.
+    explicit DiskFolder(const Folder& folder);
+    ~DiskFolder() override;
+
+    std::unique_ptr<OutputFile> create(const std::string& path) override;
+    std::unique_ptr<OutputFile> reopen_for_append(const std::string& path) override;
+    std::unique_ptr<ScratchStore> scratch(const std::string& path) override;
+    // Noted; the file and its case variants go in the final step.
+    void remove(const std::string& path) override;
+
+    // The final step: the finished files take their names. Throws FileError.
+    void commit();
+
+    struct Pending;
+
+private:
+    void discard() noexcept;
+
+    const Folder& folder_;
+    std::vector<std::unique_ptr<Pending>> pending_;
+    std::vector<std::string> removals_;
+    std::optional<std::string> scratch_name_;
+};
+
+// The checking run's folder: counts as CountingFolder does, and throws the
+// FileError that the run on disk would meet for an output, a file to delete
+// or the scratch file.
+class CheckingFolder final : public OutputFolder {
+public:
+    CheckingFolder(CountingFolder& counting, const Folder& folder) : counting_(counting), folder_(folder) {}
+
+    std::unique_ptr<OutputFile> create(const std::string& path) override;
+    std::unique_ptr<OutputFile> reopen_for_append(const std::string& path) override {
+        return counting_.reopen_for_append(path);
+    }
+    std::unique_ptr<ScratchStore> scratch(const std::string& path) override;
+    void remove(const std::string& path) override;
+
+private:
+    CountingFolder& counting_;
+    const Folder& folder_;
+};
+
+}  // namespace zeb
