@@ -91,8 +91,8 @@ TEST(BgldumpCheck, AnOffsetMovedByOneIsReportedWhereItIsStored) {
         {"NDB section start", &ConvertedFiles::zeb3, 78, true, -1,
          "T.bgl: offset 597: the VOR section ends at 597, but the NDB section starts at 596\n"},
         {"point band 2", &ConvertedFiles::zeb3, 712 + 5, true, 1,
-         "T.bgl: offset 712: band 2 of the point-record section: its offset 32 points at 735, but the band's first "
-         "record starts at 734\n"},
+         "T.bgl: offset 712: band 2 of the point-record section: its offset 32 points at 735, which does not follow "
+         "whole records of band 1 and a band terminator\n"},
         {"geo area", &ConvertedFiles::zeb4, 128 + 3, true, 1,
          "T.bgl: offset 128: geo area 1: its offset 34 points at 162, but its entry list starts at 161\n"},
         {"ATIS band 2", &ConvertedFiles::zeb4, 234 + 5, true, 1,

@@ -9,11 +9,14 @@ namespace zeb::tools_test {
 
 ConvertedFiles convert(const pkg::Package& package, const std::string& exclusion_list,
                        const std::vector<std::string>& sections) {
-    testing::TempFolder lists;
-    lists.write_text("remove.lst", exclusion_list);
-    std::vector<std::string> command_line = {"zeb2bgl", "T"};
-    command_line.insert(command_line.end(), sections.begin(), sections.end());
-    const ExclusionLists exclusions = load_exclusion_lists(lists.file("remove.lst"), command_line);
+    ExclusionLists exclusions;
+    if (!exclusion_list.empty() || !sections.empty()) {
+        testing::TempFolder lists;
+        lists.write_text("remove.lst", exclusion_list);
+        std::vector<std::string> command_line = {"zeb2bgl", "T"};
+        command_line.insert(command_line.end(), sections.begin(), sections.end());
+        exclusions = load_exclusion_lists(lists.file("remove.lst"), command_line);
+    }
     const Bytes bytes = package.bytes();
     BinaryReader reader(bytes);
     testing::MemoryFolder folder;

@@ -82,7 +82,7 @@ void list_header(Context& c, int file, std::span<const HeaderField> own) {
     c.out.line(format("header, file %d (%s)", file, file_title(file)));
     std::vector<bool> used(BglHeader::kSize, false);
     auto list = [&](const HeaderField& f) {
-        c.out.line(format("%10zu  %-22s %s", f.offset, f.name, field_value(c.image, f).c_str()));
+        c.out.line([&] { return format("%10zu  %-22s %s", f.offset, f.name, field_value(c.image, f).c_str()); });
         for (std::size_t i = 0; i < field_size(f.kind); ++i) used[f.offset + i] = true;
     };
     for (const HeaderField& f : kCommonFields) list(f);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -33,8 +34,19 @@ public:
 
     // One line of the listing: a record at its offset with its opcode and size.
     void record(std::uint32_t offset, int opcode, std::uint32_t size, const std::string& text);
+    // The same with the text made only when the listing is kept.
+    template <typename Text>
+        requires std::is_invocable_r_v<std::string, Text>
+    void record(std::uint32_t offset, int opcode, std::uint32_t size, Text&& text) {
+        if (keep_lines_) record(offset, opcode, size, std::string(text()));
+    }
     // A line of its own: a heading or a remark.
     void line(const std::string& text);
+    template <typename Text>
+        requires std::is_invocable_r_v<std::string, Text>
+    void line(Text&& text) {
+        if (keep_lines_) line(std::string(text()));
+    }
     void problem(std::uint32_t offset, std::string message);
 
     void begin_section(std::string name, std::uint32_t start);

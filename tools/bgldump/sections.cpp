@@ -7,7 +7,7 @@ namespace zeb::bgl {
 bool begin_section(Context& c, const std::string& name, std::size_t header_offset, std::uint32_t start) {
     c.out.begin_section(name, start);
     c.out.line("");
-    c.out.line(format("%s at %u (header offset %zu)", name.c_str(), start, header_offset));
+    c.out.line([&] { return format("%s at %u (header offset %zu)", name.c_str(), start, header_offset); });
     if (start < 128 || start >= c.image.size()) {
         c.out.note(start < 128 ? "not a position in the file" : "beyond the end of the file");
         if (!c.ended_early || start < 128)

@@ -35,7 +35,7 @@ bool read_band_index(Context& c, std::uint32_t& p, std::uint32_t base, std::vect
     while (c.image.has(p, 1) && c.image.u8(p) == kBandRecord) {
         if (!c.need(p, kBandRecordSize, "a band index record")) return false;
         entries.push_back({p, c.image.u16(p + 1), c.image.u16(p + 3), c.image.i32(p + 5)});
-        c.out.record(p, kBandRecord, kBandRecordSize, band_text(c.image, p, static_cast<int>(entries.size()), base));
+        c.out.record(p, kBandRecord, kBandRecordSize, [&] { return band_text(c.image, p, static_cast<int>(entries.size()), base); });
         p += kBandRecordSize;
     }
     if (!c.need(p, 1, "the band index's closing 0x00")) return false;
@@ -49,12 +49,90 @@ bool read_band_index(Context& c, std::uint32_t& p, std::uint32_t base, std::vect
     return true;
 }
 
+namespace {
+
+// The checks of one band as its records are met.
+class BandCheck {
+public:
+    BandCheck(Context& c, const BandedSection& section, const std::vector<BandEntry>& entries, const RecordKind& kind)
+        : c_(c), section_(section), entries_(entries), kind_(kind) {}
+
+    // The band that starts with the record at p.
+    void open(std::uint32_t p) {
+        ++bands_;
+        key_checked_ = false;
+        if (bands_ > entries_.size()) return;
+        const BandEntry& e = entries_[bands_ - 1];
+        if (e.lo % 400 != 0 || e.hi != static_cast<std::uint16_t>(e.lo + 399))
+            c_.out.problem(e.at, format("band %zu of %s: keys %u to %u are not a band of 400 keys from a multiple "
+                                        "of 400",
+                                        bands_, section_.name.c_str(), e.lo, e.hi));
+        const long long target = start_of(bands_ - 1);
+        if (target != p)
+            c_.out.problem(e.at, format("band %zu of %s: its offset %d points at %lld, but the band's first "
+                                        "record starts at %u",
+                                        bands_, section_.name.c_str(), e.offset, target, p));
+    }
+
+    // The first record of each band whose key lies outside it is reported.
+    void record(std::uint32_t p) {
+        if (key_checked_ || bands_ > entries_.size()) return;
+        const BandEntry& e = entries_[bands_ - 1];
+        const std::uint16_t key = kind_.key(c_.image, p);
+        if (key - key % 400 != e.lo) {
+            c_.out.problem(p, format("the latitude key %u of this %s lies outside its band %zu (keys %u to %u)", key,
+                                     kind_.name.c_str(), bands_, e.lo, e.hi));
+            key_checked_ = true;
+        }
+    }
+
+    void close() {
+        if (bands_ != entries_.size())
+            c_.out.problem(entries_.front().at, format("the band index of %s lists %zu bands, but its records form %zu",
+                                                       section_.name.c_str(), entries_.size(), bands_));
+    }
+
+    // Where the stored offset of band k (from 0) puts its first record.
+    long long start_of(std::size_t k) const { return static_cast<long long>(section_.base) + entries_[k].offset; }
+    std::size_t bands() const { return bands_; }
+
+private:
+    Context& c_;
+    const BandedSection& section_;
+    const std::vector<BandEntry>& entries_;
+    const RecordKind& kind_;
+    std::size_t bands_ = 0;
+    bool key_checked_ = false;
+};
+
+enum class Next { record, terminator, closing, overrun };
+
+// What the byte at p, just after a record, begins. Records that may start
+// with 0x00 leave the stored offsets and the section's end to decide.
+Next after_record(Context& c, const BandedSection& section, const BandCheck& bands, std::size_t entries,
+                  const RecordKind& kind, std::uint32_t p) {
+    const std::uint8_t b = c.image.u8(p);
+    if (!kind.zero_starts_records) {
+        if (kind.is_opcode(b)) return Next::record;
+        if (b == 0 && c.image.has(p + 1, 1) && kind.is_opcode(c.image.u8(p + 1))) return Next::terminator;
+        return Next::closing;
+    }
+    const bool more_bands = bands.bands() < entries;
+    if (more_bands && b == 0 && bands.start_of(bands.bands()) == static_cast<long long>(p) + 1) return Next::terminator;
+    if (b == 0 && section.end && static_cast<std::uint64_t>(p) + section.closing == *section.end) return Next::closing;
+    // A record here and the next band's terminator must fit before its start.
+    if (more_bands && static_cast<long long>(p) + kind.size + 1 > bands.start_of(bands.bands())) return Next::overrun;
+    return Next::record;
+}
+
+}  // namespace
+
 WalkResult walk_bands(Context& c, const BandedSection& section, const std::vector<BandEntry>& entries, std::uint32_t p,
                       const RecordKind& kind) {
     WalkResult result;
-    std::vector<std::vector<std::uint32_t>> bands;
+    BandCheck bands(c, section, entries, kind);
     if (!entries.empty()) {
-        bands.emplace_back();
+        bands.open(p);
         for (;;) {
             if (!c.image.has(p, 1)) {
                 c.out.problem(p, format("the file ends where a record of %s should start", section.name.c_str()));
@@ -62,60 +140,40 @@ WalkResult walk_bands(Context& c, const BandedSection& section, const std::vecto
                 return result;
             }
             const std::uint8_t opcode = c.image.u8(p);
-            if (!kind.is_opcode(opcode)) {
+            if (!kind.zero_starts_records && !kind.is_opcode(opcode)) {
                 c.out.problem(p, format("byte 0x%02X where a record of %s should start", opcode, section.name.c_str()));
                 return result;
             }
             c.out.count(kind.name, kind.plural);
             const std::uint32_t size = kind.read(c, p);
             if (size == 0) return result;
-            bands.back().push_back(p);
+            bands.record(p);
             p += size;
             if (!c.image.has(p, 1)) break;  // the closing bytes are missing
-            if (kind.is_opcode(c.image.u8(p))) continue;
-            if (c.image.u8(p) == 0 && c.image.has(p + 1, 1) && kind.is_opcode(c.image.u8(p + 1))) {
+            const Next next = after_record(c, section, bands, entries.size(), kind, p);
+            if (next == Next::record) continue;
+            if (next == Next::terminator) {
                 c.out.record(p, 0, 1, "band terminator");
                 ++p;
-                bands.emplace_back();
+                bands.open(p);
                 continue;
+            }
+            if (next == Next::overrun) {
+                const std::size_t k = bands.bands();
+                c.out.problem(entries[k].at, format("band %zu of %s: its offset %d points at %lld, which does not "
+                                                    "follow whole records of band %zu and a band terminator",
+                                                    k + 1, section.name.c_str(), entries[k].offset, bands.start_of(k),
+                                                    k));
+                return result;
             }
             break;
         }
+        bands.close();
     }
-    result.bands = bands.size();
-    check_bands(c, section, entries, bands, kind);
+    result.bands = bands.bands();
     if (!c.closing_zeros(p, section.closing, section.name)) return result;
     result.end = p + section.closing;
     return result;
-}
-
-void check_bands(Context& c, const BandedSection& section, const std::vector<BandEntry>& entries,
-                 const std::vector<std::vector<std::uint32_t>>& bands, const RecordKind& kind) {
-    if (entries.size() != bands.size() && !entries.empty())
-        c.out.problem(entries.front().at, format("the band index of %s lists %zu bands, but its records form %zu",
-                                                 section.name.c_str(), entries.size(), bands.size()));
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-        const BandEntry& e = entries[k];
-        const int band = static_cast<int>(k + 1);
-        if (e.lo % 400 != 0 || e.hi != static_cast<std::uint16_t>(e.lo + 399))
-            c.out.problem(e.at, format("band %d of %s: keys %u to %u are not a band of 400 keys from a multiple "
-                                       "of 400",
-                                       band, section.name.c_str(), e.lo, e.hi));
-        if (k >= bands.size() || bands[k].empty()) continue;
-        const long long target = static_cast<long long>(section.base) + e.offset;
-        if (target != bands[k].front())
-            c.out.problem(e.at, format("band %d of %s: its offset %d points at %lld, but the band's first "
-                                       "record starts at %u",
-                                       band, section.name.c_str(), e.offset, target, bands[k].front()));
-        for (std::uint32_t record : bands[k]) {
-            const std::uint16_t key = kind.key(c.image, record);
-            if (key - key % 400 != e.lo) {
-                c.out.problem(record, format("the latitude key %u of this %s lies outside its band %d (keys %u to %u)",
-                                             key, kind.name.c_str(), band, e.lo, e.hi));
-                break;
-            }
-        }
-    }
 }
 
 }  // namespace zeb::bgl

@@ -46,12 +46,20 @@ struct RecordKind {
     // (a problem has been reported).
     std::function<std::uint32_t(Context&, std::uint32_t)> read;
     std::function<std::uint16_t(const Image&, std::uint32_t)> key;
+    // Whether a record may start with 0x00 (point records take any type
+    // byte): then a 0x00 after a record is a band terminator only where the
+    // next band's stored offset says so, and the closing bytes only where
+    // the section ends.
+    bool zero_starts_records = false;
+    std::uint32_t size = 0;  // of every record, when they all have one size
 };
 
 struct BandedSection {
     std::string name;       // "airport section", "VOR block 2", ...
     std::uint32_t base;     // what the band offsets count from
     std::uint32_t closing;  // 0x00 bytes that end it
+    // Where the next section starts (or the file ends), when the header says.
+    std::optional<std::uint32_t> end = std::nullopt;
 };
 
 struct WalkResult {
@@ -60,14 +68,10 @@ struct WalkResult {
 };
 
 // Walks the records from p, just after the band index, to the section's
-// closing bytes, and checks the band index against them.
+// closing bytes, and checks the band index against them as it goes: every
+// offset must land on its band's first record, and every record's key must
+// fall into its band.
 WalkResult walk_bands(Context& c, const BandedSection& section, const std::vector<BandEntry>& entries, std::uint32_t p,
                       const RecordKind& kind);
-
-// Compares the bands the records form with the band index: every offset
-// must land on its band's first record, and every record's key must fall
-// into its band.
-void check_bands(Context& c, const BandedSection& section, const std::vector<BandEntry>& entries,
-                 const std::vector<std::vector<std::uint32_t>>& bands, const RecordKind& kind);
 
 }  // namespace zeb::bgl

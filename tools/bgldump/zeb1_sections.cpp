@@ -14,7 +14,7 @@ constexpr std::uint8_t kFixedSequenceBytes[kFixedSequenceSize] = {0x74, 0x00, 0x
 std::uint32_t read_airport(Context& c, std::uint32_t p) {
     const Image& image = c.image;
     if (!c.need(p, kAirportOpeningSize, "the airport opening")) return 0;
-    c.out.record(p, kAirportOpening, kAirportOpeningSize, airport_opening_text(image, p));
+    c.out.record(p, kAirportOpening, kAirportOpeningSize, [&] { return airport_opening_text(image, p); });
     std::uint32_t q = p + kAirportOpeningSize;
     if (!c.need(q, kFixedSequenceSize, "the fixed sequence after an airport opening")) return 0;
     for (std::uint32_t i = 0; i < kFixedSequenceSize; ++i) {
@@ -32,11 +32,11 @@ std::uint32_t read_airport(Context& c, std::uint32_t p) {
     }
     const std::uint32_t block = q;
     const std::uint16_t block_length = image.u16(q + 2);
-    c.out.record(q, kRunwayBlockHead, kRunwayBlockHeadSize, format("runway block: length %u", block_length));
+    c.out.record(q, kRunwayBlockHead, kRunwayBlockHeadSize, [&] { return format("runway block: length %u", block_length); });
     q += kRunwayBlockHeadSize;
     while (image.has(q, 1) && image.u8(q) == kRunway) {
         if (!c.need(q, kRunwaySize, "a runway record")) return 0;
-        c.out.record(q, kRunway, kRunwaySize, runway_text(image, q));
+        c.out.record(q, kRunway, kRunwaySize, [&] { return runway_text(image, q); });
         for (const std::string& problem : runway_fixed_bytes_problems(image, q)) c.out.problem(q, problem);
         c.out.count("runway", "runways");
         q += kRunwaySize;
@@ -63,11 +63,11 @@ RecordKind airport_kind() {
     return {"airport", "airports", [](std::uint8_t b) { return b == kAirportOpening; }, read_airport, airport_key};
 }
 
-std::optional<std::uint32_t> list_airports(Context& c, std::uint32_t start) {
+std::optional<std::uint32_t> list_airports(Context& c, std::uint32_t start, std::uint32_t next) {
     std::uint32_t p = start;
     std::vector<BandEntry> entries;
     if (!read_band_index(c, p, start, entries)) return std::nullopt;
-    return walk_bands(c, {"the airport section", start, 2}, entries, p, airport_kind()).end;
+    return walk_bands(c, {"the airport section", start, 2, next}, entries, p, airport_kind()).end;
 }
 
 struct GridEntry {
@@ -83,7 +83,7 @@ std::optional<std::uint32_t> list_objects(Context& c, std::uint32_t start) {
     while (image.has(p, 1) && image.u8(p) == kGridRecord) {
         if (!c.need(p, kGridRecordSize, "a grid index record")) return std::nullopt;
         entries.push_back({p, image.i16(p + 1), image.u32(p + 3)});
-        c.out.record(p, kGridRecord, kGridRecordSize, grid_record_text(image, p, start));
+        c.out.record(p, kGridRecord, kGridRecordSize, [&] { return grid_record_text(image, p, start); });
         p += kGridRecordSize;
     }
     c.out.count("grid row entry", "grid row entries", static_cast<long>(entries.size()));
@@ -97,7 +97,7 @@ std::optional<std::uint32_t> list_objects(Context& c, std::uint32_t start) {
                                        i + 1, e.row, e.offset, static_cast<unsigned long long>(start) + e.offset, p));
         while (image.has(p, 1) && image.u8(p) == kCell) {
             if (!c.need(p, kCellSize, "an object cell")) return std::nullopt;
-            c.out.record(p, kCell, kCellSize, cell_text(image, p));
+            c.out.record(p, kCell, kCellSize, [&] { return cell_text(image, p); });
             if (image.u8(p + 7) != 0)
                 c.out.problem(
                     p, format("object cell byte 7 holds 0x%02X where the converter always writes 0", image.u8(p + 7)));
@@ -120,7 +120,7 @@ void list_zeb1_sections(Context& c) {
     const std::uint32_t airports_end = objects != 0 && objects <= size ? objects : size;
 
     std::optional<std::uint32_t> end;
-    if (begin_section(c, "airport section", BglHeader::kAirportSection, airports)) end = list_airports(c, airports);
+    if (begin_section(c, "airport section", BglHeader::kAirportSection, airports)) end = list_airports(c, airports, airports_end);
 
     if (objects == 0) {
         c.out.line("");

@@ -16,7 +16,7 @@ template <std::uint32_t Size>
 std::uint32_t read_fixed(Context& c, std::uint32_t p, const char* what,
                          std::string (*text)(const Image&, std::uint32_t)) {
     if (!c.need(p, Size, what)) return 0;
-    c.out.record(p, c.image.u8(p), Size, text(c.image, p));
+    c.out.record(p, c.image.u8(p), Size, [&] { return text(c.image, p); });
     return Size;
 }
 
@@ -38,9 +38,9 @@ RecordKind ndb_kind() {
 }
 
 RecordKind point_kind() {
-    return {"point record", "point records", [](std::uint8_t b) { return b != 0; },
+    return {"point record", "point records", [](std::uint8_t) { return true; },
             [](Context& c, std::uint32_t p) { return read_fixed<kPointSize>(c, p, "a point record", point_text); },
-            point_key};
+            point_key, true, kPointSize};
 }
 
 struct TableEntry {
@@ -53,11 +53,13 @@ std::optional<std::uint32_t> list_vors(Context& c, std::uint32_t start, std::uin
     const Image& image = c.image;
     const std::int16_t low = image.i16(BglHeader::kLowChannel);
     const std::int16_t high = image.i16(BglHeader::kHighChannel);
-    const std::uint16_t channels = static_cast<std::uint16_t>(high - low + 1);
+    // One entry for each channel from the low to the high one; none when the
+    // low channel lies above the high one.
+    const int channels = low <= high ? high - low + 1 : 0;
     std::vector<TableEntry> table;
     std::map<std::uint32_t, std::vector<int>> channels_at;
     std::uint32_t p = start;
-    for (std::uint16_t i = 0; i < channels; ++i) {
+    for (int i = 0; i < channels; ++i) {
         const int channel = low + i;
         if (!c.need(p, kFrequencyEntrySize, "the frequency table")) return std::nullopt;
         if (image.u8(p) != kFrequencyEntry) {
@@ -68,33 +70,35 @@ std::optional<std::uint32_t> list_vors(Context& c, std::uint32_t start, std::uin
         const std::int32_t offset = image.i32(p + 1);
         table.push_back({p, channel, offset});
         if (offset != 0) channels_at[start + static_cast<std::uint32_t>(offset)].push_back(channel);
-        c.out.record(p, kFrequencyEntry, kFrequencyEntrySize,
-                     offset == 0 ? format("channel %d (%s): no VORs", channel, channel_megahertz(channel).c_str())
-                                 : format("channel %d (%s): block at %d + %u = %lld", channel,
-                                          channel_megahertz(channel).c_str(), offset, start,
-                                          static_cast<long long>(offset) + start));
+        c.out.record(p, kFrequencyEntry, kFrequencyEntrySize, [&] {
+            return offset == 0 ? format("channel %d (%s): no VORs", channel, channel_megahertz(channel).c_str())
+                               : format("channel %d (%s): block at %d + %u = %lld", channel,
+                                        channel_megahertz(channel).c_str(), offset, start,
+                                        static_cast<long long>(offset) + start);
+        });
         p += kFrequencyEntrySize;
     }
     c.out.count("frequency table entry", "frequency table entries", channels);
 
     std::set<std::uint32_t> blocks;
     std::optional<std::uint32_t> end;
-    if (image.has(p, 1) && image.u8(p) == 0 && p + 1 == section_end) {
+    // Every block starts with its band index; without one the section is
+    // the single 0x00 of no VOR records.
+    if (!image.has(p, 1) || image.u8(p) != kBandRecord) {
         c.out.line("no VOR records");
         if (c.closing_zeros(p, 1, "the empty VOR section")) end = p + 1;
     } else {
         while (p < section_end) {
             const int number = static_cast<int>(blocks.size() + 1);
             blocks.insert(p);
-            std::string heading = format("VOR block %d at %u", number, p);
-            const auto mapped = channels_at.find(p);
-            if (mapped == channels_at.end()) {
-                heading += ": no frequency table entry leads here";
-            } else {
+            c.out.line([&] {
+                std::string heading = format("VOR block %d at %u", number, p);
+                const auto mapped = channels_at.find(p);
+                if (mapped == channels_at.end()) return heading + ": no frequency table entry leads here";
                 for (int channel : mapped->second)
                     heading += format(", channel %d (%s)", channel, channel_megahertz(channel).c_str());
-            }
-            c.out.line(heading);
+                return heading;
+            });
             c.out.count("VOR block", "VOR blocks");
             std::vector<BandEntry> entries;
             const std::uint32_t block = p;
@@ -121,78 +125,21 @@ std::optional<std::uint32_t> list_vors(Context& c, std::uint32_t start, std::uin
     return end;
 }
 
-std::optional<std::uint32_t> list_ndbs(Context& c, std::uint32_t start) {
+std::optional<std::uint32_t> list_ndbs(Context& c, std::uint32_t start, std::uint32_t next) {
     std::uint32_t p = start;
     std::vector<BandEntry> entries;
     if (!read_band_index(c, p, start, entries)) return std::nullopt;
-    return walk_bands(c, {"the NDB section", start, 2}, entries, p, ndb_kind()).end;
+    return walk_bands(c, {"the NDB section", start, 2, next}, entries, p, ndb_kind()).end;
 }
 
-// Point records may have any type byte, 0x00 included, so a 0x00 where a
-// record could start is not always a band terminator. The records are read
-// as NDBs are when that gives the bands the index lists; otherwise they are
-// laid out by the index's offsets, which must then fall on whole records.
+// Point records may have any type byte, 0x00 included: the band index's
+// offsets and the end of the file tell their terminators and closing bytes
+// from records.
 std::optional<std::uint32_t> list_points(Context& c, std::uint32_t start) {
     std::uint32_t p = start;
     std::vector<BandEntry> entries;
     if (!read_band_index(c, p, start, entries)) return std::nullopt;
-    const BandedSection section{"the point-record section", start, 2};
-    const RecordKind kind = point_kind();
-    {
-        Listing trial(false);
-        Context quiet{c.image, trial};
-        const WalkResult walk = walk_bands(quiet, section, entries, p, kind);
-        if (walk.end == c.image.size() && walk.bands == entries.size())
-            return walk_bands(c, section, entries, p, kind).end;
-    }
-    const Image& image = c.image;
-    const std::uint32_t end = image.size();
-    if (entries.empty()) {
-        if (!c.closing_zeros(p, 2, "the point-record section")) return std::nullopt;
-        return p + 2;
-    }
-    // Band 1 starts right after the index; each later band one byte (its
-    // terminator) after whole records of the band before it; the last band's
-    // records end at the section's two closing bytes.
-    std::vector<std::vector<std::uint32_t>> bands;
-    std::vector<long long> starts;
-    for (const BandEntry& e : entries) starts.push_back(static_cast<long long>(start) + e.offset);
-    if (starts[0] != p) {
-        c.out.problem(entries[0].at, format("band 1 of the point-record section: its offset %d points at %lld, but "
-                                            "the band's first record starts at %u",
-                                            entries[0].offset, starts[0], p));
-        return std::nullopt;
-    }
-    for (std::size_t k = 0; k < starts.size(); ++k) {
-        const bool last = k + 1 == starts.size();
-        const long long to = last ? static_cast<long long>(end) - 2 : starts[k + 1] - 1;
-        const bool whole = to > starts[k] && (to - starts[k]) % kPointSize == 0 &&
-                           to <= static_cast<long long>(end) - 2 &&
-                           (last || image.u8(static_cast<std::uint32_t>(to)) == 0);
-        if (!whole) {
-            if (last)
-                c.out.problem(static_cast<std::uint32_t>(starts[k]),
-                              format("the records of band %zu of the point-record section do not end in whole "
-                                     "records and the section's two closing 0x00 bytes at the end of the file",
-                                     k + 1));
-            else
-                c.out.problem(entries[k + 1].at,
-                              format("band %zu of the point-record section: its offset %d points at %lld, which does "
-                                     "not follow whole records of band %zu and a band terminator",
-                                     k + 2, entries[k + 1].offset, starts[k + 1], k + 1));
-            return std::nullopt;
-        }
-        bands.emplace_back();
-        for (long long q = starts[k]; q < to; q += kPointSize) {
-            read_fixed<kPointSize>(c, static_cast<std::uint32_t>(q), "a point record", point_text);
-            bands.back().push_back(static_cast<std::uint32_t>(q));
-            c.out.count(kind.name, kind.plural);
-        }
-        if (!last) c.out.record(static_cast<std::uint32_t>(to), 0, 1, "band terminator");
-    }
-    check_bands(c, section, entries, bands, kind);
-    if (!c.closing_zeros(end - 2, 2, "the point-record section")) return std::nullopt;
-    return end;
+    return walk_bands(c, {"the point-record section", start, 2, c.image.size()}, entries, p, point_kind()).end;
 }
 
 }  // namespace
@@ -212,7 +159,7 @@ void list_zeb3_sections(Context& c) {
     if (ndbs) {
         const std::uint32_t after = points ? points : size;
         end = std::nullopt;
-        if (begin_section(c, "NDB section", BglHeader::kNdbSection, ndbs)) end = list_ndbs(c, ndbs);
+        if (begin_section(c, "NDB section", BglHeader::kNdbSection, ndbs)) end = list_ndbs(c, ndbs, after);
         check_section_end(c, "NDB section", end, after, points ? "point-record section" : "");
     }
     if (points && begin_section(c, "point-record section", BglHeader::kPointSection, points))

@@ -14,7 +14,7 @@ std::uint32_t read_atis(Context& c, std::uint32_t p) {
     while (c.image.has(q, 1) && c.image.u8(q) != 0) ++q;
     if (!c.need(q, 1, "the text of an ATIS record, before its NUL")) return 0;
     const std::uint32_t size = q + 1 - p;
-    c.out.record(p, kAtis, size, atis_text(c.image, p));
+    c.out.record(p, kAtis, size, [&] { return atis_text(c.image, p); });
     return size;
 }
 
@@ -34,7 +34,7 @@ std::optional<std::uint32_t> list_geo_areas(Context& c, std::uint32_t start) {
     while (image.has(p, 1) && image.u8(p) == kGeoAreaRecord) {
         if (!c.need(p, kGeoAreaRecordSize, "a geo-area record")) return std::nullopt;
         areas.push_back({p, image.u32(p + 3)});
-        c.out.record(p, kGeoAreaRecord, kGeoAreaRecordSize, geo_area_text(image, p, start));
+        c.out.record(p, kGeoAreaRecord, kGeoAreaRecordSize, [&] { return geo_area_text(image, p, start); });
         p += kGeoAreaRecordSize;
     }
     c.out.count("geo area", "geo areas", static_cast<long>(areas.size()));
@@ -48,7 +48,7 @@ std::optional<std::uint32_t> list_geo_areas(Context& c, std::uint32_t start) {
                                               i + 1, areas[i].offset, target, p));
         while (image.has(p, 1) && image.u8(p) == kGeoEntry) {
             if (!c.need(p, kGeoEntrySize, "a geo-area entry")) return std::nullopt;
-            c.out.record(p, kGeoEntry, kGeoEntrySize, geo_entry_text(image, p));
+            c.out.record(p, kGeoEntry, kGeoEntrySize, [&] { return geo_entry_text(image, p); });
             if (image.u16(p + 1) != kGeoEntrySize)
                 c.out.problem(p, format("geo-area entry: its size field holds %u where the converter always writes 60",
                                         image.u16(p + 1)));
@@ -66,7 +66,7 @@ std::optional<std::uint32_t> list_atis(Context& c, std::uint32_t start) {
     std::uint32_t p = start;
     std::vector<BandEntry> entries;
     if (!read_band_index(c, p, start, entries)) return std::nullopt;
-    return walk_bands(c, {"the ATIS section", start, 4}, entries, p, atis_kind()).end;
+    return walk_bands(c, {"the ATIS section", start, 4, c.image.size()}, entries, p, atis_kind()).end;
 }
 
 }  // namespace
