@@ -30,6 +30,10 @@ void read_section_heads(const std::string& path, Tables& tables) {
         SectionHead head = read_section_head(text);
         tables.sections.push_back(Section{std::move(head.name), std::move(head.description), false});
     }
+    if (reader.too_long()) {
+        tables.sections.clear();
+        tables.exclusion_file_too_long = true;
+    }
 }
 
 }  // namespace

@@ -22,6 +22,9 @@ struct Section {
 struct Tables {
     std::vector<Package> packages;
     std::vector<Section> sections;
+    // remove.lst is longer than the 16 MiB that are read of it: no section
+    // is offered (the converter refuses every run while it stays so).
+    bool exclusion_file_too_long = false;
 
     int package_count() const { return static_cast<int>(packages.size()); }
     int section_count() const { return static_cast<int>(sections.size()); }

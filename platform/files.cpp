@@ -155,6 +155,51 @@ int Folder::create_unnamed(const std::string& shown_as) const {
     return named;
 }
 
+int open_ordinary_file(const std::string& path, ReadFailure* failure) {
+    const auto fail = [&](const char* step, std::string reason) {
+        if (failure) *failure = ReadFailure{step, std::move(reason)};
+        return -1;
+    };
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return fail("open", error_text(errno));
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return fail("open", error_text(err));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail("open", S_ISDIR(st.st_mode) ? error_text(EISDIR) : "not an ordinary file");
+    }
+    return fd;
+}
+
+std::optional<std::string> read_ordinary_file(const std::string& path, ReadFailure& failure) {
+    const int fd = open_ordinary_file(path, &failure);
+    if (fd < 0) return std::nullopt;
+    std::string content;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            failure = ReadFailure{"read", error_text(errno)};
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        content.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return content;
+}
+
 // ---- FileReader
 
 FileReader::~FileReader() { close(); }
@@ -166,6 +211,7 @@ FileReader& FileReader::operator=(FileReader&& other) noexcept {
         close();
         fd_ = other.fd_;
         path_ = std::move(other.path_);
+        failure_ = std::move(other.failure_);
         buffer_ = std::move(other.buffer_);
         begin_ = other.begin_;
         end_ = other.end_;
@@ -177,15 +223,10 @@ FileReader& FileReader::operator=(FileReader&& other) noexcept {
 bool FileReader::open(const std::string& path) {
     close();
     path_ = path;
-    // Opened without waiting, so that a pipe without a writer cannot hold
-    // the program; only an ordinary file is read.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    ReadFailure failure;
+    fd_ = open_ordinary_file(path, &failure);
+    failure_ = fd_ < 0 ? failure.reason : std::string();
     if (fd_ < 0) return false;
-    struct stat st;
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close();
-        return false;
-    }
     buffer_.resize(64 * 1024);
     begin_ = end_ = 0;
     return true;

@@ -106,6 +106,23 @@ private:
     std::string path_;
 };
 
+// Why a file could not be read: the step that failed ("open" or "read") and
+// the reason ("No such file or directory", "Is a directory", "not an
+// ordinary file", ...).
+struct ReadFailure {
+    const char* step = "open";
+    std::string reason;
+};
+
+// Every program opens its input files here: only an ordinary file is opened
+// (a directory, a pipe, a device or a socket is refused), and without
+// waiting, so that a pipe without a writer cannot hold the program. The
+// descriptor, or -1 with the reason in failure when one is given.
+int open_ordinary_file(const std::string& path, ReadFailure* failure = nullptr);
+
+// The whole content of an ordinary file, or nothing with the reason.
+std::optional<std::string> read_ordinary_file(const std::string& path, ReadFailure& failure);
+
 // Buffered reading; read() returns fewer bytes than asked only at the end.
 class FileReader {
 public:
@@ -117,8 +134,9 @@ public:
     FileReader& operator=(const FileReader&) = delete;
 
     // False when the file cannot be opened or is no ordinary file (a
-    // directory, a pipe, a device).
+    // directory, a pipe, a device); failure() then says why.
     bool open(const std::string& path);
+    const std::string& failure() const { return failure_; }
     bool is_open() const { return fd_ >= 0; }
     std::size_t read(std::span<std::uint8_t> out);
     void close();
@@ -127,6 +145,7 @@ public:
 private:
     int fd_ = -1;
     std::string path_;
+    std::string failure_;
     std::vector<std::uint8_t> buffer_;
     std::size_t begin_ = 0, end_ = 0;
 };

@@ -232,6 +232,9 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& console) 
         // The folder itself could not be read or locked.
         console.print("%s\n", e.what());
         return kExitCannotWrite;
+    } catch (const ExclusionFileTooLong& e) {
+        console.print("%s\n", e.what());
+        return kExitDamagedPackage;
     } catch (const std::bad_alloc&) {
         console.print("Unable to allocate memory\n");
         return kExitUsageOrMemory;

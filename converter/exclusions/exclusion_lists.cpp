@@ -46,10 +46,11 @@ const std::string* ExclusionList::find(std::string_view record_identifier, std::
 
 ExclusionLists load_exclusion_lists(const std::string& list_path, const std::vector<std::string>& arguments) {
     DosTextReader reader(list_path);
-    return load_exclusion_lists(reader, arguments);
+    return load_exclusion_lists(reader, arguments, list_path);
 }
 
-ExclusionLists load_exclusion_lists(DosTextReader& reader, const std::vector<std::string>& arguments) {
+ExclusionLists load_exclusion_lists(DosTextReader& reader, const std::vector<std::string>& arguments,
+                                    const std::string& path) {
     ExclusionLists lists;
     if (!reader.is_open()) return lists;
     bool selected = false;
@@ -76,6 +77,7 @@ ExclusionLists load_exclusion_lists(DosTextReader& reader, const std::vector<std
                 break;
         }
     }
+    if (reader.too_long()) throw ExclusionFileTooLong(path);
     return lists;
 }
 

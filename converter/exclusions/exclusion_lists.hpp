@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,12 +44,23 @@ struct ExclusionLists {
     ExclusionList ndb_exclusions;
 };
 
-// Reads the list file (absent or unreadable: every list stays empty). The
-// arguments are the converter's whole command line: 0 and 1 are the program
-// and the package, from 2 on the names of the sections to load.
+// A list file longer than the 16 MiB that are read of it: the conversion is
+// refused, since the sections it names may lie beyond what was read.
+class ExclusionFileTooLong : public std::runtime_error {
+public:
+    explicit ExclusionFileTooLong(const std::string& path)
+        : std::runtime_error(path + ": too long: an exclusion list may hold at most 16 MiB") {}
+};
+
+// Reads the list file (absent or unreadable: every list stays empty; longer
+// than 16 MiB: throws ExclusionFileTooLong). The arguments are the
+// converter's whole command line: 0 and 1 are the program and the package,
+// from 2 on the names of the sections to load.
 ExclusionLists load_exclusion_lists(const std::string& list_path, const std::vector<std::string>& arguments);
-// The same from a reader that is already open.
+// The same from a reader that is already open; path names the file in the
+// refusal.
 class DosTextReader;
-ExclusionLists load_exclusion_lists(DosTextReader& reader, const std::vector<std::string>& arguments);
+ExclusionLists load_exclusion_lists(DosTextReader& reader, const std::vector<std::string>& arguments,
+                                    const std::string& path = "remove.lst");
 
 }  // namespace zeb

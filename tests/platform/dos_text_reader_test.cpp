@@ -1,6 +1,7 @@
 #include "platform/dos_text_reader.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/support/test_support.hpp"
 
@@ -51,6 +52,43 @@ TEST(DosTextReader, AMissingFileReadsNothing) {
     EXPECT_FALSE(reader.is_open());
     std::string line;
     EXPECT_FALSE(reader.read_line(line));
+}
+
+TEST(DosTextReader, OnlyAnOrdinaryFileIsRead) {
+    testing::TempFolder folder;
+    ASSERT_EQ(::mkfifo(folder.file("remove.lst").c_str(), 0644), 0);  // no writer: opening must not wait
+    EXPECT_FALSE(DosTextReader(folder.file("remove.lst")).is_open());
+    EXPECT_FALSE(DosTextReader(folder.path()).is_open());
+}
+
+// A file longer than the limit gives no line at all: by its size when it has
+// one, otherwise (a stream, a file of /proc) once the reading passes it.
+TEST(DosTextReader, AFileBeyondTheLimitIsTooLong) {
+    testing::TempFolder folder;
+    const std::string text = "[a/b]\nashort\n";
+    const std::uint64_t limit = text.size();
+    folder.write_text("at.lst", text);
+    folder.write_text("over.lst", text + "x");
+    const auto read_all = [](DosTextReader& reader) {
+        std::vector<std::string> lines;
+        std::string line;
+        while (reader.read_line(line)) lines.push_back(line);
+        return lines;
+    };
+    DosTextReader at(folder.file("at.lst"), limit);
+    EXPECT_EQ(read_all(at), (std::vector<std::string>{"[a/b]\n", "ashort\n"}));
+    EXPECT_FALSE(at.too_long());
+    DosTextReader over(folder.file("over.lst"), limit);
+    EXPECT_TRUE(over.is_open());
+    EXPECT_TRUE(over.too_long());
+    EXPECT_TRUE(read_all(over).empty());
+
+    // A stream has no size: the lines before the limit come, the line that
+    // passes it does not, and the reader then says the file is too long.
+    std::string long_text = text + std::string(200, 'z');
+    DosTextReader stream(::fmemopen(long_text.data(), long_text.size(), "rb"), limit);
+    EXPECT_EQ(read_all(stream), (std::vector<std::string>{"[a/b]\n", "ashort\n"}));
+    EXPECT_TRUE(stream.too_long());
 }
 
 }  // namespace

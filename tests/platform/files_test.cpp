@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -103,6 +104,35 @@ TEST(Files, ReaderReturnsShortOnlyAtTheEnd) {
     EXPECT_EQ(r.read(buf), 30000u);
     EXPECT_EQ(r.read(buf), 0u);
     EXPECT_FALSE(r.open(folder.path()));
+}
+
+// Every program opens its inputs here: only an ordinary file, never waiting
+// on a pipe without a writer, and the reason when it cannot.
+TEST(Files, OnlyOrdinaryFilesAreOpenedForReading) {
+    testing::TempFolder folder;
+    folder.write_text("file", "abc");
+    ASSERT_EQ(::mkfifo(folder.file("pipe").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("file", folder.file("link").c_str()), 0);
+    const struct {
+        std::string path;
+        std::optional<std::string> content;  // none when refused
+        std::string reason;
+    } cases[] = {
+        {folder.file("file"), "abc", ""},
+        {folder.file("link"), "abc", ""},
+        {folder.file("absent"), std::nullopt, "No such file or directory"},
+        {folder.path(), std::nullopt, "Is a directory"},
+        {folder.file("pipe"), std::nullopt, "not an ordinary file"},
+        {"/dev/null", std::nullopt, "not an ordinary file"},
+    };
+    for (const auto& c : cases) {
+        ReadFailure failure;
+        EXPECT_EQ(read_ordinary_file(c.path, failure), c.content) << c.path;
+        EXPECT_EQ(failure.reason, c.reason) << c.path;
+        FileReader reader;
+        EXPECT_EQ(reader.open(c.path), c.content.has_value()) << c.path;
+        EXPECT_EQ(reader.failure(), c.reason) << c.path;
+    }
 }
 
 }  // namespace

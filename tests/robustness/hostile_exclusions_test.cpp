@@ -7,7 +7,11 @@
 // the installer finds every section head.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <random>
+
+#include <unistd.h>
 
 #include "converter/exclusions/exclusion_lists.hpp"
 #include "installer/discovery.hpp"
@@ -149,6 +153,62 @@ TEST(HostileList, BinaryGarbageIsReadThroughByBothPrograms) {
     EXPECT_EQ(tables.sections.back().description, "x");
     ASSERT_EQ(tables.packages.size(), 1u);
     EXPECT_EQ(tables.packages[0].name, "F");
+}
+
+// Both programs read at most 16 MiB of remove.lst. One that is longer (by
+// its size, or by what reading it yields, as with a file of /proc that never
+// ends) is refused: the converter ends with status 4 and one line before it
+// touches the folder, the installer offers no section and says why.
+TEST(HostileList, AListBeyondSixteenMebibytesIsRefusedByBothPrograms) {
+    constexpr off_t kLimit = 16 * 1024 * 1024;
+    const struct {
+        const char* name;
+        off_t size;          // a sparse file of this size, or a link to pagemap when 0
+        bool refused;
+    } cases[] = {
+        {"at_the_limit", kLimit, false},
+        {"one_byte_over", kLimit + 1, true},
+        {"two_gigabytes", off_t{2} << 30, true},
+        {"proc_pagemap", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        if (c.size > 0) {
+            folder.write_text("remove.lst", "[S/x]\naKSFO\n");
+            ASSERT_EQ(::truncate(folder.file("remove.lst").c_str(), c.size), 0);
+        } else {
+            ASSERT_EQ(::symlink("/proc/self/pagemap", folder.file("remove.lst").c_str()), 0);
+        }
+        pkg::Package p;
+        p.airports.resize(1);
+        p.airports[0].ident = "KSFO ";
+        p.write(folder.file("F.zeb"));
+        // The folder's entries and sizes, the link not followed (pagemap
+        // reads without end).
+        const auto entries_of = [&folder] {
+            std::map<std::string, std::uintmax_t> out;
+            for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+                out[e.path().filename().string()] = e.is_symlink() ? 0 : e.file_size();
+            return out;
+        };
+        const auto before = entries_of();
+
+        const testing::RunResult r = convert(folder.path(), {"F", "S"});
+        if (c.refused) {
+            EXPECT_EQ(r.status, 4);
+            EXPECT_TRUE(ends_with_one_line(r.output, "F", "remove.lst: too long: an exclusion list may hold at most 16 MiB"))
+                << r.output;
+            EXPECT_EQ(entries_of(), before);
+        } else {
+            EXPECT_EQ(r.status, 0) << r.output;
+            EXPECT_NE(r.output.find("Excluding APT: KSFO \n"), std::string::npos) << r.output;
+        }
+
+        const installer::Tables tables = installer::discover_packages_and_sections(folder.path());
+        EXPECT_EQ(tables.exclusion_file_too_long, c.refused);
+        EXPECT_EQ(tables.sections.size(), c.refused ? 0u : 1u);
+    }
 }
 
 }  // namespace

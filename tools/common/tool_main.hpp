@@ -2,15 +2,12 @@
 // and reading a whole input file.
 #pragma once
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <variant>
 
+#include "platform/files.hpp"
 #include "platform/version.hpp"
 
 namespace zeb::tools {
@@ -65,16 +62,14 @@ inline std::variant<InputAndOutput, int> read_input_and_output(int argc, char** 
     return files;
 }
 
-// The file's whole content, or nothing with a line on standard error.
+// The file's whole content, or nothing with a line on standard error. Only
+// an ordinary file is read, and a pipe or device never holds the tool.
 inline std::optional<std::string> read_whole_file(const char* tool, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "%s: cannot open %s: %s\n", tool, path.c_str(), std::strerror(errno));
-        return std::nullopt;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
+    ReadFailure failure;
+    std::optional<std::string> content = read_ordinary_file(path, failure);
+    if (!content)
+        std::fprintf(stderr, "%s: cannot %s %s: %s\n", tool, failure.step, path.c_str(), failure.reason.c_str());
+    return content;
 }
 
 }  // namespace zeb::tools
