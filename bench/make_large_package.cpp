@@ -1,8 +1,13 @@
-// Writes the largest package the converter accepts in its heaviest parts:
-// objects whose rows fill the 5323 entries of the Type 16 table with 8193
-// cells each (about 217 MB of object cells), beside full airport, VOR, NDB
-// and ATIS sections. Usage: make_large_package OUTPUT.zeb
+// Writes the largest packages the converter accepts in its heaviest parts,
+// in two shapes of the object section, each filling the 5323 entries of the
+// Type 16 table with rows of about 8192 cells (about 217 MB of cells):
+//   repeated-rows    one object over 2650 rows, each row the same list,
+//                    beside full airport, VOR, NDB and ATIS sections;
+//   one-row-objects  2661 objects of one full-width row each, every one with
+//                    its own cell bytes, so that no row repeats.
+// Usage: make_large_package OUTPUT.zeb [repeated-rows|one-row-objects]
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "tools/package_writer/package_writer.hpp"
@@ -58,15 +63,36 @@ Package large_package() {
     return p;
 }
 
+// Each object covers one row (its lower and upper latitudes give the same
+// row) across the whole circle: one row list of 8192 cells and one empty
+// list, two table entries each.
+Package one_row_objects_package() {
+    Package p;
+    p.objects.resize(2661);
+    for (std::size_t i = 0; i < p.objects.size(); ++i) {
+        SceneryObject& o = p.objects[i];
+        o.lower_latitude = o.upper_latitude = -80.0 + static_cast<double>(i) * 0.06;
+        o.lower_longitude = -180.0;
+        o.upper_longitude = 180.0;
+        o.bytes32 = static_cast<std::uint16_t>(i);
+        o.byte34 = static_cast<std::uint8_t>(i);
+        o.byte35 = static_cast<std::uint8_t>(i >> 8);
+        o.bytes36 = static_cast<std::uint16_t>(0x5A00 + i);
+        o.ident = "R" + std::to_string(i % 1000);
+    }
+    return p;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_large_package OUTPUT.zeb\n");
+    const bool one_row = argc == 3 && std::strcmp(argv[2], "one-row-objects") == 0;
+    if (argc < 2 || argc > 3 || (argc == 3 && !one_row && std::strcmp(argv[2], "repeated-rows") != 0)) {
+        std::fprintf(stderr, "usage: make_large_package OUTPUT.zeb [repeated-rows|one-row-objects]\n");
         return 1;
     }
     try {
-        large_package().write(argv[1]);
+        (one_row ? one_row_objects_package() : large_package()).write(argv[1]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_large_package: %s\n", e.what());
         return 1;

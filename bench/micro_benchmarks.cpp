@@ -98,6 +98,23 @@ void BM_ObjectRowLists(benchmark::State& state) {
 }
 BENCHMARK(BM_ObjectRowLists);
 
+// Rows that do not repeat: every cell is built.
+void BM_OneRowObjectLists(benchmark::State& state) {
+    std::vector<SceneryObjectRecord> records(100);
+    ObjectPlan plan;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        records[i][32] = static_cast<std::uint8_t>(i);
+        plan.objects.push_back({&records[i], -4096, 4095, static_cast<int>(i), static_cast<int>(i)});
+    }
+    for (auto _ : state) {
+        DiscardingSink sink;
+        write_row_lists(plan, sink);
+        benchmark::DoNotOptimize(sink.position());
+    }
+    state.SetBytesProcessed(state.iterations() * 100 * (8192 * 10 + 1 + 1));
+}
+BENCHMARK(BM_OneRowObjectLists);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 // over a buffer, so the host's byte order and struct layout never matter.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -82,9 +83,15 @@ inline void store_u32le(std::uint8_t* p, std::uint32_t v) {
 
 inline void store_i32le(std::uint8_t* p, std::int32_t v) { store_u32le(p, static_cast<std::uint32_t>(v)); }
 
+// On a little-endian host the value's own bytes are already in file order,
+// and one copy stores them; elsewhere they are stored one by one.
 inline void store_u64le(std::uint8_t* p, std::uint64_t v) {
-    store_u32le(p, static_cast<std::uint32_t>(v));
-    store_u32le(p + 4, static_cast<std::uint32_t>(v >> 32));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &v, sizeof v);
+    } else {
+        store_u32le(p, static_cast<std::uint32_t>(v));
+        store_u32le(p + 4, static_cast<std::uint32_t>(v >> 32));
+    }
 }
 
 inline void store_f64le(std::uint8_t* p, double d) {

@@ -44,28 +44,6 @@ private:
     std::uint32_t offset_ = 0;
 };
 
-int cells_in_row(const PlacedObject& o) { return o.x0 <= o.x1 ? o.x1 - o.x0 + 1 : 1; }
-int rows_with_cells(const PlacedObject& o) { return o.y0 <= o.y1 ? o.y1 - o.y0 + 1 : 0; }
-int empty_lists(const PlacedObject& o) { return o.x0 < o.x1 ? (o.y0 <= o.y1 ? o.y1 - o.y0 + 1 : 1) : 0; }
-
-// One row list of the object: cells for columns X0 to X1 - 1, then X1 (the
-// column X1 alone when X0 > X1), and its 0x00.
-void build_row_list(const PlacedObject& placed, Bytes& row) {
-    const SceneryObjectRecord& o = *placed.record;
-    row.resize(static_cast<std::size_t>(cells_in_row(placed)) * kObjectCellSize + 1);
-    std::uint8_t* p = row.data();
-    for (int x = placed.x0 <= placed.x1 ? placed.x0 : placed.x1; x <= placed.x1; ++x, p += kObjectCellSize) {
-        p[0] = kObjectCellOpcode;
-        store_i16le(p + 1, static_cast<std::int16_t>(x));
-        p[3] = o[O::kByte34.offset];
-        p[4] = o[O::kByte35.offset];
-        std::copy_n(o.begin() + O::kBytes32.offset, O::kBytes32.width, p + 5);
-        p[7] = 0x00;
-        std::copy_n(o.begin() + O::kBytes36.offset, O::kBytes36.width, p + 8);
-    }
-    *p = 0x00;
-}
-
 }  // namespace
 
 ObjectPlan place_objects(Conversion& c, const std::vector<SceneryObjectRecord>& objects, const LatitudeScale& scale) {
@@ -98,7 +76,8 @@ ObjectPlan place_objects(Conversion& c, const std::vector<SceneryObjectRecord>& 
         placed.y0 = static_cast<int>(lower.row);
         placed.y1 = static_cast<int>(upper.row);
 
-        const auto row_size = static_cast<std::uint32_t>(cells_in_row(placed) * kObjectCellSize + 1);
+        const int cells = placed.x0 <= placed.x1 ? placed.x1 - placed.x0 + 1 : 1;
+        const auto row_size = static_cast<std::uint32_t>(cells * static_cast<int>(kObjectCellSize) + 1);
         table.add_entries(placed.y0, placed.y1, row_size);
         if (placed.x0 < placed.x1) {
             // Empty row lists for rows Y0 to Y1 - 1, then one for row Y1.
@@ -109,23 +88,6 @@ ObjectPlan place_objects(Conversion& c, const std::vector<SceneryObjectRecord>& 
     }
     plan.entries = table.take();
     return plan;
-}
-
-void write_row_lists(const ObjectPlan& plan, OutputSink& output) {
-    Bytes row;
-    for (const PlacedObject& placed : plan.objects) {
-        const auto row_size = static_cast<std::uint64_t>(cells_in_row(placed)) * kObjectCellSize + 1;
-        const auto rows = static_cast<std::uint64_t>(rows_with_cells(placed));
-        if (!output.keeps_bytes()) {
-            output.skip(row_size * rows + static_cast<std::uint64_t>(empty_lists(placed)));
-            continue;
-        }
-        if (rows > 0) {
-            build_row_list(placed, row);
-            output.write_repeated(row, rows);
-        }
-        output.write_zeros(static_cast<std::size_t>(empty_lists(placed)));
-    }
 }
 
 void run_object_section(Conversion& c) {

@@ -84,10 +84,17 @@ TEST(FastPaths, RowListsWrittenOncePerObjectMatchCellByCell) {
         }
         testing::ObjectRun run;
         const ObjectPlan plan = place_objects(run.c, records, LatitudeScale::build());
+        const Bytes plain = plain_row_lists(records, plan);
+        // Chunks of every size: smaller than one row list, a few, many.
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{64}, std::size_t{97}, std::size_t{1000}}) {
+            Bytes chunked;
+            testing::MemorySink chunked_sink("rows", &chunked);
+            write_row_lists(plan, chunked_sink, chunk);
+            ASSERT_EQ(chunked, plain) << "package " << package << ", chunks of " << chunk;
+        }
         Bytes fast;
         testing::MemorySink sink("rows", &fast);
         write_row_lists(plan, sink);
-        ASSERT_EQ(fast, plain_row_lists(records, plan)) << "package " << package;
         // Every entry's offset is where its row list begins.
         std::uint32_t total = 0;
         for (const PlacedObject& p : plan.objects) {

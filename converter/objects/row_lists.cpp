@@ -1,0 +1,118 @@
+// The row lists behind the Type 16 table. They are by far the largest part
+// of a -zeb1 file (up to some 218 MB), so their cells are built straight
+// into chunks of at least the file writer's buffer size, which go to the
+// file without another copy, from a 10-byte template with only the column
+// patched; a row that repeats is built once and written many times.
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "converter/objects/object_grid.hpp"
+#include "platform/bytes.hpp"
+
+namespace zeb {
+
+namespace {
+
+std::uint64_t cells_in_row(const PlacedObject& o) {
+    return o.x0 <= o.x1 ? static_cast<std::uint64_t>(o.x1 - o.x0 + 1) : 1;
+}
+std::uint64_t rows_with_cells(const PlacedObject& o) {
+    return o.y0 <= o.y1 ? static_cast<std::uint64_t>(o.y1 - o.y0 + 1) : 0;
+}
+std::uint64_t empty_lists(const PlacedObject& o) {
+    return o.x0 < o.x1 ? (o.y0 <= o.y1 ? static_cast<std::uint64_t>(o.y1 - o.y0 + 1) : 1) : 0;
+}
+std::uint64_t row_list_size(const PlacedObject& o) { return cells_in_row(o) * kObjectCellSize + 1; }
+
+// One row list of the object at p: cells for columns X0 to X1 - 1, then X1
+// (the column X1 alone when X0 > X1), and its 0x00. Returns the end. A cell
+// is its first eight bytes, with the column at bytes 1 and 2, and its last
+// two; both are kept as numbers so that each cell is two stores.
+std::uint8_t* build_row_list(const PlacedObject& placed, std::uint8_t* p) {
+    const SceneryObjectRecord& o = *placed.record;
+    using O = SceneryObject;
+    std::array<std::uint8_t, kObjectCellSize> cell{};
+    cell[0] = kObjectCellOpcode;
+    cell[3] = o[O::kByte34.offset];
+    cell[4] = o[O::kByte35.offset];
+    std::copy_n(o.begin() + O::kBytes32.offset, O::kBytes32.width, cell.begin() + 5);
+    std::copy_n(o.begin() + O::kBytes36.offset, O::kBytes36.width, cell.begin() + 8);
+    const std::uint64_t head = load_u64le(cell.data());
+    const std::uint16_t tail = load_u16le(cell.data() + 8);
+    for (int x = std::min(placed.x0, placed.x1); x <= placed.x1; ++x, p += kObjectCellSize) {
+        store_u64le(p, head | static_cast<std::uint64_t>(static_cast<std::uint16_t>(x)) << 8);
+        store_u16le(p + 8, tail);
+    }
+    *p++ = 0x00;
+    return p;
+}
+
+// Gathers row lists and empty lists into one chunk, written whenever the
+// next list would not fit.
+class ChunkWriter {
+public:
+    ChunkWriter(OutputSink& output, std::size_t size) : output_(output), chunk_(size) {}
+
+    // Room for size bytes, at the returned place; the caller fills them.
+    std::uint8_t* reserve(std::size_t size) {
+        if (chunk_.size() - used_ < size) flush();
+        if (chunk_.size() < size) chunk_.resize(size);
+        std::uint8_t* at = chunk_.data() + used_;
+        used_ += size;
+        return at;
+    }
+
+    void zeros(std::uint64_t count) {
+        while (count > 0) {
+            if (used_ == chunk_.size()) flush();
+            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, chunk_.size() - used_));
+            std::memset(chunk_.data() + used_, 0, n);
+            used_ += n;
+            count -= n;
+        }
+    }
+
+    void flush() {
+        if (used_ > 0) output_.write(std::span<const std::uint8_t>(chunk_.data(), used_));
+        used_ = 0;
+    }
+
+private:
+    OutputSink& output_;
+    Bytes chunk_;
+    std::size_t used_ = 0;
+};
+
+std::uint64_t section_size(const ObjectPlan& plan) {
+    std::uint64_t total = 0;
+    for (const PlacedObject& o : plan.objects) total += row_list_size(o) * rows_with_cells(o) + empty_lists(o);
+    return total;
+}
+
+}  // namespace
+
+void write_row_lists(const ObjectPlan& plan, OutputSink& output, std::size_t buffer_size) {
+    if (!output.keeps_bytes()) {
+        output.skip(section_size(plan));
+        return;
+    }
+    ChunkWriter chunk(output, buffer_size);
+    Bytes row;
+    for (const PlacedObject& o : plan.objects) {
+        const std::uint64_t rows = rows_with_cells(o);
+        const auto size = static_cast<std::size_t>(row_list_size(o));
+        if (rows == 1) {
+            build_row_list(o, chunk.reserve(size));
+        } else if (rows > 1) {
+            chunk.flush();
+            row.resize(size);
+            build_row_list(o, row.data());
+            output.write_repeated(row, rows);
+        }
+        chunk.zeros(empty_lists(o));
+    }
+    chunk.flush();
+}
+
+}  // namespace zeb
