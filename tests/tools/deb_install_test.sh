@@ -12,7 +12,10 @@ trap 'rm -rf "$work"' EXIT
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/packages" > "$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; exit 1; }
 deb=$(ls "$work"/packages/*.deb)
-dpkg-deb --info "$deb" | grep -q "Package: zeb" || { echo "not the zeb package: $deb"; exit 1; }
+# Whole outputs are searched: grep -q leaving a pipe early would fail the
+# pipeline under pipefail.
+dpkg-deb --info "$deb" > "$work/info"
+grep -q "Package: zeb" "$work/info" || { echo "not the zeb package: $deb"; exit 1; }
 mkdir "$work/root"
 dpkg-deb -x "$deb" "$work/root"
 
@@ -34,11 +37,13 @@ cp "$examples/remove.lst" .
 "$bin/zeb2bgl" SAMPLE BAYAREA > convert.log || { cat convert.log; exit 1; }
 grep -q "Processed 5 Airports, Excluded 2" convert.log
 "$bin/bgldump" --summary SAMPLE-zeb1.bgl SAMPLE-zeb3.bgl SAMPLE-zeb4.bgl
-"$bin/zeb2bgl" --version | grep -q "^zeb2bgl 1.14$"
+"$bin/zeb2bgl" --version > "$work/version"
+grep -q "^zeb2bgl 1.14$" "$work/version"
 # Each page carries the version and renders without a warning.
 for page in "$work"/root/usr/share/man/man*/*.gz; do
-  zcat "$page" | head -1 | grep -q '"zeb 1.14"' || { echo "$page: no version in its title line"; exit 1; }
-  warnings=$(zcat "$page" | LC_ALL=C.UTF-8 groff -man -ww -z -Tutf8 2>&1)
+  zcat "$page" > "$work/page"
+  head -1 "$work/page" | grep -q '"zeb 1.14"' || { echo "$page: no version in its title line"; exit 1; }
+  warnings=$(LC_ALL=C.UTF-8 groff -man -ww -z -Tutf8 "$work/page" 2>&1)
   [ -z "$warnings" ] || { echo "$page: $warnings"; exit 1; }
 done
 echo "installed and ran from $work/root"
