@@ -17,4 +17,6 @@ void Console::print(const char* fmt, ...) {
 
 void StdoutConsole::write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
+void StderrConsole::write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+
 }  // namespace zeb

@@ -19,6 +19,11 @@ public:
     void write(std::string_view text) override;
 };
 
+class StderrConsole final : public Console {
+public:
+    void write(std::string_view text) override;
+};
+
 class StringConsole final : public Console {
 public:
     void write(std::string_view text) override { text_.append(text); }

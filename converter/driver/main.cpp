@@ -30,9 +30,10 @@ int main(int argc, char** argv) {
     zeb::install_signal_handlers("zeb2bgl");
     std::vector<std::string> arguments(argv, argv + argc);
     zeb::StdoutConsole console;
+    zeb::StderrConsole warnings;
     // The status follows the files: a report that cannot be written (a
     // closed pipe, a full disk under standard output) changes nothing.
-    const int status = zeb::run_zeb2bgl(arguments, console);
+    const int status = zeb::run_zeb2bgl(arguments, console, warnings);
     std::fflush(stdout);
     return status;
 }

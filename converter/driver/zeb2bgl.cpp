@@ -9,13 +9,14 @@
 #include "converter/output/disk_folder.hpp"
 #include "platform/files.hpp"
 #include "platform/text.hpp"
+#include "platform/version.hpp"
 
 namespace zeb {
 
 namespace {
 
 void print_banner(Console& console) {
-    console.print("\nZEB2BGL v1.14\n");
+    console.print("\nZEB2BGL v" ZEB_VERSION "\n");
     console.print("ZEB Format translator for Microsoft FS5\n");
     console.print("Linux edition: converts ZEB scenery packages into BGL scenery files\n");
     console.print("Freely distributable; see the README for the terms\n");
@@ -79,6 +80,48 @@ void announce_waiting() {
     std::fflush(stderr);
 }
 
+bool package_exists(const std::string& argument) {
+    return file_exists(existing_or_given(base_name_of(argument) + ".zeb"));
+}
+
+constexpr const char* kDryRun = "--dry-run";
+
+// --dry-run counts wherever it stands and is taken out of the arguments, so
+// that it names no section; only in the package's place does a package of
+// that name, when there is one, win.
+bool take_dry_run(std::vector<std::string>& arguments) {
+    bool dry_run = false;
+    for (std::size_t i = 1; i < arguments.size();) {
+        if (arguments[i] == kDryRun && (i > 1 || !package_exists(arguments[i]))) {
+            dry_run = true;
+            arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    return dry_run;
+}
+
+// On standard error, whose text nothing depends on: section names that
+// exclude nothing, so that a mistyped name or a missing list is not silent.
+void warn_of_names_selecting_nothing(Console& warnings, const ExclusionLists& lists, const std::string& list_path) {
+    const std::vector<std::string>& names = lists.names_selecting_nothing;
+    if (names.empty()) return;
+    if (lists.file_read) {
+        for (const std::string& name : names)
+            warnings.print("zeb2bgl: %s has no section %s; nothing is excluded for it\n", list_path.c_str(),
+                           name.c_str());
+        return;
+    }
+    std::string joined;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
+    if (file_exists(list_path))
+        warnings.print("zeb2bgl: %s cannot be read; nothing is excluded for %s\n", list_path.c_str(), joined.c_str());
+    else
+        warnings.print("zeb2bgl: no %s in the current folder; nothing is excluded for %s\n", kExclusionFileName,
+                       joined.c_str());
+}
+
 const char* const kHelp =
     "Usage: zeb2bgl [--dry-run] PACKAGE [SECTION ...]\n"
     "Converts the scenery package PACKAGE.zeb into PACKAGE-zeb1.bgl,\n"
@@ -108,27 +151,23 @@ std::string base_name_of(const std::string& argument) {
     return dot == std::string::npos ? argument : argument.substr(0, dot);
 }
 
-int run_zeb2bgl(const std::vector<std::string>& command_line, Console& console) {
-    // Options are taken only in the place of the package name, so that every
-    // command line of the original form keeps its meaning; and a package of
-    // that name, when there is one, is the package (the installer passes
-    // every package's name as it stands).
+int run_zeb2bgl(const std::vector<std::string>& command_line, Console& console, Console& warnings) {
+    // --help and --version are taken only in the place of the package name,
+    // so that every command line of the original form keeps its meaning; and
+    // a package of that name, when there is one, is the package (the
+    // installer passes every package's name as it stands).
     std::vector<std::string> arguments = command_line;
-    bool dry_run = false;
-    if (arguments.size() >= 2 && !file_exists(existing_or_given(base_name_of(arguments[1]) + ".zeb"))) {
+    if (arguments.size() >= 2 && !package_exists(arguments[1])) {
         if (arguments[1] == "--help") {
             console.write(kHelp);
             return kExitOk;
         }
         if (arguments[1] == "--version") {
-            console.print("zeb2bgl 1.14\n");
+            console.print("zeb2bgl " ZEB_VERSION "\n");
             return kExitOk;
         }
-        if (arguments[1] == "--dry-run") {
-            dry_run = true;
-            arguments.erase(arguments.begin() + 1);
-        }
     }
+    const bool dry_run = take_dry_run(arguments);
     print_banner(console);
     if (arguments.size() < 2) {
         console.print("Syntax: %s Packagename\n", arguments.empty() ? "zeb2bgl" : arguments[0].c_str());
@@ -149,7 +188,9 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& console) 
             console.write(*clash);
             return kExitDamagedPackage;
         }
-        const ExclusionLists exclusions = load_exclusion_lists(existing_or_given(kExclusionFileName), arguments);
+        const std::string list_path = existing_or_given(kExclusionFileName);
+        const ExclusionLists exclusions = load_exclusion_lists(list_path, arguments);
+        warn_of_names_selecting_nothing(warnings, exclusions, list_path);
 
         // The outputs' folder, held open for the whole run; one run at a
         // time installs in it.

@@ -23,7 +23,8 @@ std::string base_name_of(const std::string& argument);
 void run_passes(Conversion& c);
 
 // The whole program; arguments as the system passes them (argument 0 is the
-// program's own name). Returns the exit status.
-int run_zeb2bgl(const std::vector<std::string>& arguments, Console& console);
+// program's own name). The converter's own text goes to console, warnings
+// to warnings (standard error). Returns the exit status.
+int run_zeb2bgl(const std::vector<std::string>& arguments, Console& console, Console& warnings);
 
 }  // namespace zeb

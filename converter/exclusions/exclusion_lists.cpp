@@ -1,5 +1,7 @@
 #include "converter/exclusions/exclusion_lists.hpp"
 
+#include <algorithm>
+
 #include "platform/dos_text_reader.hpp"
 #include "platform/text.hpp"
 
@@ -13,17 +15,35 @@ std::string folded(std::string_view text) {
     return out;
 }
 
+constexpr std::size_t kFirstSectionArgument = 2;
+
 // A section head names its section from after the "[" up to its first "/"
 // (the whole rest of the line when it has none). The section is selected
-// when some argument's first L characters equal the name's L characters.
-bool section_selected(std::string_view line, const std::vector<std::string>& arguments) {
+// when some argument's first L characters equal the name's L characters;
+// every argument that does is marked as selecting something.
+bool section_selected(std::string_view line, const std::vector<std::string>& arguments,
+                      std::vector<bool>& selects_something) {
     std::string_view name = line.substr(1);
     std::size_t slash = name.find('/');
     if (slash != std::string_view::npos) name = name.substr(0, slash);
-    for (std::size_t i = 2; i < arguments.size(); ++i) {
-        if (equal_ignoring_case_n(arguments[i], name, name.size())) return true;
+    bool selected = false;
+    for (std::size_t i = kFirstSectionArgument; i < arguments.size(); ++i) {
+        if (equal_ignoring_case_n(arguments[i], name, name.size())) {
+            selected = true;
+            selects_something[i] = true;
+        }
     }
-    return false;
+    return selected;
+}
+
+std::vector<std::string> names_selecting_nothing(const std::vector<std::string>& arguments,
+                                                 const std::vector<bool>& selects_something) {
+    std::vector<std::string> names;
+    for (std::size_t i = kFirstSectionArgument; i < arguments.size(); ++i) {
+        if (selects_something[i]) continue;
+        if (std::find(names.begin(), names.end(), arguments[i]) == names.end()) names.push_back(arguments[i]);
+    }
+    return names;
 }
 
 }  // namespace
@@ -52,7 +72,12 @@ ExclusionLists load_exclusion_lists(const std::string& list_path, const std::vec
 ExclusionLists load_exclusion_lists(DosTextReader& reader, const std::vector<std::string>& arguments,
                                     const std::string& path) {
     ExclusionLists lists;
-    if (!reader.is_open()) return lists;
+    std::vector<bool> selects_something(arguments.size(), false);
+    if (!reader.is_open()) {
+        lists.names_selecting_nothing = names_selecting_nothing(arguments, selects_something);
+        return lists;
+    }
+    lists.file_read = true;
     bool selected = false;
     std::string raw;
     while (reader.read_line(raw)) {
@@ -71,13 +96,14 @@ ExclusionLists load_exclusion_lists(DosTextReader& reader, const std::vector<std
                 if (selected) lists.vor_exclusions.add(identifier);
                 break;
             case '[':
-                selected = section_selected(line, arguments);
+                selected = section_selected(line, arguments, selects_something);
                 break;
             default:
                 break;
         }
     }
     if (reader.too_long()) throw ExclusionFileTooLong(path);
+    lists.names_selecting_nothing = names_selecting_nothing(arguments, selects_something);
     return lists;
 }
 

@@ -42,6 +42,13 @@ struct ExclusionLists {
     ExclusionList airport_exclusions;
     ExclusionList vor_exclusions;
     ExclusionList ndb_exclusions;
+
+    // Whether the list file was read at all.
+    bool file_read = false;
+    // The section names of the command line that select no section of the
+    // file (all of them when it was not read), each once, in command-line
+    // order: nothing is excluded for them.
+    std::vector<std::string> names_selecting_nothing;
 };
 
 // A list file longer than the 16 MiB that are read of it: the conversion is

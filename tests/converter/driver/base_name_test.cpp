@@ -17,7 +17,7 @@ TEST(BaseName, IsCutAtTheFirstDotOfTheLastComponent) {
 
 TEST(Driver, WithoutAPackageNameItShowsTheSyntax) {
     StringConsole console;
-    EXPECT_EQ(run_zeb2bgl({"zeb2bgl"}, console), kExitUsageOrMemory);
+    EXPECT_EQ(run_zeb2bgl({"zeb2bgl"}, console, console), kExitUsageOrMemory);
     const std::string& text = console.text();
     EXPECT_EQ(text.rfind("\nZEB2BGL v1.14\nZEB Format translator for Microsoft FS5\n", 0), 0u);
     EXPECT_NE(text.find("\nSyntax: zeb2bgl Packagename\n"), std::string::npos);

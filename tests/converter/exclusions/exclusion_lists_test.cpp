@@ -87,6 +87,34 @@ TEST(ExclusionLoading, AbsentFileLeavesEveryListEmpty) {
     EXPECT_TRUE(lists.airport_exclusions.empty());
     EXPECT_TRUE(lists.vor_exclusions.empty());
     EXPECT_TRUE(lists.ndb_exclusions.empty());
+    EXPECT_FALSE(lists.file_read);
+    EXPECT_EQ(lists.names_selecting_nothing, Identifiers{"S"});
+}
+
+struct NamesCase {
+    std::string text;
+    Identifiers sections;
+    Identifiers selecting_nothing;
+};
+
+TEST(ExclusionLoading, TellsWhichSectionNamesSelectNothing) {
+    const NamesCase cases[] = {
+        {"[BAYAREA/Bay Area]\naKSFO\n", {"BAYAERA"}, {"BAYAERA"}},
+        {"[BAYAREA/Bay Area]\naKSFO\n", {}, {}},
+        // Case ignored, a longer name selects, a shorter one does not, and a
+        // name given twice is told once.
+        {"[BAYAREA/x]\n[FS5/y]\n", {"bayarea", "FS", "fs5scenery", "FS"}, {"FS"}},
+        // Every name that selects a head counts, not only the first.
+        {"[S/x]\naKSFO\n", {"S", "s"}, {}},
+        {"[/x]\n", {"ANY"}, {}},
+        {"aKSFO\n[B/x]\n", {"A", "B"}, {"A"}},
+        {"", {"S"}, {"S"}},
+    };
+    for (const NamesCase& c : cases) {
+        const ExclusionLists lists = load(c.text, c.sections);
+        EXPECT_TRUE(lists.file_read);
+        EXPECT_EQ(lists.names_selecting_nothing, c.selecting_nothing) << c.text;
+    }
 }
 
 TEST(ExclusionLoading, HoldsMoreThanAThousandIdentifiers) {
