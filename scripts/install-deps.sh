@@ -1,25 +1,45 @@
 #!/usr/bin/env bash
-# Installs, from Debian's archive, what the build and the tests need and the
-# machine lacks; does nothing when everything is there.
+# Installs from Debian's archive what the project needs and the machine
+# lacks; does nothing when everything is there.
+#
+#   scripts/install-deps.sh         building and running the programs:
+#                                   the compiler, CMake 3.25 or later, Ninja
+#                                   and make, ncurses and toml11
+#   scripts/install-deps.sh --dev   that, and what the tests, the fuzz
+#                                   targets, the benchmarks and the Debian
+#                                   package's checks need
 set -euo pipefail
 
+packages=(g++ make cmake ninja-build libncurses-dev libtoml11-dev)
+case "${1-}" in
+  "") ;;
+  --dev)
+    packages+=(
+      libgtest-dev libbenchmark-dev     # the test suite and the benchmarks
+      tmux                              # the installer's tests in a real terminal
+      clang libclang-rt-dev             # the fuzz targets: libFuzzer and the sanitizer runtimes
+      lintian dpkg-dev file groff-base  # the Debian package's tests: lintian, its dependencies, the manual pages
+      librsvg2-bin                      # the map test renders the SVG
+    ) ;;
+  *) echo "usage: scripts/install-deps.sh [--dev]" >&2; exit 2 ;;
+esac
+
 missing=()
-command -v cmake >/dev/null || missing+=(cmake)
-command -v ninja >/dev/null || missing+=(ninja-build)
-command -v g++ >/dev/null || missing+=(g++)
-command -v tmux >/dev/null || missing+=(tmux)
-[ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
-[ -e /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
-[ -e /usr/include/ncursesw/ncurses.h ] || [ -e /usr/include/ncurses.h ] || missing+=(libncurses-dev)
-[ -e /usr/include/toml.hpp ] || missing+=(libtoml11-dev)
-command -v dpkg-deb >/dev/null || missing+=(dpkg)
-# The fuzz targets: clang and its sanitizer and libFuzzer runtimes.
-command -v clang++ >/dev/null || missing+=(clang)
-compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null || missing+=(libclang-rt-dev)
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' || missing+=("$package")
+done
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update
   $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The presets need CMake 3.25 or later.
+version=$(cmake --version | sed -n '1s/^cmake version \([0-9]*\)\.\([0-9]*\).*/\1 \2/p')
+read -r major minor <<< "$version"
+if [ "$major" -lt 3 ] || { [ "$major" -eq 3 ] && [ "$minor" -lt 25 ]; }; then
+  echo "scripts/install-deps.sh: CMake $major.$minor is too old: the build needs 3.25 or later" >&2
+  exit 1
 fi

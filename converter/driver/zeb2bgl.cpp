@@ -19,7 +19,7 @@ void print_banner(Console& console) {
     console.print("\nZEB2BGL v" ZEB_VERSION "\n");
     console.print("ZEB Format translator for Microsoft FS5\n");
     console.print("Linux edition: converts ZEB scenery packages into BGL scenery files\n");
-    console.print("Freely distributable; see the README for the terms\n");
+    console.print("Freely distributable under the MIT licence; see LICENSE\n");
 }
 
 std::string damaged_line(const std::string& package, const ReadingPlace& place, const std::string& problem) {

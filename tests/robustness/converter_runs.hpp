@@ -18,7 +18,7 @@ namespace zeb::robustness {
 inline constexpr const char* kBanner =
     "\nZEB2BGL v1.14\nZEB Format translator for Microsoft FS5\n"
     "Linux edition: converts ZEB scenery packages into BGL scenery files\n"
-    "Freely distributable; see the README for the terms\n";
+    "Freely distributable under the MIT licence; see LICENSE\n";
 
 // The exit status of a run that the time limit ended.
 inline constexpr int kHung = 128 + 14;  // SIGALRM

@@ -16,7 +16,7 @@ using testing::TempFolder;
 const char* const kBanner =
     "\nZEB2BGL v1.14\nZEB Format translator for Microsoft FS5\n"
     "Linux edition: converts ZEB scenery packages into BGL scenery files\n"
-    "Freely distributable; see the README for the terms\n";
+    "Freely distributable under the MIT licence; see LICENSE\n";
 
 testing::RunResult convert(const TempFolder& folder, std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), testing::zeb2bgl_path());
