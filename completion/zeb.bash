@@ -1,0 +1,160 @@
+# Bash completion for zeb2bgl, zebinst, bgldump, zebdump and zebpack.
+# One file for all five, installed under each program's name.
+
+# The current folder's remove.lst, found without regard to case as the
+# programs find it.
+_zeb_remove_list() {
+    local lists
+    lists=($(shopt -s nocaseglob nullglob; printf '%s\n' [r]emove.lst))
+    [[ ${#lists[@]} -gt 0 && -f ${lists[0]} ]] && printf '%s\n' "${lists[0]}"
+}
+
+# The names of the sections of the current folder's remove.lst: each head
+# "[NAME/Description]" names its section from after the "[" up to the
+# first "/" (or the "]" when it has none). A Ctrl-Z ends the text.
+_zeb_sections() {
+    local list line name
+    list=$(_zeb_remove_list) || return 0
+    while IFS= read -r line || [[ -n $line ]]; do
+        line=${line%$'\r'}
+        local end=""
+        [[ $line == *$'\x1a'* ]] && { line=${line%%$'\x1a'*}; end=1; }
+        if [[ $line == '['* ]]; then
+            name=${line#\[}
+            if [[ $name == */* ]]; then name=${name%%/*}; else name=${name%%]*}; fi
+            [[ -n $name ]] && printf '%s\n' "$name"
+        fi
+        [[ -n $end ]] && break
+    done < "$list"
+}
+
+# The packages of the current folder: NAME for each NAME.zeb (in any case)
+# whose NAME holds no further ".".
+_zeb_packages() {
+    local file name
+    while IFS= read -r file; do
+        name=${file%.*}
+        [[ -n $name && $name != *.* ]] && printf '%s\n' "$name"
+    done < <(shopt -s nocaseglob nullglob; printf '%s\n' *.zeb)
+}
+
+# Sets COMPREPLY to the lines of standard input that begin with the word
+# being completed, ignoring case (the programs match names ignoring case),
+# quoted for the shell.
+_zeb_reply_ignoring_case() {
+    local cur=$1 candidate
+    COMPREPLY=()
+    while IFS= read -r candidate; do
+        [[ ${candidate,,} == "${cur,,}"* ]] && COMPREPLY+=("$(printf '%q' "$candidate")")
+    done
+}
+
+# Sets COMPREPLY to the words of $2 that begin with the word being completed.
+_zeb_reply_words() {
+    COMPREPLY=($(compgen -W "$2" -- "$1"))
+}
+
+# Sets COMPREPLY to the folders and the files whose names end with one of
+# the given extensions (in any case); with no extension, to every file.
+_zeb_reply_files() {
+    local cur=$1
+    shift
+    compopt -o filenames 2>/dev/null
+    COMPREPLY=()
+    local file
+    while IFS= read -r file; do
+        [[ -n $file ]] || continue
+        if [[ -d $file || $# -eq 0 ]]; then
+            COMPREPLY+=("$file")
+            continue
+        fi
+        local extension
+        for extension in "$@"; do
+            [[ ${file,,} == *."$extension" ]] && { COMPREPLY+=("$file"); break; }
+        done
+    done < <(compgen -f -- "$cur")
+}
+
+# zeb2bgl [--dry-run] PACKAGE [SECTION ...]
+_zeb2bgl() {
+    local cur=${COMP_WORDS[COMP_CWORD]}
+    local first=1
+    [[ ${COMP_WORDS[1]} == --dry-run ]] && first=2
+    if [[ $cur == -* ]]; then
+        if ((COMP_CWORD == 1)); then
+            _zeb_reply_words "$cur" "--dry-run --help --version"
+        else
+            _zeb_reply_words "$cur" "--dry-run"
+        fi
+    elif ((COMP_CWORD == first)); then
+        if [[ $cur == */* ]]; then
+            local dir=${cur%/*}/
+            COMPREPLY=()
+            local file
+            while IFS= read -r file; do
+                local name=${file##*/}
+                name=${name%.*}
+                [[ -n $name && $name != *.* ]] && COMPREPLY+=("$dir$name")
+            done < <(compgen -f -X '!*.[zZ][eE][bB]' -- "$cur")
+        else
+            _zeb_reply_ignoring_case "$cur" < <(_zeb_packages)
+        fi
+    elif ((COMP_CWORD > first)); then
+        _zeb_reply_ignoring_case "$cur" < <(_zeb_sections)
+    fi
+}
+
+# zebinst [--list | --batch [--exclude SECTION]... [--include SECTION]... [PACKAGE]...]
+_zebinst() {
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+    case $prev in
+        --exclude | --include)
+            _zeb_reply_ignoring_case "$cur" < <(_zeb_sections)
+            return ;;
+    esac
+    if [[ $cur == -* ]]; then
+        _zeb_reply_words "$cur" "--list --batch --exclude --include --help --version"
+    elif [[ " ${COMP_WORDS[*]:1:COMP_CWORD-1} " == *" --batch "* ]]; then
+        _zeb_reply_ignoring_case "$cur" < <(_zeb_packages)
+    fi
+}
+
+# bgldump [--summary] FILE.bgl ...
+_bgldump() {
+    local cur=${COMP_WORDS[COMP_CWORD]}
+    if [[ $cur == -* ]]; then
+        _zeb_reply_words "$cur" "--summary --help --version"
+    else
+        _zeb_reply_files "$cur" bgl
+    fi
+}
+
+# zebdump [-o TEXT] PACKAGE.zeb
+_zebdump() {
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+    if [[ $prev == -o ]]; then
+        _zeb_reply_files "$cur"
+    elif [[ $cur == -* ]]; then
+        _zeb_reply_words "$cur" "-o --help --version"
+    else
+        _zeb_reply_files "$cur" zeb
+    fi
+}
+
+# zebpack [--check] [--strict] TEXT -o PACKAGE.zeb
+_zebpack() {
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+    if [[ $prev == -o ]]; then
+        _zeb_reply_files "$cur" zeb
+    elif [[ $cur == -* ]]; then
+        _zeb_reply_words "$cur" "-o --check --strict --help --version"
+    else
+        _zeb_reply_files "$cur" txt toml
+    fi
+}
+
+complete -F _zeb2bgl zeb2bgl
+complete -F _zebinst zebinst
+complete -F _bgldump bgldump
+complete -F _zebdump zebdump
+complete -F _zebpack zebpack

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Loads the bash completion in bash and checks the candidates it offers in a
+# sample scenery folder; then that it offers every option that each
+# program's --help names.
+# Arguments: the completion file, the folder of the built programs.
+set -uo pipefail
+completion=$1
+bin=$(cd "$2" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# shellcheck source=/dev/null
+source "$completion" || { echo "the completion does not load"; exit 1; }
+
+failures=0
+
+# candidates WORD...: the sorted candidates for the last word of the command
+# line WORD..., through the function that "complete" registered.
+candidates() {
+    local function
+    function=$(complete -p "$1" 2>/dev/null | sed -n 's/.*-F \([^ ]*\) .*/\1/p')
+    [[ -n $function ]] || { echo "(no completion for $1)"; return; }
+    COMP_WORDS=("$@")
+    COMP_CWORD=$(($# - 1))
+    COMP_LINE="$*"
+    COMP_POINT=${#COMP_LINE}
+    COMPREPLY=()
+    "$function" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | paste -sd ' ' -
+}
+
+# expect "EXPECTED" WORD...: the candidates are exactly EXPECTED.
+expect() {
+    local expected=$1
+    shift
+    local got
+    got=$(candidates "$@")
+    if [[ $got != "$expected" ]]; then
+        printf 'FAILED: %s<TAB>\n  expected: %s\n  offered:  %s\n' "$*" "$expected" "$got"
+        failures=$((failures + 1))
+    fi
+}
+
+# The sample folder: packages in both cases, one with a further "." (which
+# no program takes as a package), a DOS remove.lst in capitals with a
+# section without a description, a head with a space, an entry above the
+# first head and a head after the Ctrl-Z that ends the text; BGL files in
+# both cases, texts and a subfolder.
+cd "$work"
+touch KSFO.zeb sanfrancisco.ZEB bay.v2.zeb KSFO-zeb1.bgl KSFO-ZEB3.BGL notes.txt KSFO.txt
+mkdir pkgs
+touch pkgs/OAK.zeb pkgs/readme.doc
+printf 'aKSFO\r\n[BAYAREA/Bay Area scenery]\r\naKSFO\r\n[bayobjects/Objects of the bay]\r\nvSFO\r\n[OAKLAND]\r\n[My Scenery/with a space]\r\n\x1a[AFTER/the end of the text]\r\n' > REMOVE.LST
+
+expect "KSFO sanfrancisco" zeb2bgl ""
+expect "KSFO" zeb2bgl k
+expect "sanfrancisco" zeb2bgl S
+expect "pkgs/OAK" zeb2bgl pkgs/
+expect "--dry-run --help --version" zeb2bgl --
+expect "KSFO sanfrancisco" zeb2bgl --dry-run ""
+expect 'BAYAREA My\ Scenery OAKLAND bayobjects' zeb2bgl KSFO ""
+expect "BAYAREA bayobjects" zeb2bgl KSFO ba
+expect "OAKLAND" zeb2bgl --dry-run KSFO BAYAREA o
+expect "--dry-run" zeb2bgl KSFO --d
+
+expect "--batch --exclude --help --include --list --version" zebinst --
+expect "--exclude" zebinst --batch --ex
+expect "BAYAREA bayobjects" zebinst --batch --exclude BA
+expect 'BAYAREA My\ Scenery OAKLAND bayobjects' zebinst --include ""
+expect "KSFO sanfrancisco" zebinst --batch --exclude OAKLAND ""
+expect "" zebinst ""
+
+expect "KSFO-ZEB3.BGL KSFO-zeb1.bgl pkgs" bgldump ""
+expect "KSFO-ZEB3.BGL" bgldump KSFO-zeb1.bgl KSFO-Z
+expect "--help --summary --version" bgldump --
+
+expect "KSFO.zeb bay.v2.zeb pkgs sanfrancisco.ZEB" zebdump ""
+expect "pkgs/OAK.zeb" zebdump pkgs/
+expect "KSFO-ZEB3.BGL KSFO-zeb1.bgl KSFO.txt KSFO.zeb REMOVE.LST bay.v2.zeb notes.txt pkgs sanfrancisco.ZEB" zebdump KSFO.zeb -o ""
+expect "--help --version -o" zebdump -
+
+expect "KSFO.txt notes.txt pkgs" zebpack ""
+expect "KSFO.zeb" zebpack KSFO.txt -o KSFO.
+
+# A folder without remove.lst offers no sections; without packages, none.
+mkdir "$work/empty"
+cd "$work/empty"
+expect "" zeb2bgl ""
+expect "" zeb2bgl KSFO ""
+
+# Every option that a program's --help names is offered.
+for program in zeb2bgl zebinst bgldump zebdump zebpack; do
+    offered=" $(candidates "$program" -) "
+    while IFS= read -r option; do
+        if [[ $offered != *" $option "* ]]; then
+            echo "FAILED: $program --help names $option, which the completion does not offer"
+            failures=$((failures + 1))
+        fi
+    done < <("$bin/$program" --help | grep -oE '(^|[[ ,|])--?[a-z][a-z-]*' | sed 's/^[[ ,|]*//' | sort -u)
+done
+
+if ((failures > 0)); then
+    echo "$failures completion checks failed"
+    exit 1
+fi
+echo "every completion check passed"
