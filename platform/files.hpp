@@ -50,6 +50,10 @@ std::string existing_or_given(const std::string& path);
 
 bool file_exists(const std::string& path);
 
+// What a folder entry of that mode is, for messages: "a folder", "a pipe",
+// "a device", "a socket", "a link", or "no ordinary file".
+const char* kind_of(mode_t mode);
+
 // One entry of a folder, as lstat sees it (a link is the link itself).
 struct FolderEntry {
     std::string name;

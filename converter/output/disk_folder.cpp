@@ -18,15 +18,6 @@ constexpr std::size_t kHeaderSize = 128;
 
 std::string error_text(int err) { return std::strerror(err); }
 
-const char* kind_of(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a pipe";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISLNK(mode)) return "a link";
-    return "no ordinary file";
-}
-
 bool read_only(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
 
 // In a sticky folder only the owner of a file (or of the folder) may delete

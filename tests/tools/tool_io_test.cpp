@@ -48,5 +48,150 @@ TEST(ToolInput, OnlyOrdinaryFilesAreRead) {
     EXPECT_FALSE(folder.exists("out.zeb"));
 }
 
+// A folder with a package P.zeb of more than 1024 bytes and its text P.txt.
+void write_package_and_text(const TempFolder& folder) {
+    pkg::Package p;
+    p.airports.resize(100);
+    for (std::size_t i = 0; i < p.airports.size(); ++i) p.airports[i].ident = "A" + std::to_string(1000 + i);
+    folder.write("P.zeb", p.bytes());
+    ASSERT_GT(p.bytes().size(), 1024u);
+    ASSERT_EQ(run(folder, tools()[1], {"P.zeb", "-o", "P.txt"}).status, 0);
+}
+
+// The tools' options, read by getopt_long: "--" ends them, "-o -" is standard
+// output, and a repeated, unknown or malformed option is a usage error.
+TEST(ToolCommandLine, OptionsAsUnixToolsTakeThem) {
+    TempFolder folder;
+    write_package_and_text(folder);
+    folder.write("-P.zeb", folder.read("P.zeb"));
+    const Bytes text = folder.read("P.txt");
+    const Tool bgldump = tools()[0], zebdump = tools()[1], zebpack = tools()[2];
+    const struct {
+        Tool tool;
+        std::vector<std::string> arguments;
+        int status;
+        std::string output;  // empty: not compared
+    } cases[] = {
+        {zebdump, {"-o", "-", "P.zeb"}, 0, std::string(text.begin(), text.end())},
+        {zebdump, {"--", "-P.zeb"}, 0, ""},
+        {zebdump, {"-o", "a.txt", "P.zeb", "-o", "b.txt"}, 2, "zebdump: -o given twice\nTry 'zebdump --help'.\n"},
+        {zebdump, {"P.zeb", "-o"}, 2, "zebdump: -o needs a file name\nTry 'zebdump --help'.\n"},
+        {zebdump, {"P.zeb", "-x"}, 2, "zebdump: unknown option -x\nTry 'zebdump --help'.\n"},
+        {zebdump, {"P.zeb", "P.zeb"}, 2, "zebdump: give one package\nTry 'zebdump --help'.\n"},
+        {zebpack, {"P.txt", "--output=x"}, 2, "zebpack: unknown option --output\nTry 'zebpack --help'.\n"},
+        {zebpack, {"--strict", "P.txt", "--strict", "-o", "x"}, 2, "zebpack: --strict given twice\nTry 'zebpack --help'.\n"},
+        {zebpack, {"--check=yes", "P.txt"}, 2, "zebpack: --check takes no value\nTry 'zebpack --help'.\n"},
+        {bgldump, {"--summary", "x", "--summary"}, 2, "bgldump: --summary given twice\nTry 'bgldump --help'.\n"},
+        {bgldump, {"--", "--summary"}, 2, "bgldump: cannot open --summary: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = run(folder, c.tool, c.arguments);
+        EXPECT_EQ(r.status, c.status) << c.tool.name << " " << ::testing::PrintToString(c.arguments) << "\n" << r.output;
+        if (!c.output.empty()) EXPECT_EQ(r.output, c.output) << c.tool.name << " " << ::testing::PrintToString(c.arguments);
+    }
+    EXPECT_FALSE(folder.exists("-"));
+    EXPECT_FALSE(folder.exists("a.txt"));
+    EXPECT_FALSE(folder.exists("b.txt"));
+    EXPECT_FALSE(folder.exists("x"));
+    // The package written to standard output is the package.
+    const RunResult packed = testing::run_program(
+        {"/bin/sh", "-c", "exec \"$0\" P.txt -o - > out.zeb", zebpack.path}, folder.path());
+    EXPECT_EQ(packed.status, 0) << packed.output;
+    EXPECT_EQ(folder.read("out.zeb"), folder.read("P.zeb"));
+}
+
+// Standard output that cannot be written (a full disk, a closed descriptor):
+// one line on standard error and status 2, also for --help and --version
+// (all ended with 0, zebdump's text half written on a full disk).
+TEST(ToolOutput, StandardOutputThatCannotBeWritten) {
+    TempFolder folder;
+    write_package_and_text(folder);
+    const Tool bgldump = tools()[0], zebdump = tools()[1], zebpack = tools()[2];
+    ASSERT_EQ(testing::run_program({testing::zeb2bgl_path(), "P"}, folder.path()).status, 0);
+    const struct {
+        Tool tool;
+        std::string arguments;
+        std::string redirection;
+        std::string reason;
+    } cases[] = {
+        {bgldump, "P-zeb1.bgl P-zeb3.bgl", "> /dev/full", "No space left on device"},
+        {bgldump, "--summary P-zeb1.bgl", ">&-", "Bad file descriptor"},
+        {bgldump, "--help", "> /dev/full", "No space left on device"},
+        {zebpack, "--help", "> /dev/full", "No space left on device"},
+        {zebpack, "P.txt -o -", "> /dev/full", "No space left on device"},
+        {zebdump, "--version", "> /dev/full", "No space left on device"},
+        {zebdump, "P.zeb", "> /dev/full", "No space left on device"},
+        {zebdump, "P.zeb -o -", ">&-", "Bad file descriptor"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = testing::run_program(
+            {"/bin/sh", "-c", "exec \"$0\" " + c.arguments + " " + c.redirection, c.tool.path}, folder.path());
+        EXPECT_EQ(r.status, 2) << c.tool.name << " " << c.arguments;
+        EXPECT_EQ(r.output, c.tool.name + ": cannot write to standard output: " + c.reason + "\n")
+            << c.tool.name << " " << c.arguments;
+    }
+    // A full disk under standard output redirected to a file.
+    const RunResult r = testing::run_program({"/bin/sh", "-c", "exec \"$0\" P.zeb > big.txt", zebdump.path},
+                                             folder.path(), 20, 1024);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.output, "zebdump: cannot write to standard output: File too large\n");
+}
+
+// -o FILE goes through a temporary file beside it, renamed into place once
+// every byte is written: a full disk leaves the old file whole (zebpack cut
+// it to 1024 bytes) and no temporary behind, with the reason in the line.
+TEST(ToolOutput, OutputFilesAreReplacedWhole) {
+    TempFolder folder;
+    write_package_and_text(folder);
+    const Tool zebdump = tools()[1], zebpack = tools()[2];
+    folder.write_text("OLD.zeb", std::string(1500, 'p'));
+    folder.write_text("OLD.txt", std::string(1500, 't'));
+    const Bytes package = folder.read("P.zeb");
+    const std::pair<Tool, std::vector<std::string>> writers[] = {{zebpack, {"P.txt", "-o", "OLD.zeb"}},
+                                                                 {zebdump, {"P.zeb", "-o", "OLD.txt"}}};
+    for (const auto& [tool, arguments] : writers) {
+        std::vector<std::string> argv = {tool.path};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        const auto before = folder.snapshot();
+        const RunResult r = testing::run_program(argv, folder.path(), 20, 1024);
+        EXPECT_EQ(r.status, 2) << tool.name;
+        EXPECT_EQ(r.output, tool.name + ": " + arguments.back() + ": cannot be written: File too large\n");
+        EXPECT_EQ(folder.snapshot(), before) << tool.name;
+    }
+
+    // A replaced file keeps its permission bits; a link is replaced, never
+    // its target; what is no ordinary file, or is read-only, stays.
+    ASSERT_EQ(::chmod(folder.file("OLD.zeb").c_str(), 0640), 0);
+    EXPECT_EQ(run(folder, zebpack, {"P.txt", "-o", "OLD.zeb"}).status, 0);
+    EXPECT_EQ(folder.read("OLD.zeb"), package);
+    struct stat st;
+    ASSERT_EQ(::stat(folder.file("OLD.zeb").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    folder.write_text("victim", "mine");
+    ASSERT_EQ(::symlink("victim", folder.file("link.zeb").c_str()), 0);
+    EXPECT_EQ(run(folder, zebpack, {"P.txt", "-o", "link.zeb"}).status, 0);
+    EXPECT_EQ(folder.read("victim"), Bytes({'m', 'i', 'n', 'e'}));
+    EXPECT_EQ(folder.read("link.zeb"), package);
+
+    ASSERT_EQ(::mkdir(folder.file("dir.zeb").c_str(), 0755), 0);
+    ASSERT_EQ(::mkfifo(folder.file("pipe.txt").c_str(), 0644), 0);
+    folder.write_text("mine.zeb", "protected");
+    ASSERT_EQ(::chmod(folder.file("mine.zeb").c_str(), 0444), 0);
+    const auto before = folder.snapshot();
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"P.txt", "-o", "dir.zeb"}, "zebpack: dir.zeb: cannot be replaced: it is a folder\n"},
+        {{"P.txt", "-o", "mine.zeb"}, "zebpack: mine.zeb: cannot be replaced: it is read-only\n"},
+        {{"P.txt", "-o", "pipe.txt"}, "zebpack: pipe.txt: cannot be replaced: it is a pipe\n"},
+        {{"P.txt", "-o", "absent/x.zeb"}, "zebpack: absent/: cannot be opened as a folder: No such file or directory\n"},
+    };
+    for (const auto& [arguments, line] : refused) {
+        const RunResult r = run(folder, zebpack, arguments);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.output, line);
+    }
+    EXPECT_EQ(folder.snapshot(), before);
+}
+
 }  // namespace
 }  // namespace zeb::tools_test

@@ -1,10 +1,6 @@
 // bgldump: a readable listing of the BGL files that zeb2bgl writes, and a
 // check that every offset they store lands where it should.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,31 +24,20 @@ const char* const kHelp =
     "  --version  show the version\n"
     "\n"
     "Exit status: 0 every file is as the converter writes it, 1 a file has a\n"
-    "problem, 2 a usage error or a file that cannot be read.\n";
-
-int usage(const std::string& problem) { return zeb::tools::usage_error("bgldump", problem); }
+    "problem, 2 a usage error, a file that cannot be read, or a listing that\n"
+    "cannot be written.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool summary = false;
-    std::vector<std::string> files;
-    bool options = true;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (options && zeb::tools::answer_standard_option(arg, "bgldump", ZEB_VERSION, kHelp)) return 0;
-        if (options && arg == "--summary") {
-            summary = true;
-        } else if (options && arg == "--") {
-            options = false;
-        } else if (options && arg.size() > 1 && arg[0] == '-') {
-            return usage("unknown option " + arg);
-        } else {
-            files.push_back(arg);
-        }
-    }
-    if (files.empty()) return usage("no file given");
+    const auto command_line = zeb::tools::read_command_line(argc, argv, {"bgldump", kHelp}, {{"summary"}});
+    if (const int* status = std::get_if<int>(&command_line)) return *status;
+    const zeb::tools::CommandLine& options = std::get<zeb::tools::CommandLine>(command_line);
+    const bool summary = options.has("summary");
+    const std::vector<std::string>& files = options.operands;
+    if (files.empty()) return zeb::tools::usage_error("bgldump", "no file given");
 
+    zeb::tools::StandardOutput out("bgldump");
     int status = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::optional<std::string> content = zeb::tools::read_whole_file("bgldump", files[i]);
@@ -63,11 +48,12 @@ int main(int argc, char** argv) {
         const std::string& bytes = *content;
         const zeb::bgl::DumpResult result =
             zeb::bgl::dump_bgl({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, files[i], summary);
-        if (i > 0 && !summary) std::fputs("\n", stdout);
-        std::fputs(result.text.c_str(), stdout);
-        std::fflush(stdout);
+        if (i > 0 && !summary) out.write("\n");
+        out.write(result.text);
+        out.flush();  // the listing before its problem lines
+        if (out.failed()) break;
         std::fputs(zeb::bgl::problem_lines(files[i], result.problems).c_str(), stderr);
         if (!result.problems.empty() && status == 0) status = 1;
     }
-    return status;
+    return out.finish(status);
 }

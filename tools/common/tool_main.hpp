@@ -1,19 +1,21 @@
-// What every tool's main does alike: --help and --version, a usage error,
-// and reading a whole input file.
+// What every tool's main does alike: the command line (command_line.hpp),
+// reading a whole input file, and writing the output (tool_output.hpp).
 #pragma once
 
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "platform/files.hpp"
 #include "platform/version.hpp"
+#include "tools/common/command_line.hpp"
+#include "tools/common/tool_output.hpp"
 
 namespace zeb::tools {
 
 // Answers --help (the help text) and --version ("TOOL VERSION"); true when
-// the argument was one of them.
+// the argument was one of them. For a tool that reads its command line by
+// hand; read_command_line does this and checks the writing.
 inline bool answer_standard_option(const std::string& arg, const char* tool, const char* version, const char* help) {
     if (arg == "--help") {
         std::fputs(help, stdout);
@@ -24,42 +26,6 @@ inline bool answer_standard_option(const std::string& arg, const char* tool, con
         return true;
     }
     return false;
-}
-
-// One line naming the problem and where help is; the usage exit status 2.
-inline int usage_error(const char* tool, const std::string& problem) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", tool, problem.c_str(), tool);
-    return 2;
-}
-
-// The command line of a tool that takes one input and "-o OUTPUT".
-struct InputAndOutput {
-    std::string input;
-    std::string output;  // empty when no -o was given
-};
-
-// Reads the command line; on --help or --version (answered) or a usage
-// error (reported) it gives the exit status instead.
-inline std::variant<InputAndOutput, int> read_input_and_output(int argc, char** argv, const char* tool,
-                                                               const char* version, const char* help,
-                                                               const char* input_kind) {
-    InputAndOutput files;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (answer_standard_option(arg, tool, version, help)) return 0;
-        if (arg == "-o") {
-            if (++i == argc) return usage_error(tool, "-o needs a file name");
-            files.output = argv[i];
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return usage_error(tool, "unknown option " + arg);
-        } else if (files.input.empty()) {
-            files.input = arg;
-        } else {
-            return usage_error(tool, std::string("give one ") + input_kind);
-        }
-    }
-    if (files.input.empty()) return usage_error(tool, std::string("no ") + input_kind + " given");
-    return files;
 }
 
 // The file's whole content, or nothing with a line on standard error. Only

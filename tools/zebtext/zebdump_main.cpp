@@ -1,9 +1,6 @@
 // zebdump: a scenery package as a text file that a person can read and edit
 // and that zebpack turns back into the same package, byte for byte.
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tools/common/tool_main.hpp"
@@ -18,7 +15,8 @@ const char* const kHelp =
     "named, latitudes and longitudes with their degrees. zebpack TEXT -o PACKAGE.zeb\n"
     "makes the same package of it again, byte for byte.\n"
     "\n"
-    "  -o TEXT    write the text to TEXT instead of standard output\n"
+    "  -o TEXT    write the text to TEXT (replaced as a whole once it is\n"
+    "             written) instead of standard output; -o - is standard output\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
     "\n"
@@ -32,34 +30,20 @@ const char* const kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto command_line = zeb::tools::read_input_and_output(argc, argv, "zebdump", ZEB_VERSION, kHelp, "package");
+    const auto command_line = zeb::tools::read_input_and_output(argc, argv, {"zebdump", kHelp}, "package");
     if (const int* status = std::get_if<int>(&command_line)) return *status;
-    const auto& [input, output] = std::get<zeb::tools::InputAndOutput>(command_line);
+    const zeb::tools::InputAndOutput& files = std::get<zeb::tools::InputAndOutput>(command_line);
 
-    const std::optional<std::string> content = zeb::tools::read_whole_file("zebdump", input);
+    const std::optional<std::string> content = zeb::tools::read_whole_file("zebdump", files.input);
     if (!content) return 2;
     const std::string& bytes = *content;
     const zeb::text::ParsedPackage parsed =
         zeb::text::parse_package({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-    const std::string text = zeb::text::package_to_text(parsed.text, input, parsed.damage);
+    const std::string text = zeb::text::package_to_text(parsed.text, files.input, parsed.damage);
 
-    if (output.empty()) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        if (std::fflush(stdout) != 0) {
-            std::fprintf(stderr, "zebdump: cannot write the text: %s\n", std::strerror(errno));
-            return 2;
-        }
-    } else {
-        std::ofstream out(output, std::ios::binary);
-        out << text;
-        out.close();
-        if (!out) {
-            std::fprintf(stderr, "zebdump: cannot write %s\n", output.c_str());
-            return 2;
-        }
-    }
+    if (!zeb::tools::write_output("zebdump", files.output.value_or("-"), text)) return 2;
     if (!parsed.damage.empty()) {
-        std::fprintf(stderr, "zebdump: %s: damaged package: %s\n", input.c_str(), parsed.damage.c_str());
+        std::fprintf(stderr, "zebdump: %s: damaged package: %s\n", files.input.c_str(), parsed.damage.c_str());
         return 1;
     }
     return 0;

@@ -1,10 +1,6 @@
 // zebpack: turns the text that zebdump writes, or one written by hand in
 // the same form, into a scenery package.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,7 +19,8 @@ const char* const kHelp =
     "[[airport]], [[vor]], [[ndb]], [[point]], [[object]], [[geo_area]] or [[atis]]\n"
     "table per record; fields left out are 0).\n"
     "\n"
-    "  -o PACKAGE.zeb  the package to write (replaced if it exists)\n"
+    "  -o PACKAGE.zeb  the package to write (replaced as a whole once it is\n"
+    "                  written); -o - writes it to standard output\n"
     "  --check         only check the text: report its mistakes and warnings\n"
     "  --strict        treat every warning as a mistake\n"
     "  --help          show this text\n"
@@ -45,28 +42,14 @@ int usage(const std::string& problem) { return zeb::tools::usage_error("zebpack"
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --check and --strict first; the rest is the tools' common command line.
-    bool check = false, strict = false;
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--") {
-            rest.insert(rest.end(), argv + i, argv + argc);
-            break;
-        }
-        if (i > 0 && arg == "--check")
-            check = true;
-        else if (i > 0 && arg == "--strict")
-            strict = true;
-        else
-            rest.push_back(argv[i]);
-    }
-    const auto command_line = zeb::tools::read_input_and_output(static_cast<int>(rest.size()), rest.data(), "zebpack",
-                                                                ZEB_VERSION, kHelp, "text file");
+    const auto command_line = zeb::tools::read_input_and_output(argc, argv, {"zebpack", kHelp}, "text file",
+                                                                {{"check"}, {"strict"}});
     if (const int* status = std::get_if<int>(&command_line)) return *status;
-    const auto& [input, output] = std::get<zeb::tools::InputAndOutput>(command_line);
-    if (check && !output.empty()) return usage("--check writes no package: leave out -o");
-    if (!check && output.empty()) return usage("no package named (-o PACKAGE.zeb)");
+    const zeb::tools::InputAndOutput& files = std::get<zeb::tools::InputAndOutput>(command_line);
+    const std::string& input = files.input;
+    const bool check = files.options.has("check"), strict = files.options.has("strict");
+    if (check && files.output) return usage("--check writes no package: leave out -o");
+    if (!check && !files.output) return usage("no package named (-o PACKAGE.zeb)");
 
     const std::optional<std::string> content = zeb::tools::read_whole_file("zebpack", input);
     if (!content) return 2;
@@ -86,11 +69,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (check) return 0;
-    try {
-        zeb::pkg::write_file(output, bytes);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "zebpack: %s\n", e.what());
-        return 2;
-    }
-    return 0;
+    const std::string_view package(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return zeb::tools::write_output("zebpack", *files.output, package) ? 0 : 2;
 }

@@ -1,0 +1,20 @@
+// Replacing a whole file so that its name never holds a part of the new
+// content: the bytes go to a temporary file created exclusively beside it
+// (never through a link, never over a user's file), are flushed to the disk,
+// and the temporary file is then renamed over the name. Any failure removes
+// the temporary file and leaves the old file, if any, as it was.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zeb {
+
+// Makes or replaces the ordinary file at path. A replaced file keeps its
+// permission bits; a link at path is replaced, never its target. A folder,
+// a pipe or a device at path, or a file its owner may not write (the
+// user's protection), is refused. Throws FileError naming path, with the
+// reason.
+void replace_file(const std::string& path, std::string_view bytes);
+
+}  // namespace zeb
