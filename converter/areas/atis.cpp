@@ -2,13 +2,10 @@
 
 #include "converter/areas/area_sections.hpp"
 #include "converter/navaids/latitude.hpp"
+#include "converter/records/bgl_records.hpp"
 #include "platform/text.hpp"
 
 namespace zeb {
-
-namespace {
-constexpr std::uint8_t kAtisOpcode = 0x04;
-}
 
 std::uint8_t opposite_code(std::uint8_t code) {
     static constexpr std::uint8_t kTopBits[] = {0, 2, 1, 0};
@@ -21,8 +18,8 @@ std::uint8_t opposite_code(std::uint8_t code) {
 
 void translate_atis(Conversion& c) {
     using A = AtisRecord;
-    std::array<std::uint8_t, 1 + A::kSize> head;  // the opcode, then the record
-    head[0] = kAtisOpcode;
+    std::array<std::uint8_t, BglAtis::kFixedSize> head;  // the opcode, then the record
+    head[0] = BglAtis::kOpcode;
     const std::span<std::uint8_t> record(head.data() + 1, A::kSize);
     c.package.read(record);
     // The four codes; the second and third are filled in from the first, the
@@ -47,7 +44,7 @@ void translate_atis(Conversion& c) {
         c.package.read(text);
         c.out.stage(std::span<const std::uint8_t>(text.data(), c_string(text).size()));
     }
-    c.out.stage_byte(0x00);
+    c.out.stage_byte(kEndByte);
 }
 
 void run_atis_section(Conversion& c) {
@@ -64,9 +61,11 @@ void run_atis_section(Conversion& c) {
         }
     }
     c.out.write_band_index(0);
-    c.out.stage_byte(0x00);
+    // The section's closing bytes: one staged behind the records, the rest
+    // written after them.
+    c.out.stage_byte(kEndByte);
     c.out.flush_staging();
-    c.out.output->write_zeros(3);
+    c.out.output->write_zeros(SectionClosing::kAtis - 1);
 }
 
 }  // namespace zeb

@@ -2,14 +2,11 @@
 #include <vector>
 
 #include "converter/areas/area_sections.hpp"
+#include "converter/records/bgl_records.hpp"
 
 namespace zeb {
 
 namespace {
-
-constexpr std::uint8_t kGeoAreaOpcode = 0x01;
-constexpr std::uint8_t kGeoAreaEntryOpcode = 0x03;
-constexpr std::uint16_t kGeoAreaEntryLength = 60;
 
 using HeaderBytes = std::array<std::uint8_t, GeoAreaHeader::kSize>;
 
@@ -22,15 +19,15 @@ void translate_geo_area(Conversion& c, std::vector<HeaderBytes>& table) {
     GeoAreaHeader::kOffset.store(header.data(),
                                  static_cast<std::uint32_t>(wrap32(static_cast<std::int64_t>(c.out.scratch_count) +
                                                                    static_cast<std::int64_t>(c.out.staged_bytes()))));
-    std::array<std::uint8_t, 1 + GeoAreaEntry::kSize> entry;
-    entry[0] = kGeoAreaEntryOpcode;
+    std::array<std::uint8_t, BglGeoAreaEntry::kSize> entry;
+    entry[0] = BglGeoAreaEntry::kOpcode;
     for (std::int16_t i = 0; i < entries; ++i) {
         const std::span<std::uint8_t> record(entry.data() + 1, GeoAreaEntry::kSize);
         c.package.read(record);
-        GeoAreaEntry::kField0.store(record.data(), kGeoAreaEntryLength);
+        BglGeoAreaEntry::kEntrySize.store(entry.data(), BglGeoAreaEntry::kEntrySizeValue);
         c.out.write_scratch(entry);
     }
-    c.out.write_scratch_byte(0x00);
+    c.out.write_scratch_byte(kEndByte);
     table.push_back(header);
 }
 
@@ -51,18 +48,19 @@ void run_geo_area_section(Conversion& c) {
     }
     c.out.scratch->close();
 
-    const auto table_size = static_cast<std::uint32_t>(32 * table.size() + 1);
+    // The entry lists lie behind the table and its 0x00.
+    const auto table_size = static_cast<std::uint32_t>(GeoAreaTableRecord::kSize * table.size() + 1);
     Bytes out;
     out.reserve(table_size);
     for (HeaderBytes& header : table) {
-        append_u8(out, kGeoAreaOpcode);
+        append_u8(out, GeoAreaTableRecord::kOpcode);
         GeoAreaHeader::kOffset.store(header.data(), GeoAreaHeader::kOffset.load(header.data()) + table_size);
         append_bytes(out, header);
     }
-    append_u8(out, 0x00);
+    append_u8(out, kEndByte);
     c.out.output->write(out);
     c.out.copy_scratch();
-    c.out.output->write_zeros(3);
+    c.out.output->write_zeros(SectionClosing::kGeoAreas);
 }
 
 }  // namespace zeb

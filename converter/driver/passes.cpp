@@ -58,7 +58,7 @@ void airport_pass(Conversion& c, OutputFile& zeb1) {
     c.out.scratch->close();
     c.out.write_band_index(kFirstSectionStart);
     c.out.copy_scratch();
-    zeb1.write_zeros(2);
+    zeb1.write_zeros(SectionClosing::kAirports);
     write_header(zeb1, c.zeb1);
     zeb1.finish();
     c.console.print("Processed %d Airports, Excluded %d\n", airports, c.excluded_airports);
@@ -81,7 +81,8 @@ void scratch_section(Conversion& c, const char* section, std::int16_t count, std
     c.out.band_index.shift(wrap32(-(static_cast<std::int64_t>(start) - kFirstSectionStart)));
     c.out.write_band_index(kFirstSectionStart);
     c.out.copy_scratch();
-    output.write_zeros(2);
+    static_assert(SectionClosing::kNdbs == SectionClosing::kPoints);
+    output.write_zeros(SectionClosing::kNdbs);
 }
 
 void beacon_passes(Conversion& c) {

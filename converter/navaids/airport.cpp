@@ -2,33 +2,27 @@
 
 #include "converter/navaids/latitude.hpp"
 #include "converter/navaids/navaid_translators.hpp"
+#include "converter/records/bgl_records.hpp"
 #include "platform/text.hpp"
 
 namespace zeb {
 
 namespace {
 
-constexpr std::uint8_t kAirportOpening = 0x05;
-constexpr std::uint8_t kFixedSequence[] = {0x74, 0x00, 0x0A, 0x00, 0x18, 0x00};
-constexpr std::uint8_t kRunwayBlockHead = 0x0D;
-constexpr std::uint8_t kRunwayBlockEnd[] = {0x22, 0x00};
-constexpr std::uint8_t kRunwayOpcode = 0x44;
-constexpr std::size_t kRunwayOutputSize = 64;
-
 // The end blocks compute in 16 bits throughout, negation included.
 std::int16_t neg16(std::int16_t x) { return static_cast<std::int16_t>(-static_cast<int>(x)); }
 std::int16_t half16(std::int16_t x) { return static_cast<std::int16_t>(x / 2); }
 std::int16_t sum16(int a, int b, int c = 0) { return static_cast<std::int16_t>(a + b + c); }
 
-void append_end_block(Bytes& out, std::uint8_t a, std::uint16_t e, std::int16_t across, std::int16_t along) {
-    append_u8(out, a);
-    append_u8(out, static_cast<std::uint8_t>(e));
-    append_u8(out, e != 0 ? 5 : 0);
-    append_u8(out, 1);
-    append_u16le(out, 546);
-    append_i16le(out, across);
-    append_i16le(out, along);
-    append_u16le(out, 500);
+using Out = BglRunway;
+
+void store_end_block(std::uint8_t* out, const Out::End& end, std::uint8_t a, std::uint16_t e, std::int16_t across,
+                     std::int16_t along) {
+    end.a.store(out, a);
+    end.e.store(out, static_cast<std::uint8_t>(e));
+    end.flag.store(out, e != 0 ? Out::kEndFlag : 0);
+    end.across.store(out, across);
+    end.along.store(out, along);
 }
 
 void append_runway(Bytes& out, const std::uint8_t* r) {
@@ -37,29 +31,25 @@ void append_runway(Bytes& out, const std::uint8_t* r) {
     const std::int16_t width = R::kWidth.load(r);
     const std::int16_t d1 = R::kD1.load(r);
     const std::int16_t d2 = R::kD2.load(r);
-    auto copy = [&](const auto& field) { out.insert(out.end(), r + field.offset, r + field.end()); };
-    append_u8(out, kRunwayOpcode);
-    out.insert(out.end(), 3, 0);
-    copy(R::kLatitude);
-    append_u16le(out, 7);
-    copy(R::kLongitude);
-    append_u16le(out, 0);
-    append_i16le(out, feet_to_metres(R::kFeet.load(r)));
-    append_u16le(out, 0);
-    copy(R::kField10);
-    append_i16le(out, length);
-    append_i16le(out, width);
-    copy(R::kByte20);
-    copy(R::kByte16);
-    append_u16le(out, 9);
-    copy(R::kField18);
-    append_i16le(out, d1);
-    append_u16le(out, 0);
-    append_i16le(out, d2);
-    append_u16le(out, 0);
-    append_end_block(out, R::kA1.load(r), R::kE1.load(r), sum16(half16(neg16(width)), -75),
-                     sum16(half16(neg16(length)), d1, 700));
-    append_end_block(out, R::kA2.load(r), R::kE2.load(r), sum16(half16(width), 75), sum16(half16(length), -700, -d2));
+    std::array<std::uint8_t, Out::kSize> runway{Out::kOpcode};
+    for (const FixedValue& f : Out::kFixed) f.store(runway.data());
+    std::uint8_t* w = runway.data();
+    Out::kLatitude.store(w, R::kLatitude.load(r));
+    Out::kLongitude.store(w, R::kLongitude.load(r));
+    Out::kAltitude.store(w, feet_to_metres(R::kFeet.load(r)));
+    Out::kField10.store(w, R::kField10.load(r));
+    Out::kLength.store(w, length);
+    Out::kWidth.store(w, width);
+    Out::kByte20.store(w, R::kByte20.load(r));
+    Out::kByte16.store(w, R::kByte16.load(r));
+    Out::kField18.store(w, R::kField18.load(r));
+    Out::kD1.store(w, d1);
+    Out::kD2.store(w, d2);
+    store_end_block(w, Out::kEnd1, R::kA1.load(r), R::kE1.load(r), sum16(half16(neg16(width)), -Out::kAcrossMargin),
+                    sum16(half16(neg16(length)), d1, Out::kAlongMargin));
+    store_end_block(w, Out::kEnd2, R::kA2.load(r), R::kE2.load(r), sum16(half16(width), Out::kAcrossMargin),
+                    sum16(half16(length), -Out::kAlongMargin, -d2));
+    append_bytes(out, runway);
 }
 
 }  // namespace
@@ -83,23 +73,27 @@ void translate_airport(Conversion& c) {
     c.out.open_band_scratch(latitude_key(metre_latitude(A::kLatitude.load(record.data()))));
 
     const auto n = static_cast<std::uint16_t>(runways);
+    // The airport's whole output, from its opening through its block end.
+    const auto block_length = static_cast<std::uint16_t>(RunwayBlockHead::kSize + Out::kSize * n + RunwayBlockEnd::kSize);
+    const auto length = static_cast<std::uint16_t>(AirportOpening::kSize + AirportFixedSequence::kSize + block_length);
     Bytes out;
-    out.reserve(kRunwayOutputSize * n + 24);
-    append_u8(out, kAirportOpening);
-    // The latitude, the longitude and the range, as they stand.
-    static_assert(A::kLongitude.offset == A::kLatitude.end() && A::kRange.offset == A::kLongitude.end());
-    out.insert(out.end(), record.begin() + A::kLatitude.offset, record.begin() + A::kRange.end());
-    append_u16le(out, static_cast<std::uint16_t>(kRunwayOutputSize * n + 24));
-    out.insert(out.end(), std::begin(kFixedSequence), std::end(kFixedSequence));
-    append_u8(out, kRunwayBlockHead);
-    append_u8(out, 0x00);
-    append_u16le(out, static_cast<std::uint16_t>(kRunwayOutputSize * n + 6));
+    out.reserve(length);
+    std::array<std::uint8_t, AirportOpening::kSize> opening{AirportOpening::kOpcode};
+    AirportOpening::kLatitude.store(opening.data(), A::kLatitude.load(record.data()));
+    AirportOpening::kLongitude.store(opening.data(), A::kLongitude.load(record.data()));
+    AirportOpening::kRange.store(opening.data(), A::kRange.load(record.data()));
+    AirportOpening::kLength.store(opening.data(), length);
+    append_bytes(out, opening);
+    append_bytes(out, AirportFixedSequence::kBytes);
+    std::array<std::uint8_t, RunwayBlockHead::kSize> head{RunwayBlockHead::kOpcode};
+    RunwayBlockHead::kLength.store(head.data(), block_length);
+    append_bytes(out, head);
     std::array<std::uint8_t, RunwayRecord::kSize> runway;
     for (std::uint16_t i = 0; i < n; ++i) {
         c.package.read(runway);
         append_runway(out, runway.data());
     }
-    out.insert(out.end(), std::begin(kRunwayBlockEnd), std::end(kRunwayBlockEnd));
+    append_bytes(out, RunwayBlockEnd::kBytes);
     c.out.write_scratch(out);
 }
 

@@ -2,18 +2,15 @@
 
 #include "converter/navaids/latitude.hpp"
 #include "converter/navaids/navaid_translators.hpp"
+#include "converter/records/bgl_records.hpp"
 #include "platform/text.hpp"
 
 namespace zeb {
 
-namespace {
-constexpr std::uint8_t kNdbOpcode = 0x04;
-}  // namespace
-
 void translate_ndb(Conversion& c) {
     using N = NdbRecord;
-    std::array<std::uint8_t, 1 + N::kSize> out;  // the opcode, then the record unchanged
-    out[0] = kNdbOpcode;
+    std::array<std::uint8_t, BglNdb::kSize> out;  // the opcode, then the record unchanged
+    out[0] = BglNdb::kOpcode;
     const std::span<std::uint8_t> record(out.data() + 1, N::kSize);
     c.package.read(record);
     const std::string_view identifier = c_string(N::kIdent.in(record));

@@ -2,17 +2,17 @@
 
 #include "converter/navaids/latitude.hpp"
 #include "converter/navaids/navaid_translators.hpp"
+#include "converter/records/bgl_records.hpp"
 #include "platform/text.hpp"
 
 namespace zeb {
 
 namespace {
 
-constexpr std::uint8_t kLongVor = 0x05;
-constexpr std::uint8_t kShortVor = 0x04;
 using V = VorRecord;
-constexpr std::size_t kLongVorBytes = V::kBytes46.end();  // record bytes 0 to 52
-constexpr std::size_t kShortVorBytes = V::kName.end();    // record bytes 0 to 42
+// The record bytes each shape carries behind its opcode.
+constexpr std::size_t kLongVorBytes = BglVor::kLongSize - 1;
+constexpr std::size_t kShortVorBytes = BglVor::kShortSize - 1;
 constexpr double kThreshold = 0.85;
 
 // The threshold test of a long VOR record: when the latitude U over the
@@ -59,10 +59,10 @@ void translate_vor(Conversion& c) {
     if (V::kShape.load(record.data()) != 0) {
         V::kField1.store(record.data(), 0);
         apply_threshold(record);
-        c.out.stage_byte(kLongVor);
+        c.out.stage_byte(BglVor::kLongOpcode);
         c.out.stage(std::span<const std::uint8_t>(record.data(), kLongVorBytes));
     } else {
-        c.out.stage_byte(kShortVor);
+        c.out.stage_byte(BglVor::kShortOpcode);
         c.out.stage(std::span<const std::uint8_t>(record.data(), kShortVorBytes));
     }
     c.last_vor_frequency = frequency;

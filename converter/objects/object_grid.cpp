@@ -118,18 +118,20 @@ void run_object_section(Conversion& c) {
 
     c.out.scratch->close();
     if (!entries.empty()) {
-        const auto table_size = static_cast<std::uint32_t>(7 * entries.size() + 1);
+        // The row lists lie behind the table and its 0x00.
+        const auto table_size = static_cast<std::uint32_t>(GridIndexRecord::kSize * entries.size() + 1);
         Bytes table;
         table.reserve(table_size);
         for (const Type16Entry& e : entries) {
-            append_u8(table, kType16Opcode);
-            append_i16le(table, e.row);
-            append_u32le(table, e.offset + table_size);
+            std::array<std::uint8_t, GridIndexRecord::kSize> record{GridIndexRecord::kOpcode};
+            GridIndexRecord::kRow.store(record.data(), e.row);
+            GridIndexRecord::kOffset.store(record.data(), e.offset + table_size);
+            append_bytes(table, record);
         }
-        append_u8(table, 0x00);
+        append_u8(table, kEndByte);
         output.write(table);
         write_row_lists(plan, output);
-        output.write_zeros(2);
+        output.write_zeros(SectionClosing::kObjects);
     }
     c.console.print("Processed %d Scenery Objects, Excluded %d\n", count, c.excluded_objects);
 }

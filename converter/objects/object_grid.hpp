@@ -9,15 +9,14 @@
 
 #include "converter/conversion.hpp"
 #include "converter/objects/latitude_scale.hpp"
+#include "converter/records/bgl_records.hpp"
 #include "converter/records/package_records.hpp"
 
 namespace zeb {
 
 inline constexpr double kColumnsPerDegree = 22.755555555555556;  // 8192 / 360
 inline constexpr int kType16Limit = 5323;  // 5333 slots less a margin of 10
-inline constexpr std::uint8_t kType16Opcode = 0x16;
-inline constexpr std::uint8_t kObjectCellOpcode = 0x04;
-inline constexpr std::size_t kObjectCellSize = 10;
+inline constexpr std::size_t kObjectCellSize = ObjectCell::kSize;
 
 struct Type16Entry {
     std::int16_t row;

@@ -32,19 +32,21 @@ std::uint64_t row_list_size(const PlacedObject& o) { return cells_in_row(o) * kO
 std::uint8_t* build_row_list(const PlacedObject& placed, std::uint8_t* p) {
     const SceneryObjectRecord& o = *placed.record;
     using O = SceneryObject;
-    std::array<std::uint8_t, kObjectCellSize> cell{};
-    cell[0] = kObjectCellOpcode;
-    cell[3] = o[O::kByte34.offset];
-    cell[4] = o[O::kByte35.offset];
-    std::copy_n(o.begin() + O::kBytes32.offset, O::kBytes32.width, cell.begin() + 5);
-    std::copy_n(o.begin() + O::kBytes36.offset, O::kBytes36.width, cell.begin() + 8);
+    using C = ObjectCell;
+    std::array<std::uint8_t, kObjectCellSize> cell{C::kOpcode};
+    C::kByte34.store(cell.data(), O::kByte34.load(o.data()));
+    C::kByte35.store(cell.data(), O::kByte35.load(o.data()));
+    C::kBytes32.store(cell.data(), O::kBytes32.load(o.data()));
+    C::kByte7.store(cell.data());
+    C::kBytes36.store(cell.data(), O::kBytes36.load(o.data()));
+    static_assert(C::kColumn.offset == 1 && C::kColumn.width == 2 && C::kSize == 10);
     const std::uint64_t head = load_u64le(cell.data());
     const std::uint16_t tail = load_u16le(cell.data() + 8);
     for (int x = std::min(placed.x0, placed.x1); x <= placed.x1; ++x, p += kObjectCellSize) {
         store_u64le(p, head | static_cast<std::uint64_t>(static_cast<std::uint16_t>(x)) << 8);
         store_u16le(p + 8, tail);
     }
-    *p++ = 0x00;
+    *p++ = kEndByte;
     return p;
 }
 

@@ -1,5 +1,7 @@
 #include "converter/output/band_index.hpp"
 
+#include <array>
+
 #include "platform/bytes.hpp"
 
 namespace zeb {
@@ -36,12 +38,13 @@ void BandIndex::write(OutputSink& output, std::int32_t base) {
     Bytes out;
     out.reserve(entries_.size() * kRecordSize + 1);
     for (const BandEntry& e : entries_) {
-        append_u8(out, kOpcode);
-        append_u16le(out, e.lo);
-        append_u16le(out, e.hi());
-        append_i32le(out, wrap32(e.offset + correction));
+        std::array<std::uint8_t, BandRecord::kSize> record{BandRecord::kOpcode};
+        BandRecord::kLo.store(record.data(), e.lo);
+        BandRecord::kHi.store(record.data(), e.hi());
+        BandRecord::kOffset.store(record.data(), wrap32(e.offset + correction));
+        append_bytes(out, record);
     }
-    append_u8(out, 0x00);
+    append_u8(out, kEndByte);
     output.write(out);
     entries_.clear();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "converter/output/output_sink.hpp"
+#include "converter/records/bgl_records.hpp"
 #include "platform/bytes.hpp"
 
 namespace zeb {
@@ -20,8 +21,8 @@ struct BandEntry {
 
 class BandIndex {
 public:
-    static constexpr std::uint8_t kOpcode = 0x15;
-    static constexpr std::size_t kRecordSize = 9;
+    static constexpr std::uint8_t kOpcode = BandRecord::kOpcode;
+    static constexpr std::size_t kRecordSize = BandRecord::kSize;
 
     // Registers the band of a record whose first byte is predicted at
     // `predicted` (before any terminator). True when the key left the last

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "converter/output/output_sink.hpp"
+#include "converter/records/bgl_records.hpp"
 
 namespace zeb {
 
@@ -19,8 +20,8 @@ constexpr std::int16_t frequency_channel(std::int16_t frequency) {
 class FrequencyTable {
 public:
     static constexpr int kChannels = 200;
-    static constexpr std::uint8_t kOpcode = 0x01;
-    static constexpr std::size_t kEntrySize = 5;
+    static constexpr std::uint8_t kOpcode = FrequencyEntry::kOpcode;
+    static constexpr std::size_t kEntrySize = FrequencyEntry::kSize;
 
     FrequencyTable() { entries_.fill(-1); }
 

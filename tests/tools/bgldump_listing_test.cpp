@@ -89,7 +89,7 @@ TEST(BgldumpListing, FrequencyTableLeadsToEachChannelsFirstBlock) {
                     "       531  00     1  end of VOR block 1", "VOR block 2 at 532, channel 100 (113.00 MHz)",
                     "VOR block 3 at 587: no frequency table entry leads here",
                     "       597  04    44  short VOR \"SFO  \" \"SAN FRANCISCO\": latitude 0 (0.000000°), "
-                    "longitude 0 (0.000000°), byte1 0x00, field2 0x0000, byte4 0x00, bytes11 00 00 00 00"});
+                    "longitude 0 (0.000000°), byte0 0x00, field1 0x0000, byte3 0x00, bytes10 00 00 00 00"});
 }
 
 TEST(BgldumpListing, LongVorNdbAndPointRecords) {
@@ -115,7 +115,7 @@ TEST(BgldumpListing, LongVorNdbAndPointRecords) {
     const bgl::DumpResult r = dump(f.zeb3);
     EXPECT_EQ(bgl::problem_lines("T.bgl", r.problems), "");
     for (const char* text :
-         {"  05    54  long VOR \"SFO  \" \"SAN FRANCISCO\": latitude 2250000 (40.4929", ", h 2250000, bytes47 ",
+         {"  05    54  long VOR \"SFO  \" \"SAN FRANCISCO\": latitude 2250000 (40.4929", ", h 2250000, bytes46 ",
           "  04    42  NDB \"HWD  \" \"HAYWARD\": 1269.5 kHz, latitude 2250000 (40.4929",
           "longitude -2097152 (-45.000000°), altitude 16 m, range 80 (163.8 km)\n",
           "band 1: keys 8400 to 8799 (38.70° to 40.54°)", "  00    11  point record of type 0x00: latitude 0",
@@ -140,13 +140,13 @@ TEST(BgldumpListing, GeoAreasAtisAndObjectGrid) {
     p.objects = {box};
     const ConvertedFiles f = convert(p);
     expect_listing(f.zeb4,
-                   {"       128  01    32  geo area \"\": field1 0x0000, entries at 65 + 128 = 193",
-                    "       160  01    32  geo area \"\": field1 0x0000, entries at 126 + 128 = 254",
+                   {"       128  01    32  geo area \"\": field0 0x0000, entries at 65 + 128 = 193",
+                    "       160  01    32  geo area \"\": field0 0x0000, entries at 126 + 128 = 254",
                     "       193  03    60  geo-area entry \"\": size 60",
                     "       253  00     1  end of the entry list of geo area 1",
                     "       254  00     1  end of the entry list of geo area 2",
                     "       258  15     9  band 1: keys 0 to 399 (0.00° to 1.84°), first record at 10 + 258 = 268",
-                    "       268  04    20  ATIS: latitude 0 (0.000000°), field1 0x0000, field6 0x00000000, "
+                    "       268  04    20  ATIS: latitude 0 (0.000000°), field0 0x0000, field5 0x00000000, "
                     "length 20, codes 9 27 27 9, text \"ABC\"",
                     "       288  00     4  end of the ATIS section"});
     const bgl::DumpResult r = dump(f.zeb1);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "converter/records/bgl_records.hpp"
 #include "tests/tools/converted_files.hpp"
 #include "tools/bgldump/bgl_dump.hpp"
 #include "tools/package_writer/random_package.hpp"
@@ -51,13 +52,16 @@ std::vector<StoredField> stored_fields(int file, const std::vector<Listed>& reco
                                               : file == 3 ? std::vector<std::uint32_t>{18, 78, 102}
                                                           : std::vector<std::uint32_t>{66, 74};
     for (std::uint32_t at : header) out.push_back({at, 4});
+    auto field = [&](const Listed& r, const auto& f) { out.push_back({r.offset + static_cast<std::uint32_t>(f.offset), static_cast<int>(f.width)}); };
     for (const Listed& r : records) {
-        if (r.opcode == 0x15 && r.size == 9) out.push_back({r.offset + 5, 4});  // band record
-        if (file == 1 && r.opcode == 0x05 && r.size == 12) out.push_back({r.offset + 10, 2});  // airport length
-        if (file == 1 && r.opcode == 0x0D && r.size == 4) out.push_back({r.offset + 2, 2});    // runway block
-        if (file == 1 && r.opcode == 0x16 && r.size == 7) out.push_back({r.offset + 3, 4});    // grid row
-        if (file == 3 && r.opcode == 0x01 && r.size == 5) out.push_back({r.offset + 1, 4});    // frequency entry
-        if (file == 4 && r.opcode == 0x01 && r.size == 32) out.push_back({r.offset + 3, 4});   // geo area
+        const auto is = [&](std::uint8_t opcode, std::size_t size) { return r.opcode == opcode && r.size == size; };
+        if (is(BandRecord::kOpcode, BandRecord::kSize)) field(r, BandRecord::kOffset);
+        if (file == 1 && is(AirportOpening::kOpcode, AirportOpening::kSize)) field(r, AirportOpening::kLength);
+        if (file == 1 && is(RunwayBlockHead::kOpcode, RunwayBlockHead::kSize)) field(r, RunwayBlockHead::kLength);
+        if (file == 1 && is(GridIndexRecord::kOpcode, GridIndexRecord::kSize)) field(r, GridIndexRecord::kOffset);
+        if (file == 3 && is(FrequencyEntry::kOpcode, FrequencyEntry::kSize)) field(r, FrequencyEntry::kOffset);
+        if (file == 4 && is(GeoAreaTableRecord::kOpcode, GeoAreaTableRecord::kSize))
+            field(r, GeoAreaTableRecord::kOffset);
     }
     return out;
 }

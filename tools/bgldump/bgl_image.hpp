@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "converter/records/field.hpp"
 #include "platform/bytes.hpp"
 
 namespace zeb::bgl {
@@ -25,6 +26,11 @@ public:
     std::uint32_t u24(std::uint32_t p) const { return load_u24le(at(p)); }
     std::uint32_t u32(std::uint32_t p) const { return load_u32le(at(p)); }
     std::int32_t i32(std::uint32_t p) const { return load_i32le(at(p)); }
+    // A field of the record that starts at p.
+    template <typename T>
+    T field(std::uint32_t p, const Field<T>& f) const {
+        return f.load(at(p));
+    }
 
 private:
     std::span<const std::uint8_t> bytes_;

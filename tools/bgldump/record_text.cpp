@@ -18,6 +18,19 @@ std::string degrees(double d) { return format("%.6f°", d); }
 
 std::string hex_run(const Image& image, std::uint32_t p, std::uint32_t n) { return text::hex_bytes({image.at(p), n}); }
 
+// A field of the record at p.
+template <typename T>
+T get(const Image& image, std::uint32_t p, const Field<T>& f) {
+    return f.load(image.at(p));
+}
+template <typename T>
+std::string hex(const Image& image, std::uint32_t p, const Field<T>& f) {
+    return hex_run(image, p + static_cast<std::uint32_t>(f.offset), static_cast<std::uint32_t>(f.width));
+}
+std::string quoted(const Image& image, std::uint32_t p, const Field<Text>& f) {
+    return quoted_text(image, p + static_cast<std::uint32_t>(f.offset), static_cast<std::uint32_t>(f.width));
+}
+
 // The latitude that the object grid's row stands for: the walk's latitude
 // after the row's count of steps (rows are counts scaled by 2045/2048).
 double row_latitude(int row) {
@@ -55,128 +68,150 @@ std::string quoted_text(const Image& image, std::uint32_t position, std::uint32_
 }
 
 std::string band_text(const Image& image, std::uint32_t p, int band, std::uint32_t base) {
-    const std::uint16_t lo = image.u16(p + 1);
-    const std::uint16_t hi = image.u16(p + 3);
-    const std::int32_t offset = image.i32(p + 5);
+    const std::uint16_t lo = get(image, p, BandRecord::kLo);
+    const std::uint16_t hi = get(image, p, BandRecord::kHi);
+    const std::int32_t offset = get(image, p, BandRecord::kOffset);
     return format("band %d: keys %u to %u (%s to %s), first record at %d + %u = %lld", band, lo, hi,
                   key_degrees(lo).c_str(), key_degrees(hi).c_str(), offset, base,
                   static_cast<long long>(offset) + base);
 }
 
 std::string airport_opening_text(const Image& image, std::uint32_t p) {
-    const std::int32_t latitude = image.i32(p + 1);
-    const std::int32_t longitude = image.i32(p + 5);
+    using A = AirportOpening;
+    const std::int32_t latitude = get(image, p, A::kLatitude);
+    const std::int32_t longitude = get(image, p, A::kLongitude);
     return format("airport: latitude %d (%s), longitude %d (%s), range %u km, length %u", latitude,
-                  metre_degrees(latitude).c_str(), longitude, longitude32_degrees(longitude).c_str(), image.u8(p + 9),
-                  image.u16(p + 10));
+                  metre_degrees(latitude).c_str(), longitude, longitude32_degrees(longitude).c_str(),
+                  get(image, p, A::kRange), get(image, p, A::kLength));
 }
 
 std::string runway_text(const Image& image, std::uint32_t p) {
-    const std::int32_t latitude = image.i32(p + 4);
-    const std::int32_t longitude = image.i32(p + 10);
-    const std::int16_t length = image.i16(p + 22);
-    const std::int16_t width = image.i16(p + 24);
-    return format(
-        "runway: latitude %d (%s), longitude %d (%s), altitude %d m, field20 0x%04X, "
-        "length %d ft (%.0f m), width %d ft (%.0f m), byte26 0x%02X, byte27 0x%02X, field30 0x%04X, "
-        "d1 %d, d2 %d; end 1: a1 0x%02X e1 0x%02X flag %u at %d, %d; end 2: a2 0x%02X e2 0x%02X flag %u at %d, %d",
-        latitude, metre_degrees(latitude).c_str(), longitude, longitude32_degrees(longitude).c_str(), image.i16(p + 16),
-        image.u16(p + 20), length, length * 0.3048, width, width * 0.3048, image.u8(p + 26), image.u8(p + 27),
-        image.u16(p + 30), image.i16(p + 32), image.i16(p + 36), image.u8(p + 40), image.u8(p + 41), image.u8(p + 42),
-        image.i16(p + 46), image.i16(p + 48), image.u8(p + 52), image.u8(p + 53), image.u8(p + 54), image.i16(p + 58),
-        image.i16(p + 60));
+    using R = BglRunway;
+    const std::int32_t latitude = get(image, p, R::kLatitude);
+    const std::int32_t longitude = get(image, p, R::kLongitude);
+    const std::int16_t length = get(image, p, R::kLength);
+    const std::int16_t width = get(image, p, R::kWidth);
+    const auto end = [&](int number, const R::End& e) {
+        return format("end %d: %s 0x%02X %s 0x%02X flag %u at %d, %d", number, e.a.name, get(image, p, e.a), e.e.name,
+                      get(image, p, e.e), get(image, p, e.flag), get(image, p, e.across), get(image, p, e.along));
+    };
+    return format("runway: latitude %d (%s), longitude %d (%s), altitude %d m, %s 0x%04X, "
+                  "length %d ft (%.0f m), width %d ft (%.0f m), %s 0x%02X, %s 0x%02X, %s 0x%04X, "
+                  "d1 %d, d2 %d; %s; %s",
+                  latitude, metre_degrees(latitude).c_str(), longitude, longitude32_degrees(longitude).c_str(),
+                  get(image, p, R::kAltitude), R::kField10.name, get(image, p, R::kField10), length, length * 0.3048,
+                  width, width * 0.3048, R::kByte20.name, get(image, p, R::kByte20), R::kByte16.name,
+                  get(image, p, R::kByte16), R::kField18.name, get(image, p, R::kField18), get(image, p, R::kD1),
+                  get(image, p, R::kD2), end(1, R::kEnd1).c_str(), end(2, R::kEnd2).c_str());
 }
 
 std::vector<std::string> runway_fixed_bytes_problems(const Image& image, std::uint32_t p) {
-    struct Fixed {
-        std::uint32_t offset, size, value;
-    };
-    static const Fixed kFixed[] = {{1, 3, 0},  {8, 2, 7},    {14, 2, 0},  {18, 2, 0},   {28, 2, 9},
-                                   {34, 2, 0}, {38, 2, 0},   {43, 1, 1},  {44, 2, 546}, {50, 2, 500},
-                                   {55, 1, 1}, {56, 2, 546}, {62, 2, 500}};
     std::vector<std::string> out;
-    for (const Fixed& f : kFixed) {
-        const std::uint32_t v = f.size == 1   ? image.u8(p + f.offset)
-                                : f.size == 2 ? image.u16(p + f.offset)
-                                              : image.u24(p + f.offset);
-        if (v != f.value)
-            out.push_back(
-                format("runway record byte %u holds %u where the converter always writes %u", f.offset, v, f.value));
+    for (const FixedValue& f : BglRunway::kFixed) {
+        if (!f.holds(image.at(p)))
+            out.push_back(format("runway record byte %zu holds %u where the converter always writes %u", f.offset,
+                                 f.field().load(image.at(p)), f.value));
     }
     return out;
 }
 
 std::string vor_text(const Image& image, std::uint32_t p) {
-    const bool long_record = image.u8(p) == kLongVor;
-    const std::int32_t latitude = image.i24(p + 5);
-    const std::int32_t longitude = image.i24(p + 8);
+    using V = BglVor;
+    const bool long_record = image.u8(p) == V::kLongOpcode;
+    const std::int32_t latitude = get(image, p, V::kLatitude);
+    const std::int32_t longitude = get(image, p, V::kLongitude);
     std::string s = format(
-        "%s VOR %s %s: latitude %d (%s), longitude %d (%s), byte1 0x%02X, field2 0x%04X, "
-        "byte4 0x%02X, bytes11 %s",
-        long_record ? "long" : "short", quoted_text(image, p + 15, 5).c_str(), quoted_text(image, p + 20, 24).c_str(),
-        latitude, beacon_degrees(latitude).c_str(), longitude, longitude24_degrees(longitude).c_str(), image.u8(p + 1),
-        image.u16(p + 2), image.u8(p + 4), hex_run(image, p + 11, 4).c_str());
-    if (long_record) s += format(", h %u, bytes47 %s", image.u24(p + 44), hex_run(image, p + 47, 7).c_str());
+        "%s VOR %s %s: latitude %d (%s), longitude %d (%s), %s 0x%02X, %s 0x%04X, %s 0x%02X, %s %s",
+        long_record ? "long" : "short", quoted(image, p, V::kIdent).c_str(), quoted(image, p, V::kName).c_str(),
+        latitude, beacon_degrees(latitude).c_str(), longitude, longitude24_degrees(longitude).c_str(), V::kByte0.name,
+        get(image, p, V::kByte0), V::kField1.name, get(image, p, V::kField1), V::kByte3.name, get(image, p, V::kByte3),
+        V::kBytes10.name, hex(image, p, V::kBytes10).c_str());
+    if (long_record)
+        s += format(", %s %u, %s %s", V::kH.name, get(image, p, V::kH), V::kBytes46.name,
+                    hex(image, p, V::kBytes46).c_str());
     return s;
 }
 
 std::string ndb_text(const Image& image, std::uint32_t p) {
-    const std::int32_t latitude = image.i24(p + 4);
-    const std::int32_t longitude = image.i24(p + 7);
-    std::string frequency = text::ndb_kilohertz(image.u16(p + 1), image.u8(p + 3));
-    if (frequency.empty()) frequency = format("BCD %04X %02X (not decimal)", image.u16(p + 1), image.u8(p + 3));
+    using N = BglNdb;
+    const std::int32_t latitude = get(image, p, N::kLatitude);
+    const std::int32_t longitude = get(image, p, N::kLongitude);
+    const std::uint16_t bcd = get(image, p, N::kFrequency);
+    const std::uint8_t ext = get(image, p, N::kFrequencyExt);
+    std::string frequency = text::ndb_kilohertz(bcd, ext);
+    if (frequency.empty()) frequency = format("BCD %04X %02X (not decimal)", bcd, ext);
+    const std::uint8_t range = get(image, p, N::kRange);
     return format("NDB %s %s: %s, latitude %d (%s), longitude %d (%s), altitude %d m, range %u (%.1f km)",
-                  quoted_text(image, p + 13, 5).c_str(), quoted_text(image, p + 18, 24).c_str(), frequency.c_str(),
-                  latitude, beacon_degrees(latitude).c_str(), longitude, longitude24_degrees(longitude).c_str(),
-                  image.i16(p + 10), image.u8(p + 12), image.u8(p + 12) * 2.048);
+                  quoted(image, p, N::kIdent).c_str(), quoted(image, p, N::kName).c_str(), frequency.c_str(), latitude,
+                  beacon_degrees(latitude).c_str(), longitude, longitude24_degrees(longitude).c_str(),
+                  get(image, p, N::kAltitude), range, range * 2.048);
 }
 
 std::string point_text(const Image& image, std::uint32_t p) {
-    const std::int32_t latitude = image.i24(p + 2);
-    return format("point record of type 0x%02X: latitude %d (%s), byte1 0x%02X, bytes5 %s", image.u8(p), latitude,
-                  beacon_degrees(latitude).c_str(), image.u8(p + 1), hex_run(image, p + 5, 6).c_str());
+    using T = BglPoint;
+    const std::int32_t latitude = get(image, p, T::kLatitude);
+    return format("point record of type 0x%02X: latitude %d (%s), %s 0x%02X, %s %s", get(image, p, T::kType), latitude,
+                  beacon_degrees(latitude).c_str(), T::kBody0.name, get(image, p, T::kBody0), T::kBody4.name,
+                  hex(image, p, T::kBody4).c_str());
 }
 
-std::string atis_text(const Image& image, std::uint32_t p) {
-    const std::int32_t latitude = image.i24(p + 3);
-    return format("ATIS: latitude %d (%s), field1 0x%04X, field6 0x%08X, length %u, codes %u %u %u %u, text %s",
-                  latitude, beacon_degrees(latitude).c_str(), image.u16(p + 1), image.u32(p + 6), image.u16(p + 10),
-                  image.u8(p + 12), image.u8(p + 13), image.u8(p + 14), image.u8(p + 15),
-                  quoted_text(image, p + kAtisFixedSize, image.size() - p - kAtisFixedSize).c_str());
+std::string atis_text(const Image& image, std::uint32_t p, std::uint32_t text_size) {
+    using A = BglAtis;
+    const std::int32_t latitude = get(image, p, A::kLatitude);
+    const std::uint32_t codes = p + static_cast<std::uint32_t>(A::kCodes.offset);
+    return format("ATIS: latitude %d (%s), %s 0x%04X, %s 0x%08X, %s %u, %s %u %u %u %u, text %s", latitude,
+                  beacon_degrees(latitude).c_str(), A::kField0.name, get(image, p, A::kField0), A::kField5.name,
+                  get(image, p, A::kField5), A::kLength.name, get(image, p, A::kLength), A::kCodes.name,
+                  image.u8(codes), image.u8(codes + 1), image.u8(codes + 2), image.u8(codes + 3),
+                  quoted_text(image, p + static_cast<std::uint32_t>(A::kText), text_size).c_str());
 }
 
 std::string grid_record_text(const Image& image, std::uint32_t p, std::uint32_t base) {
-    const std::int16_t row = image.i16(p + 1);
-    const std::uint32_t offset = image.u32(p + 3);
+    const std::int16_t row = get(image, p, GridIndexRecord::kRow);
+    const std::uint32_t offset = get(image, p, GridIndexRecord::kOffset);
     return format("grid row %d (about %.2f°), row list at %u + %u = %llu", row, row_latitude(row), offset, base,
                   static_cast<unsigned long long>(offset) + base);
 }
 
 std::string cell_text(const Image& image, std::uint32_t p) {
-    const std::int16_t column = image.i16(p + 1);
-    return format("cell: column %d (%.3f°), bytes3 %s, byte7 0x%02X, bytes8 %s", column, column * 360.0 / 8192.0,
-                  hex_run(image, p + 3, 4).c_str(), image.u8(p + 7), hex_run(image, p + 8, 2).c_str());
+    using C = ObjectCell;
+    const std::int16_t column = get(image, p, C::kColumn);
+    return format("cell: column %d (%.3f°), %s 0x%02X, %s 0x%02X, %s 0x%04X, byte7 0x%02X, %s 0x%04X", column,
+                  column * 360.0 / 8192.0, C::kByte34.name, get(image, p, C::kByte34), C::kByte35.name,
+                  get(image, p, C::kByte35), C::kBytes32.name, get(image, p, C::kBytes32),
+                  image.u8(p + static_cast<std::uint32_t>(C::kByte7.offset)), C::kBytes36.name,
+                  get(image, p, C::kBytes36));
 }
 
 std::string geo_area_text(const Image& image, std::uint32_t p, std::uint32_t base) {
-    const std::uint32_t offset = image.u32(p + 3);
-    return format("geo area %s: field1 0x%04X, entries at %u + %u = %llu", quoted_text(image, p + 7, 25).c_str(),
-                  image.u16(p + 1), offset, base, static_cast<unsigned long long>(offset) + base);
+    using G = GeoAreaTableRecord;
+    const std::uint32_t offset = get(image, p, G::kOffset);
+    return format("geo area %s: %s 0x%04X, entries at %u + %u = %llu", quoted(image, p, G::kName).c_str(),
+                  G::kField0.name, get(image, p, G::kField0), offset, base,
+                  static_cast<unsigned long long>(offset) + base);
 }
 
 std::string geo_entry_text(const Image& image, std::uint32_t p) {
-    const std::string data(reinterpret_cast<const char*>(image.at(p + 3)), 57);
+    using G = BglGeoAreaEntry;
+    const std::string data(reinterpret_cast<const char*>(image.at(p + G::kData.offset)), G::kData.width);
     if (text::printable_text(data))
-        return format("geo-area entry %s: size %u", quoted_text(image, p + 3, 57).c_str(), image.u16(p + 1));
-    return format("geo-area entry: size %u, bytes3 %s", image.u16(p + 1), hex_run(image, p + 3, 57).c_str());
+        return format("geo-area entry %s: size %u", quoted(image, p, G::kData).c_str(), get(image, p, G::kEntrySize));
+    return format("geo-area entry: size %u, %s %s", get(image, p, G::kEntrySize), G::kData.name,
+                  hex(image, p, G::kData).c_str());
 }
 
 std::uint16_t airport_key(const Image& image, std::uint32_t p) {
-    return latitude_key(metre_latitude(image.i32(p + 1)));
+    return latitude_key(metre_latitude(get(image, p, AirportOpening::kLatitude)));
 }
-std::uint16_t vor_key(const Image& image, std::uint32_t p) { return latitude_key(beacon_latitude(image.i24(p + 5))); }
-std::uint16_t ndb_key(const Image& image, std::uint32_t p) { return latitude_key(beacon_latitude(image.i24(p + 4))); }
-std::uint16_t point_key(const Image& image, std::uint32_t p) { return angle24_key(image.i24(p + 2)); }
-std::uint16_t atis_key(const Image& image, std::uint32_t p) { return latitude_key(beacon_latitude(image.i24(p + 3))); }
+std::uint16_t vor_key(const Image& image, std::uint32_t p) {
+    return latitude_key(beacon_latitude(get(image, p, BglVor::kLatitude)));
+}
+std::uint16_t ndb_key(const Image& image, std::uint32_t p) {
+    return latitude_key(beacon_latitude(get(image, p, BglNdb::kLatitude)));
+}
+std::uint16_t point_key(const Image& image, std::uint32_t p) { return angle24_key(get(image, p, BglPoint::kLatitude)); }
+std::uint16_t atis_key(const Image& image, std::uint32_t p) {
+    return latitude_key(beacon_latitude(get(image, p, BglAtis::kLatitude)));
+}
 
 }  // namespace zeb::bgl

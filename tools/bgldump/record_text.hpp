@@ -8,44 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "converter/records/bgl_records.hpp"
 #include "tools/bgldump/bgl_image.hpp"
 
 namespace zeb::bgl {
-
-// Sizes of the fixed records.
-inline constexpr std::uint32_t kBandRecordSize = 9;
-inline constexpr std::uint32_t kAirportOpeningSize = 12;
-inline constexpr std::uint32_t kFixedSequenceSize = 6;
-inline constexpr std::uint32_t kRunwayBlockHeadSize = 4;
-inline constexpr std::uint32_t kRunwaySize = 64;
-inline constexpr std::uint32_t kRunwayBlockEndSize = 2;
-inline constexpr std::uint32_t kLongVorSize = 54;
-inline constexpr std::uint32_t kShortVorSize = 44;
-inline constexpr std::uint32_t kNdbSize = 42;
-inline constexpr std::uint32_t kPointSize = 11;
-inline constexpr std::uint32_t kAtisFixedSize = 16;  // then the text and its NUL
-inline constexpr std::uint32_t kFrequencyEntrySize = 5;
-inline constexpr std::uint32_t kGridRecordSize = 7;
-inline constexpr std::uint32_t kCellSize = 10;
-inline constexpr std::uint32_t kGeoAreaRecordSize = 32;
-inline constexpr std::uint32_t kGeoEntrySize = 60;
-
-// Opcodes.
-inline constexpr std::uint8_t kBandRecord = 0x15;
-inline constexpr std::uint8_t kAirportOpening = 0x05;
-inline constexpr std::uint8_t kFixedSequence = 0x74;
-inline constexpr std::uint8_t kRunwayBlockHead = 0x0D;
-inline constexpr std::uint8_t kRunway = 0x44;
-inline constexpr std::uint8_t kRunwayBlockEnd = 0x22;
-inline constexpr std::uint8_t kLongVor = 0x05;
-inline constexpr std::uint8_t kShortVor = 0x04;
-inline constexpr std::uint8_t kNdb = 0x04;
-inline constexpr std::uint8_t kAtis = 0x04;
-inline constexpr std::uint8_t kFrequencyEntry = 0x01;
-inline constexpr std::uint8_t kGridRecord = 0x16;
-inline constexpr std::uint8_t kCell = 0x04;
-inline constexpr std::uint8_t kGeoAreaRecord = 0x01;
-inline constexpr std::uint8_t kGeoEntry = 0x03;
 
 // "37.616667°" for the kinds of angle the records hold.
 std::string metre_degrees(std::int32_t v);
@@ -67,7 +33,8 @@ std::vector<std::string> runway_fixed_bytes_problems(const Image& image, std::ui
 std::string vor_text(const Image& image, std::uint32_t p);
 std::string ndb_text(const Image& image, std::uint32_t p);
 std::string point_text(const Image& image, std::uint32_t p);
-std::string atis_text(const Image& image, std::uint32_t p);
+// The text, of text_size bytes and its NUL, follows the fixed part.
+std::string atis_text(const Image& image, std::uint32_t p, std::uint32_t text_size);
 std::string grid_record_text(const Image& image, std::uint32_t p, std::uint32_t base);
 std::string cell_text(const Image& image, std::uint32_t p);
 std::string geo_area_text(const Image& image, std::uint32_t p, std::uint32_t base);

@@ -31,12 +31,13 @@ bool Context::closing_zeros(std::uint32_t p, std::uint32_t n, const std::string&
 }
 
 bool read_band_index(Context& c, std::uint32_t& p, std::uint32_t base, std::vector<BandEntry>& entries) {
-    if (!c.image.has(p, 1) || c.image.u8(p) != kBandRecord) return true;
-    while (c.image.has(p, 1) && c.image.u8(p) == kBandRecord) {
-        if (!c.need(p, kBandRecordSize, "a band index record")) return false;
-        entries.push_back({p, c.image.u16(p + 1), c.image.u16(p + 3), c.image.i32(p + 5)});
-        c.out.record(p, kBandRecord, kBandRecordSize, [&] { return band_text(c.image, p, static_cast<int>(entries.size()), base); });
-        p += kBandRecordSize;
+    if (!c.image.has(p, 1) || c.image.u8(p) != BandRecord::kOpcode) return true;
+    while (c.image.has(p, 1) && c.image.u8(p) == BandRecord::kOpcode) {
+        if (!c.need(p, BandRecord::kSize, "a band index record")) return false;
+        entries.push_back({p, c.image.field(p, BandRecord::kLo), c.image.field(p, BandRecord::kHi),
+                           c.image.field(p, BandRecord::kOffset)});
+        c.out.record(p, BandRecord::kOpcode, BandRecord::kSize, [&] { return band_text(c.image, p, static_cast<int>(entries.size()), base); });
+        p += BandRecord::kSize;
     }
     if (!c.need(p, 1, "the band index's closing 0x00")) return false;
     if (c.image.u8(p) != 0) {

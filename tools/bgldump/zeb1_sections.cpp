@@ -8,51 +8,50 @@ namespace zeb::bgl {
 
 namespace {
 
-constexpr std::uint8_t kFixedSequenceBytes[kFixedSequenceSize] = {0x74, 0x00, 0x0A, 0x00, 0x18, 0x00};
-
 // One airport: its opening, the fixed sequence, the runway block.
 std::uint32_t read_airport(Context& c, std::uint32_t p) {
     const Image& image = c.image;
-    if (!c.need(p, kAirportOpeningSize, "the airport opening")) return 0;
-    c.out.record(p, kAirportOpening, kAirportOpeningSize, [&] { return airport_opening_text(image, p); });
-    std::uint32_t q = p + kAirportOpeningSize;
-    if (!c.need(q, kFixedSequenceSize, "the fixed sequence after an airport opening")) return 0;
-    for (std::uint32_t i = 0; i < kFixedSequenceSize; ++i) {
-        if (image.u8(q + i) != kFixedSequenceBytes[i]) {
+    if (!c.need(p, AirportOpening::kSize, "the airport opening")) return 0;
+    c.out.record(p, AirportOpening::kOpcode, AirportOpening::kSize, [&] { return airport_opening_text(image, p); });
+    std::uint32_t q = p + AirportOpening::kSize;
+    if (!c.need(q, AirportFixedSequence::kSize, "the fixed sequence after an airport opening")) return 0;
+    for (std::uint32_t i = 0; i < AirportFixedSequence::kSize; ++i) {
+        if (image.u8(q + i) != AirportFixedSequence::kBytes[i]) {
             c.out.problem(q, "the bytes after the airport opening are not the fixed sequence 74 00 0A 00 18 00");
             return 0;
         }
     }
-    c.out.record(q, kFixedSequence, kFixedSequenceSize, "fixed sequence");
-    q += kFixedSequenceSize;
-    if (!c.need(q, kRunwayBlockHeadSize, "the runway block head")) return 0;
-    if (image.u8(q) != kRunwayBlockHead || image.u8(q + 1) != 0) {
+    c.out.record(q, AirportFixedSequence::kOpcode, AirportFixedSequence::kSize, "fixed sequence");
+    q += AirportFixedSequence::kSize;
+    if (!c.need(q, RunwayBlockHead::kSize, "the runway block head")) return 0;
+    if (image.u8(q) != RunwayBlockHead::kOpcode || image.u8(q + 1) != RunwayBlockHead::kByte1.value) {
         c.out.problem(q, format("byte 0x%02X where the runway block head 0x0D 0x00 should start", image.u8(q)));
         return 0;
     }
     const std::uint32_t block = q;
-    const std::uint16_t block_length = image.u16(q + 2);
-    c.out.record(q, kRunwayBlockHead, kRunwayBlockHeadSize, [&] { return format("runway block: length %u", block_length); });
-    q += kRunwayBlockHeadSize;
-    while (image.has(q, 1) && image.u8(q) == kRunway) {
-        if (!c.need(q, kRunwaySize, "a runway record")) return 0;
-        c.out.record(q, kRunway, kRunwaySize, [&] { return runway_text(image, q); });
+    const std::uint16_t block_length = image.field(q, RunwayBlockHead::kLength);
+    c.out.record(q, RunwayBlockHead::kOpcode, RunwayBlockHead::kSize, [&] { return format("runway block: length %u", block_length); });
+    q += RunwayBlockHead::kSize;
+    while (image.has(q, 1) && image.u8(q) == BglRunway::kOpcode) {
+        if (!c.need(q, BglRunway::kSize, "a runway record")) return 0;
+        c.out.record(q, BglRunway::kOpcode, BglRunway::kSize, [&] { return runway_text(image, q); });
         for (const std::string& problem : runway_fixed_bytes_problems(image, q)) c.out.problem(q, problem);
         c.out.count("runway", "runways");
-        q += kRunwaySize;
+        q += BglRunway::kSize;
     }
-    if (!c.need(q, kRunwayBlockEndSize, "the runway block end")) return 0;
-    if (image.u8(q) != kRunwayBlockEnd || image.u8(q + 1) != 0) {
+    if (!c.need(q, RunwayBlockEnd::kSize, "the runway block end")) return 0;
+    if (image.u8(q) != RunwayBlockEnd::kBytes[0] || image.u8(q + 1) != RunwayBlockEnd::kBytes[1]) {
         c.out.problem(q, format("byte 0x%02X where a runway record (0x44) or the runway block end 0x22 0x00 should "
                                 "stand",
                                 image.u8(q)));
         return 0;
     }
-    c.out.record(q, kRunwayBlockEnd, kRunwayBlockEndSize, "end of the runway block");
-    q += kRunwayBlockEndSize;
-    if (image.u16(p + 10) != q - p)
+    c.out.record(q, RunwayBlockEnd::kOpcode, RunwayBlockEnd::kSize, "end of the runway block");
+    q += RunwayBlockEnd::kSize;
+    const std::uint16_t length = image.field(p, AirportOpening::kLength);
+    if (length != q - p)
         c.out.problem(p, format("airport opening: its length %u points at %u, but the airport ends at %u",
-                                image.u16(p + 10), p + image.u16(p + 10), q));
+                                length, p + length, q));
     if (block_length != q - block)
         c.out.problem(block, format("runway block: its length %u points at %u, but the block ends at %u", block_length,
                                     block + block_length, q));
@@ -60,14 +59,14 @@ std::uint32_t read_airport(Context& c, std::uint32_t p) {
 }
 
 RecordKind airport_kind() {
-    return {"airport", "airports", [](std::uint8_t b) { return b == kAirportOpening; }, read_airport, airport_key};
+    return {"airport", "airports", [](std::uint8_t b) { return b == AirportOpening::kOpcode; }, read_airport, airport_key};
 }
 
 std::optional<std::uint32_t> list_airports(Context& c, std::uint32_t start, std::uint32_t next) {
     std::uint32_t p = start;
     std::vector<BandEntry> entries;
     if (!read_band_index(c, p, start, entries)) return std::nullopt;
-    return walk_bands(c, {"the airport section", start, 2, next}, entries, p, airport_kind()).end;
+    return walk_bands(c, {"the airport section", start, SectionClosing::kAirports, next}, entries, p, airport_kind()).end;
 }
 
 struct GridEntry {
@@ -80,11 +79,11 @@ std::optional<std::uint32_t> list_objects(Context& c, std::uint32_t start) {
     const Image& image = c.image;
     std::uint32_t p = start;
     std::vector<GridEntry> entries;
-    while (image.has(p, 1) && image.u8(p) == kGridRecord) {
-        if (!c.need(p, kGridRecordSize, "a grid index record")) return std::nullopt;
-        entries.push_back({p, image.i16(p + 1), image.u32(p + 3)});
-        c.out.record(p, kGridRecord, kGridRecordSize, [&] { return grid_record_text(image, p, start); });
-        p += kGridRecordSize;
+    while (image.has(p, 1) && image.u8(p) == GridIndexRecord::kOpcode) {
+        if (!c.need(p, GridIndexRecord::kSize, "a grid index record")) return std::nullopt;
+        entries.push_back({p, image.field(p, GridIndexRecord::kRow), image.field(p, GridIndexRecord::kOffset)});
+        c.out.record(p, GridIndexRecord::kOpcode, GridIndexRecord::kSize, [&] { return grid_record_text(image, p, start); });
+        p += GridIndexRecord::kSize;
     }
     c.out.count("grid row entry", "grid row entries", static_cast<long>(entries.size()));
     if (!c.closing_zeros(p, 1, "the grid index")) return std::nullopt;
@@ -95,20 +94,22 @@ std::optional<std::uint32_t> list_objects(Context& c, std::uint32_t start) {
             c.out.problem(e.at, format("grid index record %zu (row %d): its offset %u points at %llu, but its row list "
                                        "starts at %u",
                                        i + 1, e.row, e.offset, static_cast<unsigned long long>(start) + e.offset, p));
-        while (image.has(p, 1) && image.u8(p) == kCell) {
-            if (!c.need(p, kCellSize, "an object cell")) return std::nullopt;
-            c.out.record(p, kCell, kCellSize, [&] { return cell_text(image, p); });
-            if (image.u8(p + 7) != 0)
-                c.out.problem(
-                    p, format("object cell byte 7 holds 0x%02X where the converter always writes 0", image.u8(p + 7)));
+        while (image.has(p, 1) && image.u8(p) == ObjectCell::kOpcode) {
+            if (!c.need(p, ObjectCell::kSize, "an object cell")) return std::nullopt;
+            c.out.record(p, ObjectCell::kOpcode, ObjectCell::kSize, [&] { return cell_text(image, p); });
+            const FixedValue& byte7 = ObjectCell::kByte7;
+            const std::uint8_t value = image.u8(p + static_cast<std::uint32_t>(byte7.offset));
+            if (value != byte7.value)
+                c.out.problem(p, format("object cell byte %zu holds 0x%02X where the converter always writes %u",
+                                        byte7.offset, value, byte7.value));
             c.out.count("cell", "cells");
-            p += kCellSize;
+            p += ObjectCell::kSize;
         }
         if (!c.closing_zeros(p, 1, format("the row list of grid row %d", e.row))) return std::nullopt;
         ++p;
     }
-    if (!c.closing_zeros(p, 2, "the object section")) return std::nullopt;
-    return p + 2;
+    if (!c.closing_zeros(p, SectionClosing::kObjects, "the object section")) return std::nullopt;
+    return p + SectionClosing::kObjects;
 }
 
 }  // namespace

@@ -21,26 +21,26 @@ std::uint32_t read_fixed(Context& c, std::uint32_t p, const char* what,
 }
 
 RecordKind vor_kind() {
-    return {"VOR", "VORs", [](std::uint8_t b) { return b == kLongVor || b == kShortVor; },
+    return {"VOR", "VORs", [](std::uint8_t b) { return b == BglVor::kLongOpcode || b == BglVor::kShortOpcode; },
             [](Context& c, std::uint32_t p) -> std::uint32_t {
-                const bool long_record = c.image.u8(p) == kLongVor;
+                const bool long_record = c.image.u8(p) == BglVor::kLongOpcode;
                 c.out.count(long_record ? "long VOR record" : "short VOR record",
                             long_record ? "long VOR records" : "short VOR records");
-                return long_record ? read_fixed<kLongVorSize>(c, p, "a long VOR record", vor_text)
-                                   : read_fixed<kShortVorSize>(c, p, "a short VOR record", vor_text);
+                return long_record ? read_fixed<BglVor::kLongSize>(c, p, "a long VOR record", vor_text)
+                                   : read_fixed<BglVor::kShortSize>(c, p, "a short VOR record", vor_text);
             },
             vor_key};
 }
 
 RecordKind ndb_kind() {
-    return {"NDB", "NDBs", [](std::uint8_t b) { return b == kNdb; },
-            [](Context& c, std::uint32_t p) { return read_fixed<kNdbSize>(c, p, "an NDB record", ndb_text); }, ndb_key};
+    return {"NDB", "NDBs", [](std::uint8_t b) { return b == BglNdb::kOpcode; },
+            [](Context& c, std::uint32_t p) { return read_fixed<BglNdb::kSize>(c, p, "an NDB record", ndb_text); }, ndb_key};
 }
 
 RecordKind point_kind() {
     return {"point record", "point records", [](std::uint8_t) { return true; },
-            [](Context& c, std::uint32_t p) { return read_fixed<kPointSize>(c, p, "a point record", point_text); },
-            point_key, true, kPointSize};
+            [](Context& c, std::uint32_t p) { return read_fixed<BglPoint::kSize>(c, p, "a point record", point_text); },
+            point_key, true, BglPoint::kSize};
 }
 
 struct TableEntry {
@@ -61,22 +61,22 @@ std::optional<std::uint32_t> list_vors(Context& c, std::uint32_t start, std::uin
     std::uint32_t p = start;
     for (int i = 0; i < channels; ++i) {
         const int channel = low + i;
-        if (!c.need(p, kFrequencyEntrySize, "the frequency table")) return std::nullopt;
-        if (image.u8(p) != kFrequencyEntry) {
+        if (!c.need(p, FrequencyEntry::kSize, "the frequency table")) return std::nullopt;
+        if (image.u8(p) != FrequencyEntry::kOpcode) {
             c.out.problem(p, format("byte 0x%02X where the frequency table entry 0x01 of channel %d should start",
                                     image.u8(p), channel));
             return std::nullopt;
         }
-        const std::int32_t offset = image.i32(p + 1);
+        const std::int32_t offset = image.field(p, FrequencyEntry::kOffset);
         table.push_back({p, channel, offset});
         if (offset != 0) channels_at[start + static_cast<std::uint32_t>(offset)].push_back(channel);
-        c.out.record(p, kFrequencyEntry, kFrequencyEntrySize, [&] {
+        c.out.record(p, FrequencyEntry::kOpcode, FrequencyEntry::kSize, [&] {
             return offset == 0 ? format("channel %d (%s): no VORs", channel, channel_megahertz(channel).c_str())
                                : format("channel %d (%s): block at %d + %u = %lld", channel,
                                         channel_megahertz(channel).c_str(), offset, start,
                                         static_cast<long long>(offset) + start);
         });
-        p += kFrequencyEntrySize;
+        p += FrequencyEntry::kSize;
     }
     c.out.count("frequency table entry", "frequency table entries", channels);
 
@@ -84,9 +84,10 @@ std::optional<std::uint32_t> list_vors(Context& c, std::uint32_t start, std::uin
     std::optional<std::uint32_t> end;
     // Every block starts with its band index; without one the section is
     // the single 0x00 of no VOR records.
-    if (!image.has(p, 1) || image.u8(p) != kBandRecord) {
+    if (!image.has(p, 1) || image.u8(p) != BandRecord::kOpcode) {
         c.out.line("no VOR records");
-        if (c.closing_zeros(p, 1, "the empty VOR section")) end = p + 1;
+        if (c.closing_zeros(p, SectionClosing::kEmptyVorSection, "the empty VOR section"))
+            end = p + SectionClosing::kEmptyVorSection;
     } else {
         while (p < section_end) {
             const int number = static_cast<int>(blocks.size() + 1);
@@ -108,7 +109,7 @@ std::optional<std::uint32_t> list_vors(Context& c, std::uint32_t start, std::uin
                                             number, image.has(block, 1) ? image.u8(block) : 0));
                 return std::nullopt;
             }
-            const WalkResult walk = walk_bands(c, {format("VOR block %d", number), start, 1}, entries, p, vor_kind());
+            const WalkResult walk = walk_bands(c, {format("VOR block %d", number), start, SectionClosing::kVorBlock}, entries, p, vor_kind());
             if (!walk.end) return std::nullopt;
             p = *walk.end;
         }
@@ -129,7 +130,7 @@ std::optional<std::uint32_t> list_ndbs(Context& c, std::uint32_t start, std::uin
     std::uint32_t p = start;
     std::vector<BandEntry> entries;
     if (!read_band_index(c, p, start, entries)) return std::nullopt;
-    return walk_bands(c, {"the NDB section", start, 2, next}, entries, p, ndb_kind()).end;
+    return walk_bands(c, {"the NDB section", start, SectionClosing::kNdbs, next}, entries, p, ndb_kind()).end;
 }
 
 // Point records may have any type byte, 0x00 included: the band index's
@@ -139,7 +140,7 @@ std::optional<std::uint32_t> list_points(Context& c, std::uint32_t start) {
     std::uint32_t p = start;
     std::vector<BandEntry> entries;
     if (!read_band_index(c, p, start, entries)) return std::nullopt;
-    return walk_bands(c, {"the point-record section", start, 2, c.image.size()}, entries, p, point_kind()).end;
+    return walk_bands(c, {"the point-record section", start, SectionClosing::kPoints, c.image.size()}, entries, p, point_kind()).end;
 }
 
 }  // namespace

@@ -9,17 +9,17 @@ namespace zeb::bgl {
 namespace {
 
 std::uint32_t read_atis(Context& c, std::uint32_t p) {
-    if (!c.need(p, kAtisFixedSize, "an ATIS record")) return 0;
-    std::uint32_t q = p + kAtisFixedSize;
+    if (!c.need(p, BglAtis::kFixedSize, "an ATIS record")) return 0;
+    std::uint32_t q = p + BglAtis::kFixedSize;
     while (c.image.has(q, 1) && c.image.u8(q) != 0) ++q;
     if (!c.need(q, 1, "the text of an ATIS record, before its NUL")) return 0;
     const std::uint32_t size = q + 1 - p;
-    c.out.record(p, kAtis, size, [&] { return atis_text(c.image, p); });
+    c.out.record(p, BglAtis::kOpcode, size, [&] { return atis_text(c.image, p, q - p - BglAtis::kFixedSize); });
     return size;
 }
 
 RecordKind atis_kind() {
-    return {"ATIS entry", "ATIS entries", [](std::uint8_t b) { return b == kAtis; }, read_atis, atis_key};
+    return {"ATIS entry", "ATIS entries", [](std::uint8_t b) { return b == BglAtis::kOpcode; }, read_atis, atis_key};
 }
 
 struct Area {
@@ -31,11 +31,11 @@ std::optional<std::uint32_t> list_geo_areas(Context& c, std::uint32_t start) {
     const Image& image = c.image;
     std::uint32_t p = start;
     std::vector<Area> areas;
-    while (image.has(p, 1) && image.u8(p) == kGeoAreaRecord) {
-        if (!c.need(p, kGeoAreaRecordSize, "a geo-area record")) return std::nullopt;
-        areas.push_back({p, image.u32(p + 3)});
-        c.out.record(p, kGeoAreaRecord, kGeoAreaRecordSize, [&] { return geo_area_text(image, p, start); });
-        p += kGeoAreaRecordSize;
+    while (image.has(p, 1) && image.u8(p) == GeoAreaTableRecord::kOpcode) {
+        if (!c.need(p, GeoAreaTableRecord::kSize, "a geo-area record")) return std::nullopt;
+        areas.push_back({p, image.field(p, GeoAreaTableRecord::kOffset)});
+        c.out.record(p, GeoAreaTableRecord::kOpcode, GeoAreaTableRecord::kSize, [&] { return geo_area_text(image, p, start); });
+        p += GeoAreaTableRecord::kSize;
     }
     c.out.count("geo area", "geo areas", static_cast<long>(areas.size()));
     if (!c.closing_zeros(p, 1, "the geo-area table")) return std::nullopt;
@@ -46,27 +46,28 @@ std::optional<std::uint32_t> list_geo_areas(Context& c, std::uint32_t start) {
             c.out.problem(areas[i].at, format("geo area %zu: its offset %u points at %llu, but its entry list starts "
                                               "at %u",
                                               i + 1, areas[i].offset, target, p));
-        while (image.has(p, 1) && image.u8(p) == kGeoEntry) {
-            if (!c.need(p, kGeoEntrySize, "a geo-area entry")) return std::nullopt;
-            c.out.record(p, kGeoEntry, kGeoEntrySize, [&] { return geo_entry_text(image, p); });
-            if (image.u16(p + 1) != kGeoEntrySize)
-                c.out.problem(p, format("geo-area entry: its size field holds %u where the converter always writes 60",
-                                        image.u16(p + 1)));
+        while (image.has(p, 1) && image.u8(p) == BglGeoAreaEntry::kOpcode) {
+            if (!c.need(p, BglGeoAreaEntry::kSize, "a geo-area entry")) return std::nullopt;
+            c.out.record(p, BglGeoAreaEntry::kOpcode, BglGeoAreaEntry::kSize, [&] { return geo_entry_text(image, p); });
+            const std::uint16_t size = image.field(p, BglGeoAreaEntry::kEntrySize);
+            if (size != BglGeoAreaEntry::kEntrySizeValue)
+                c.out.problem(p, format("geo-area entry: its size field holds %u where the converter always writes %u",
+                                        size, BglGeoAreaEntry::kEntrySizeValue));
             c.out.count("entry", "entries");
-            p += kGeoEntrySize;
+            p += BglGeoAreaEntry::kSize;
         }
         if (!c.closing_zeros(p, 1, format("the entry list of geo area %zu", i + 1))) return std::nullopt;
         ++p;
     }
-    if (!c.closing_zeros(p, 3, "the geo-area section")) return std::nullopt;
-    return p + 3;
+    if (!c.closing_zeros(p, SectionClosing::kGeoAreas, "the geo-area section")) return std::nullopt;
+    return p + SectionClosing::kGeoAreas;
 }
 
 std::optional<std::uint32_t> list_atis(Context& c, std::uint32_t start) {
     std::uint32_t p = start;
     std::vector<BandEntry> entries;
     if (!read_band_index(c, p, start, entries)) return std::nullopt;
-    return walk_bands(c, {"the ATIS section", start, 4, c.image.size()}, entries, p, atis_kind()).end;
+    return walk_bands(c, {"the ATIS section", start, SectionClosing::kAtis, c.image.size()}, entries, p, atis_kind()).end;
 }
 
 }  // namespace
@@ -89,7 +90,8 @@ void list_zeb4_sections(Context& c) {
     c.out.begin_section("ATIS section", *end);
     c.out.line("");
     c.out.line(format("ATIS section at %u, empty (header offset 74 holds 0)", *end));
-    if (c.closing_zeros(*end, 4, "the empty ATIS section")) check_section_end(c, "ATIS section", *end + 4, size, "");
+    if (c.closing_zeros(*end, SectionClosing::kAtis, "the empty ATIS section"))
+        check_section_end(c, "ATIS section", *end + SectionClosing::kAtis, size, "");
 }
 
 }  // namespace zeb::bgl
