@@ -10,6 +10,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -410,6 +411,18 @@ TEST(Transaction, AReportNobodyReadsChangesNothing) {
     }
 }
 
+TEST(Transaction, AFailureAfterTheProgressCharactersStartsALineOfItsOwn) {
+    const Large& l = large();
+    TempFolder folder;
+    const Snapshot before = installed_before(folder);
+    const testing::RunResult r = convert(folder.path(), arguments(l.feature), std::uint64_t{1} << 20);
+    EXPECT_EQ(r.status, 3);
+    const std::string end = "\b\nT-zeb1.bgl: cannot be written: File too large\n";
+    ASSERT_GE(r.output.size(), end.size());
+    EXPECT_EQ(r.output.substr(r.output.size() - end.size()), end) << r.output;
+    EXPECT_EQ(folder.snapshot(), before);
+}
+
 TEST(Transaction, SigkillAfterAnEarlierRunLeavesOnlyCompleteFilesUnderOutputNames) {
     const Large& l = large();
     const Snapshot outputs = complete_outputs(l.feature);
@@ -431,6 +444,46 @@ TEST(Transaction, SigkillAfterAnEarlierRunLeavesOnlyCompleteFilesUnderOutputName
         // A killed run cannot clean up: its temporaries go before the next.
         for (const auto& entry : folder.snapshot()) {
             if (entry.first.rfind("$zeb", 0) == 0) ::unlink(folder.file(entry.first).c_str());
+        }
+    }
+}
+
+// Waits until the file holds text, for at most ten seconds.
+std::string wait_for_text(const TempFolder& folder, const std::string& name) {
+    for (int i = 0; i < 1000; ++i) {
+        const std::string text = read_all(folder, name);
+        if (!text.empty()) return text;
+        ::usleep(10000);
+    }
+    return {};
+}
+
+TEST(Transaction, ASecondRunSaysItWaitsForTheFolderAndCanBeStoppedMeanwhile) {
+    const FeaturePackage feature = full_feature();
+    const Snapshot outputs = complete_outputs(feature);
+    for (bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped while waiting" : "waiting");
+        TempFolder folder, logs;
+        set_up(folder, feature);
+        const Snapshot before = folder.snapshot();
+        // Another run holds the folder.
+        const int held = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        const int log = ::open(logs.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const pid_t pid = start(folder.path(), arguments(feature), log);
+        ::close(log);
+        EXPECT_EQ(wait_for_text(logs, "err"),
+                  "zeb2bgl: another run is installing in this folder; waiting for it to end\n");
+        EXPECT_EQ(folder.snapshot(), before);
+        if (stop) ::kill(pid, SIGTERM);
+        ::close(held);
+        const int status = wait_for(pid);
+        if (stop) {
+            EXPECT_EQ(status, 128 + SIGTERM);
+            EXPECT_EQ(folder.snapshot(), before);
+        } else {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(folder.snapshot(), completed(before, outputs));
         }
     }
 }
