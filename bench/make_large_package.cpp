@@ -27,8 +27,8 @@ Package large_package() {
         a.runways[0].length = 5000;
         a.runways[0].width = 150;
     }
-    p.lowest_frequency = 10800;
-    p.highest_frequency = 11795;
+    p.vor_frequencies.lowest = 10800;
+    p.vor_frequencies.highest = 11795;
     p.vors.resize(32767);
     for (std::size_t i = 0; i < p.vors.size(); ++i) {
         Vor& v = p.vors[i];

@@ -11,7 +11,7 @@ std::int32_t beacon_angle(double latitude) { return angle24_from_degrees(latitud
 Runway runway(std::int16_t length, std::int16_t width, std::int16_t d1, std::int16_t d2) {
     Runway r;
     r.latitude = metres_from_degrees(37.61);
-    r.position = metres_from_degrees(-122.36);
+    r.longitude = metres_from_degrees(-122.36);
     r.feet = 13;
     r.field10 = 280;
     r.length = length;
@@ -30,15 +30,22 @@ Airport airport(const char* ident, double latitude, std::vector<Runway> runways 
     Airport a;
     a.ident = ident;
     a.latitude = metres_from_degrees(latitude);
-    a.position = metres_from_degrees(-122.4);
-    a.airport_byte = 1;
+    a.longitude = metres_from_degrees(-122.4);
+    a.range = 1;
     a.runways = std::move(runways);
     return a;
 }
 
+// A beacon's identifier and name as one text: five characters, then the name.
+template <typename Beacon>
+void name_beacon(Beacon& b, const std::string& text) {
+    b.ident = text.substr(0, 5);
+    b.name = text.size() > 5 ? text.substr(5) : "";
+}
+
 Vor vor(const char* ident, double latitude, std::int16_t frequency, bool long_record, std::uint32_t h = 0) {
     Vor v;
-    v.ident = ident;
+    name_beacon(v, ident);
     v.latitude = beacon_angle(latitude);
     v.frequency = frequency;
     v.shape = long_record ? 1 : 0;
@@ -49,16 +56,17 @@ Vor vor(const char* ident, double latitude, std::int16_t frequency, bool long_re
 
 Ndb ndb(const char* ident, double latitude) {
     Ndb n;
-    n.ident = ident;
+    name_beacon(n, ident);
     n.latitude = beacon_angle(latitude);
-    n.bytes0 = {1, 2, 3};
+    n.frequency = 0x0201;
+    n.frequency_ext = 3;
     return n;
 }
 
 Point point(std::uint8_t type, double latitude) {
     Point p;
     p.type = type;
-    p.spare = 0xEE;
+    p.byte1 = 0xEE;
     p.latitude = angle24_from_degrees(latitude);
     return p;
 }
@@ -81,10 +89,11 @@ GeoArea geo_area(std::uint16_t field0, int entries) {
     GeoArea g;
     g.field0 = field0;
     g.offset = 0xDEADBEEF;  // replaced by the converter
-    g.bytes6.fill(0x5A);
+    g.name.fill(0x5A);
     for (int i = 0; i < entries; ++i) {
-        std::array<std::uint8_t, 59> e{};
-        e.fill(static_cast<std::uint8_t>(0x10 + i));
+        GeoEntry e;
+        e.field0 = static_cast<std::uint16_t>(0x0101 * (0x10 + i));
+        e.data.fill(static_cast<std::uint8_t>(0x10 + i));
         g.entries.push_back(e);
     }
     return g;
@@ -100,9 +109,8 @@ Atis atis(double latitude, std::array<std::uint8_t, 4> codes, std::string text) 
 
 Package bounded() {
     Package p;
-    p.bounds = {static_cast<std::uint32_t>(metres_from_degrees(38.2)), static_cast<std::uint32_t>(metres_from_degrees(37.2)),
-                static_cast<std::uint32_t>(metres_from_degrees(-121.8)),
-                static_cast<std::uint32_t>(metres_from_degrees(-122.9))};
+    p.bounds = {metres_from_degrees(38.2), metres_from_degrees(37.2), metres_from_degrees(-121.8),
+                metres_from_degrees(-122.9)};
     return p;
 }
 
@@ -124,8 +132,8 @@ std::vector<FeaturePackage> feature_packages() {
         Package p = bounded();
         p.airports = {airport("KSFO ", 37.6, {runway(11870, 200, 0, 0)}), airport("KOAK ", 37.7)};
         p.airports[1].runway_count = -5;
-        p.lowest_frequency = 11370;
-        p.highest_frequency = 11580;
+        p.vor_frequencies.lowest = 11370;
+        p.vor_frequencies.highest = 11580;
         p.vors = {vor("SFO  SAN FRANCISCO", 37.6, 11580, true), vor("PYE  POINT REYES", 38.1, 11370, false)};
         p.ndbs = {ndb("HWD  HAYWARD", 37.66), ndb("SJ   SAN JOSE", 37.34)};
         p.objects = {object("KOAK", 37.71, -122.23, 37.72, -122.21), object("KSFO", 37.61, -122.39, 37.62, -122.37)};
@@ -134,8 +142,8 @@ std::vector<FeaturePackage> feature_packages() {
     }
     {  // frequency blocks 11000, 11300, 11000; long and short records; the threshold; a channel off the table
         Package p = bounded();
-        p.lowest_frequency = 11000;
-        p.highest_frequency = 11300;
+        p.vor_frequencies.lowest = 11000;
+        p.vor_frequencies.highest = 11300;
         p.vors = {vor("AAA", 37.0, 11000, true, 4500000), vor("BBB", 39.0, 11000, false),
                   vor("CCC", 37.0, 11300, true, 0),      vor("DDD", 37.0, 11000, true, 2647058),
                   vor("EEE", 20.0, 11700, false)};
@@ -191,8 +199,8 @@ std::vector<FeaturePackage> feature_packages() {
         Package p = bounded();
         p.airports = {airport("KSFO ", 37.6, {runway(11870, 200, 0, 0), runway(8650, 200, 0, 0)}),
                       airport("KOAK ", 37.7, {runway(10520, 150, 0, 0)})};
-        p.lowest_frequency = 11370;
-        p.highest_frequency = 11680;
+        p.vor_frequencies.lowest = 11370;
+        p.vor_frequencies.highest = 11680;
         p.vors = {vor("PYE", 38.08, 11370, true, 100), vor("SJC", 37.37, 11410, false),
                   vor("OAK", 37.73, 11680, true, 9000000)};
         p.ndbs = {ndb("HWD", 37.66), ndb("SJ", 37.34)};

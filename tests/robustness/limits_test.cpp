@@ -210,39 +210,39 @@ std::vector<LimitCase> format_limits() {
     }
     {
         LimitCase c{"channels_0_to_199", {}, 0, "", {}, ""};
-        c.package.lowest_frequency = 10800;
-        c.package.highest_frequency = 11795;
+        c.package.vor_frequencies.lowest = 10800;
+        c.package.vor_frequencies.highest = 11795;
         c.sizes["F-zeb3.bgl"] = kHeader + 5 * 200 + 1;
         cases.push_back(c);
     }
     {
         LimitCase c{"lowest_10796_is_channel_0", {}, 0, "", {}, ""};
-        c.package.lowest_frequency = c.package.highest_frequency = 10796;  // -4 / 5 truncates to 0
+        c.package.vor_frequencies.lowest = c.package.vor_frequencies.highest = 10796;  // -4 / 5 truncates to 0
         c.sizes["F-zeb3.bgl"] = kEmptyZeb3;
         cases.push_back(c);
     }
     {
         pkg::Package p;
-        p.highest_frequency = 11800;
+        p.vor_frequencies.highest = 11800;
         cases.push_back(refused("highest_channel_200", p,
                                 "VOR section, highest frequency: its highest frequency 11800 lies outside 108.00 to 117.95 MHz"));
     }
     {
         pkg::Package p;
-        p.lowest_frequency = 10795;
+        p.vor_frequencies.lowest = 10795;
         cases.push_back(refused("lowest_channel_minus_1", p,
                                 "VOR section, lowest frequency: its lowest frequency 10795 lies outside 108.00 to 117.95 MHz"));
     }
     {
         pkg::Package p;
-        p.lowest_frequency = 11000;
-        p.highest_frequency = 10900;
+        p.vor_frequencies.lowest = 11000;
+        p.vor_frequencies.highest = 10900;
         cases.push_back(refused("lowest_above_highest", p,
                                 "VOR section, highest frequency: its lowest frequency 11000 lies above its highest frequency 10900"));
     }
     {
         pkg::Package p;
-        p.highest_frequency = 11795;
+        p.vor_frequencies.highest = 11795;
         p.vors = {short_vor(10800), short_vor(11800)};
         cases.push_back(refused("vor_channel_200", p, "VOR section, record 2: its frequency 11800 lies outside 108.00 to 117.95 MHz"));
     }

@@ -20,8 +20,8 @@ pkg::Package two_bands_everywhere() {
     north.latitude = kMetreNorth;
     south.ident = "SSSS ";
     p.airports = {north, south};  // 147 and, after a terminator, 172
-    p.lowest_frequency = 11000;
-    p.highest_frequency = 11300;
+    p.vor_frequencies.lowest = 11000;
+    p.vor_frequencies.highest = 11300;
     pkg::Vor v1, v2, v3;
     v1.frequency = v2.frequency = 11000;
     v1.latitude = kNorth;

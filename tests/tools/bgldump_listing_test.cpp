@@ -67,15 +67,16 @@ TEST(BgldumpListing, AirportWithTwoRunways) {
 
 pkg::Vor short_vor(std::int16_t frequency) {
     pkg::Vor v;
-    v.ident = "SFO  SAN FRANCISCO";
+    v.ident = "SFO  ";
+    v.name = "SAN FRANCISCO";
     v.frequency = frequency;
     return v;
 }
 
 TEST(BgldumpListing, FrequencyTableLeadsToEachChannelsFirstBlock) {
     pkg::Package p;
-    p.lowest_frequency = 11000;
-    p.highest_frequency = 11300;
+    p.vor_frequencies.lowest = 11000;
+    p.vor_frequencies.highest = 11300;
     p.vors = {short_vor(11000), short_vor(11000), short_vor(11300), short_vor(11000)};
     const ConvertedFiles f = convert(p);
     // 61 table entries end at 433; each block is its band index (10 bytes),
@@ -94,17 +95,21 @@ TEST(BgldumpListing, FrequencyTableLeadsToEachChannelsFirstBlock) {
 
 TEST(BgldumpListing, LongVorNdbAndPointRecords) {
     pkg::Package p;
-    p.lowest_frequency = p.highest_frequency = 11300;
+    p.vor_frequencies.lowest = p.vor_frequencies.highest = 11300;
     pkg::Vor v = short_vor(11300);
     v.shape = 1;
     v.latitude = 2250000;
     v.h = 4500000;  // halved by the threshold test: 2250000 / 4500000 < 0.85
     p.vors = {v};
     pkg::Ndb n;
-    n.bytes0 = {0x69, 0x02, 0x15};  // BCD 269 kHz; 1000 kHz and 500 Hz from the extension
+    n.frequency = 0x0269;  // BCD 269 kHz; 1000 kHz and 500 Hz from the extension
+    n.frequency_ext = 0x15;
     n.latitude = 2250000;
-    n.bytes6 = {0x00, 0x00, 0xE0, 0x10, 0x00, 80};  // longitude -2097152 (-45 degrees), 16 m, range 80
-    n.ident = "HWD  HAYWARD";
+    n.longitude = -2097152;  // -45 degrees
+    n.altitude = 16;
+    n.range = 80;
+    n.ident = "HWD  ";
+    n.name = "HAYWARD";
     p.ndbs = {n};
     pkg::Point zero, other;
     zero.type = 0x00;

@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 
+#include "converter/records/record_codec.hpp"
 #include "tests/robustness/feature_packages.hpp"
 #include "tools/zebtext/package_text.hpp"
 #include "tools/zebtext/text_reader.hpp"
@@ -93,21 +94,21 @@ public:
 
     pkg::Package package() {
         pkg::Package p;
-        for (auto& b : p.bounds) b = any<std::uint32_t>();
+        p.bounds = decode_record<AreaBounds>(bytes<AreaBounds::kSize>());
         for (std::uint32_t i = below(4); i > 0; --i) {
             pkg::Airport a;
             a.ident = field(6);
             a.latitude = any<std::int32_t>();
-            a.position = any<std::int32_t>();
-            a.airport_byte = any<std::uint8_t>();
-            a.spare15 = any<std::uint8_t>();
+            a.longitude = any<std::int32_t>();
+            a.range = any<std::uint8_t>();
+            a.byte15 = any<std::uint8_t>();
             for (std::uint32_t k = below(3); k > 0; --k) {
                 pkg::Runway r;
                 r.latitude = any<std::int32_t>();
                 r.feet = any<std::int16_t>();
                 r.length = any<std::int16_t>();
                 r.width = any<std::int16_t>();
-                r.spare21 = any<std::uint8_t>();
+                r.byte21 = any<std::uint8_t>();
                 r.e1 = any<std::uint16_t>();
                 r.d2 = any<std::int16_t>();
                 a.runways.push_back(r);
@@ -116,15 +117,17 @@ public:
             p.airports.push_back(a);
         }
         p.airport_count = count(p.airports);
-        p.lowest_frequency = any<std::int16_t>();
-        p.highest_frequency = any<std::int16_t>();
+        p.vor_frequencies.lowest = any<std::int16_t>();
+        p.vor_frequencies.highest = any<std::int16_t>();
         for (std::uint32_t i = below(4); i > 0; --i) {
             pkg::Vor v;
             v.byte0 = any<std::uint8_t>();
             v.field1 = any<std::uint16_t>();
             v.latitude = i24();
-            v.bytes7 = bytes<7>();
-            v.ident = field(29);
+            v.longitude = i24();
+            v.bytes10 = bytes<4>();
+            v.ident = field(5);
+            v.name = field(24);
             v.h = below(1u << 24);
             v.bytes46 = bytes<7>();
             v.frequency = any<std::int16_t>();
@@ -134,17 +137,21 @@ public:
         p.vor_count = count(p.vors);
         for (std::uint32_t i = below(4); i > 0; --i) {
             pkg::Ndb n;
-            n.bytes0 = bytes<3>();
+            n.frequency = any<std::uint16_t>();
+            n.frequency_ext = any<std::uint8_t>();
             n.latitude = i24();
-            n.bytes6 = bytes<6>();
-            n.ident = field(29);
+            n.longitude = i24();
+            n.altitude = any<std::int16_t>();
+            n.range = any<std::uint8_t>();
+            n.ident = field(5);
+            n.name = field(24);
             p.ndbs.push_back(n);
         }
         p.ndb_count = count(p.ndbs);
         for (std::uint32_t i = below(4); i > 0; --i) {
             pkg::Point t;
             t.type = any<std::uint8_t>();
-            t.spare = any<std::uint8_t>();
+            t.byte1 = any<std::uint8_t>();
             t.latitude = i24();
             t.body4 = bytes<6>();
             p.points.push_back(t);
@@ -166,8 +173,9 @@ public:
             pkg::GeoArea g;
             g.field0 = any<std::uint16_t>();
             g.offset = any<std::uint32_t>();
-            g.bytes6 = bytes<25>();
-            for (std::uint32_t k = below(3); k > 0; --k) g.entries.push_back(bytes<59>());
+            g.name = bytes<25>();
+            for (std::uint32_t k = below(3); k > 0; --k)
+                g.entries.push_back(decode_record<GeoAreaEntry>(bytes<GeoAreaEntry::kSize>()));
             g.entry_count = count(g.entries);
             p.geo_areas.push_back(g);
         }

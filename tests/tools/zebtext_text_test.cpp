@@ -75,22 +75,23 @@ TEST(ZebtextText, ADamagedPackageKeepsItsLastBytesAsTheTail) {
 // Text fixtures: what a test writes by hand gives the package writer's package.
 TEST(ZebtextText, HandWrittenTextGivesThePackageWritersPackage) {
     pkg::Package p;
-    p.bounds = {4500000, 0, 0xC0000000u, 0};
+    p.bounds = {4500000, 0, -1073741824, 0};
     pkg::Airport a;
     a.ident = "KSFO ";
     a.latitude = 4500000;      // 40.4929137 degrees
-    a.position = -1073741824;  // -90 degrees
+    a.longitude = -1073741824;  // -90 degrees
     pkg::Runway r;
     r.length = 2000;
     a.runways = {r};
     a.runway_count = 3;  // a count the records do not fill
     p.airports = {a};
-    p.lowest_frequency = 11370;
-    p.highest_frequency = 11680;
+    p.vor_frequencies.lowest = 11370;
+    p.vor_frequencies.highest = 11680;
     pkg::Vor v;
     v.latitude = 2250000;           // 40.4929125 degrees
-    v.bytes7 = {0x00, 0x00, 0xE0};  // longitude -45 degrees
-    v.ident = std::string("SFO  ") + "SAN FRANCISCO";
+    v.longitude = -2097152;  // -45 degrees
+    v.ident = "SFO  ";
+    v.name = "SAN FRANCISCO";
     v.frequency = 11580;
     p.vors = {v};
     p.ndb_count = -1;

@@ -21,6 +21,7 @@ public:
     std::uint8_t byte() { return static_cast<std::uint8_t>(next()); }
     std::uint16_t word() { return static_cast<std::uint16_t>(next()); }
     std::int16_t i16(int lo, int hi) { return static_cast<std::int16_t>(between(lo, hi)); }
+    std::int32_t i24() { return between(-8388608, 8388607); }
     double fraction() { return static_cast<double>(next() >> 11) / 9007199254740992.0; }
 
     template <std::size_t N>
@@ -51,20 +52,20 @@ std::int32_t beacon_angle(double latitude) { return angle24_from_degrees(latitud
 Runway random_runway(Draw& d) {
     Runway r;
     r.latitude = metres_from_degrees(d.latitude());
-    r.position = static_cast<std::int32_t>(d.next());
+    r.longitude = static_cast<std::int32_t>(d.next());
     r.feet = d.i16(-32768, 32767);
     r.field10 = d.word();
     r.length = d.i16(-32768, 32767);
     r.width = d.i16(-32768, 32767);
     r.byte16 = d.byte();
-    r.spare17 = d.byte();
+    r.byte17 = d.byte();
     r.field18 = d.word();
     r.byte20 = d.byte();
-    r.spare21 = d.byte();
+    r.byte21 = d.byte();
     r.a1 = d.byte();
-    r.spare23 = d.byte();
+    r.byte23 = d.byte();
     r.a2 = d.byte();
-    r.spare25 = d.byte();
+    r.byte25 = d.byte();
     r.e1 = d.one_in(3) ? 0 : d.word();
     r.e2 = d.one_in(3) ? 0 : d.word();
     r.d1 = d.i16(-32768, 32767);
@@ -76,9 +77,9 @@ Airport random_airport(Draw& d) {
     Airport a;
     a.ident = d.ident(4) + " ";
     a.latitude = metres_from_degrees(d.latitude());
-    a.position = static_cast<std::int32_t>(d.next());
-    a.airport_byte = d.byte();
-    a.spare15 = d.byte();
+    a.longitude = static_cast<std::int32_t>(d.next());
+    a.range = d.byte();
+    a.byte15 = d.byte();
     a.runways.resize(static_cast<std::size_t>(d.below(4)));
     for (Runway& r : a.runways) r = random_runway(d);
     return a;
@@ -95,8 +96,8 @@ void random_vors(Draw& d, Package& p, const RandomShape& shape) {
         low = d.between(-300, 400);
         high = d.between(-300, 400);
     }
-    p.lowest_frequency = frequency_of_channel(low);
-    p.highest_frequency = frequency_of_channel(high);
+    p.vor_frequencies.lowest = frequency_of_channel(low);
+    p.vor_frequencies.highest = frequency_of_channel(high);
     int channels[3];
     for (int& c : channels) {
         c = low <= high && !d.one_in(4) ? d.between(low, high) : d.below(200);
@@ -108,8 +109,10 @@ void random_vors(Draw& d, Package& p, const RandomShape& shape) {
         v.field1 = d.word();
         v.byte3 = d.byte();
         v.latitude = beacon_angle(d.latitude());
-        v.bytes7 = d.bytes<7>();
-        v.ident = d.ident(3) + "  " + d.ident(d.below(20));
+        v.longitude = d.i24();
+        v.bytes10 = d.bytes<4>();
+        v.ident = d.ident(3) + "  ";
+        v.name = d.ident(d.below(20));
         v.h = d.one_in(5) ? 0 : static_cast<std::uint32_t>(d.next() & 0xFFFFFF);
         v.bytes46 = d.bytes<7>();
         v.frequency = frequency_of_channel(channels[d.below(3)]);
@@ -121,7 +124,7 @@ Point random_point(Draw& d) {
     static constexpr std::uint8_t kLikely[] = {0x00, 0x00, 0x15, 0x04, 0x05, 0x01};
     Point t;
     t.type = d.one_in(2) ? kLikely[d.below(6)] : d.byte();
-    t.spare = d.byte();
+    t.byte1 = d.byte();
     t.body0 = d.one_in(3) ? 0 : d.byte();
     t.latitude = angle24_from_degrees(d.latitude());
     t.body4 = d.bytes<6>();
@@ -149,9 +152,12 @@ GeoArea random_geo_area(Draw& d) {
     GeoArea g;
     g.field0 = d.word();
     g.offset = static_cast<std::uint32_t>(d.next());
-    g.bytes6 = d.bytes<25>();
+    g.name = d.bytes<25>();
     g.entries.resize(static_cast<std::size_t>(d.below(4)));
-    for (auto& e : g.entries) e = d.bytes<59>();
+    for (GeoEntry& e : g.entries) {
+        e.field0 = d.word();
+        e.data = d.bytes<57>();
+    }
     return g;
 }
 
@@ -173,7 +179,8 @@ Atis random_atis(Draw& d) {
 Package random_package(std::uint64_t seed, const RandomShape& shape) {
     Draw d(seed);
     Package p;
-    for (std::uint32_t& b : p.bounds) b = static_cast<std::uint32_t>(d.next());
+    for (std::int32_t* b : {&p.bounds.north, &p.bounds.south, &p.bounds.east, &p.bounds.west})
+        *b = static_cast<std::int32_t>(d.next());
     const auto count = [&] { return static_cast<std::size_t>(d.below(shape.most_records + 1)); };
 
     p.airports.resize(count());
@@ -181,10 +188,14 @@ Package random_package(std::uint64_t seed, const RandomShape& shape) {
     random_vors(d, p, shape);
     p.ndbs.resize(count());
     for (Ndb& n : p.ndbs) {
-        n.bytes0 = d.bytes<3>();
+        n.frequency = d.word();
+        n.frequency_ext = d.byte();
         n.latitude = beacon_angle(d.latitude());
-        n.bytes6 = d.bytes<6>();
-        n.ident = d.ident(3) + "  " + d.ident(d.below(20));
+        n.longitude = d.i24();
+        n.altitude = d.i16(-32768, 32767);
+        n.range = d.byte();
+        n.ident = d.ident(3) + "  ";
+        n.name = d.ident(d.below(20));
     }
     p.points.resize(count() * 2);
     for (Point& t : p.points) t = random_point(d);

@@ -10,17 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "converter/records/field.hpp"
 #include "platform/bytes.hpp"
 
 namespace zeb::text {
 
-// How a record stores a latitude or a longitude.
-enum class Angle {
-    metre_latitude,   // signed 32-bit, 111130.555... units per degree
-    beacon_latitude,  // signed 24-bit angle, the beacons' latitude (2-metre units)
-    longitude32,      // signed 32-bit pseudo-degrees, 2^32 units to 360 degrees
-    longitude24,      // signed 24-bit pseudo-degrees, 2^24 units to 360 degrees
-};
+using zeb::Angle;  // how a record stores a latitude or a longitude
 
 double angle_degrees(Angle angle, std::int32_t value);
 // The value nearest to the degrees, wrapped to the field's width for the

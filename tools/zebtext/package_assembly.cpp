@@ -12,11 +12,6 @@ constexpr std::array<const char*, 17> kPartNames = {
     "objects", "geo_area_count", "geo_areas",     "atis_count",  "atis",
 };
 
-template <typename Count, typename Seq>
-std::int16_t count_of(const std::optional<Count>& given, const Seq& records) {
-    return given ? static_cast<std::int16_t>(*given) : static_cast<std::int16_t>(records.size());
-}
-
 }  // namespace
 
 const char* part_name(Part part) { return kPartNames[static_cast<std::size_t>(part)]; }
@@ -41,36 +36,35 @@ Bytes assemble(const PackageText& text) {
     };
 
     if (stops_after(Part::start)) return out;
-    for (std::uint32_t bound : p.bounds) append_u32le(out, bound);
+    append_bytes(out, pkg::bounds_bytes(p.bounds));
     if (stops_after(Part::bounds)) return out;
-    append_i16le(out, count_of(p.airport_count, p.airports));
+    append_i16le(out, pkg::count_of(p.airport_count, p.airports));
     if (stops_after(Part::airport_count)) return out;
     records(p.airports, pkg::airport_bytes);
     if (stops_after(Part::airports)) return out;
-    append_i16le(out, count_of(p.vor_count, p.vors));
+    append_i16le(out, pkg::count_of(p.vor_count, p.vors));
     if (stops_after(Part::vor_count)) return out;
-    append_i16le(out, p.lowest_frequency);
-    append_i16le(out, p.highest_frequency);
+    append_bytes(out, pkg::vor_frequencies_bytes(p.vor_frequencies));
     if (stops_after(Part::vor_frequencies)) return out;
     records(p.vors, pkg::vor_bytes);
     if (stops_after(Part::vors)) return out;
-    append_i16le(out, count_of(p.ndb_count, p.ndbs));
+    append_i16le(out, pkg::count_of(p.ndb_count, p.ndbs));
     if (stops_after(Part::ndb_count)) return out;
     records(p.ndbs, pkg::ndb_bytes);
     if (stops_after(Part::ndbs)) return out;
-    append_i16le(out, count_of(p.point_count, p.points));
+    append_i16le(out, pkg::count_of(p.point_count, p.points));
     if (stops_after(Part::point_count)) return out;
     records(p.points, pkg::point_bytes);
     if (stops_after(Part::points)) return out;
-    append_i16le(out, count_of(p.object_count, p.objects));
+    append_i16le(out, pkg::count_of(p.object_count, p.objects));
     if (stops_after(Part::object_count)) return out;
     records(p.objects, pkg::object_bytes);
     if (stops_after(Part::objects)) return out;
-    append_i16le(out, count_of(p.geo_area_count, p.geo_areas));
+    append_i16le(out, pkg::count_of(p.geo_area_count, p.geo_areas));
     if (stops_after(Part::geo_area_count)) return out;
     records(p.geo_areas, pkg::geo_area_bytes);
     if (stops_after(Part::geo_areas)) return out;
-    append_i16le(out, count_of(p.atis_count, p.atis));
+    append_i16le(out, pkg::count_of(p.atis_count, p.atis));
     if (stops_after(Part::atis_count)) return out;
     records(p.atis, pkg::atis_bytes);
     stops_after(Part::atis);

@@ -27,7 +27,7 @@ constexpr double kFarthestRunwayKm = 20.0;
 constexpr double kDegreesLikeInteger = 180.0;
 
 constexpr std::size_t kAirportIdentWidth = ExclusionList::kIdentifierLength;
-constexpr std::size_t kObjectIdentWidth = 4;
+constexpr std::size_t kObjectIdentWidth = SceneryObject::kIdent.width;
 
 std::string deg(double d) { return format("%.6g°", d); }
 
@@ -164,17 +164,17 @@ void PackageLint::inside_bounds(const TableSpots& spots, const std::string& reco
                 deg(east).c_str()));
 }
 
-void PackageLint::bounds(const BoundsFields& b, const TableSpots* spots) {
+void PackageLint::bounds(const AreaBounds& b, const TableSpots* spots) {
     if (!spots) {
         warn(1, "[bounds]", "",
              "missing: the package's area bounds are then all 0, an area of no size at 0° north, 0° east");
         return;
     }
     const std::string record = "[bounds]";
-    latitude(*spots, record, "north", Angle::metre_latitude, b.north);
-    latitude(*spots, record, "south", Angle::metre_latitude, b.south);
-    longitude(*spots, record, "east", Angle::longitude32, b.east);
-    longitude(*spots, record, "west", Angle::longitude32, b.west);
+    latitude(*spots, record, AreaBounds::kNorth.name, Angle::metre_latitude, b.north);
+    latitude(*spots, record, AreaBounds::kSouth.name, Angle::metre_latitude, b.south);
+    longitude(*spots, record, AreaBounds::kEast.name, Angle::longitude32, b.east);
+    longitude(*spots, record, AreaBounds::kWest.name, Angle::longitude32, b.west);
     if (b.north < b.south)
         warn(spots->line(), record, "",
              format("north (%s) lies south of south (%s): the two are swapped",
@@ -183,13 +183,15 @@ void PackageLint::bounds(const BoundsFields& b, const TableSpots* spots) {
     bounds_ = b;
 }
 
-void PackageLint::vor_frequencies(std::int16_t lowest, std::int16_t highest, const TableSpots* spots) {
+void PackageLint::vor_frequencies(const VorFrequencies& frequencies, const TableSpots* spots) {
+    const std::int16_t lowest = frequencies.lowest, highest = frequencies.highest;
     frequencies_given_ = spots != nullptr;
     lowest_ = lowest;
     highest_ = highest;
     if (!spots) return;
     const std::string record = "[vor_frequencies]";
-    for (const auto& [name, f] : {std::pair{"lowest", lowest}, std::pair{"highest", highest}}) {
+    for (const auto& [name, f] :
+         {std::pair{VorFrequencies::kLowest.name, lowest}, std::pair{VorFrequencies::kHighest.name, highest}}) {
         const std::int16_t channel = frequency_channel(f);
         if (channel < 0 || channel >= FrequencyTable::kChannels)
             warn_at(*spots, record, name,
@@ -206,14 +208,15 @@ void PackageLint::vor_frequencies(std::int16_t lowest, std::int16_t highest, con
 void PackageLint::count(const char* name, std::int16_t count, unsigned line) { counts_[name] = {count, line}; }
 
 void PackageLint::airport(const std::string& record, const pkg::Airport& a, const TableSpots& spots) {
-    identifier(spots, record, "ident", a.ident, 'a');
+    using A = AirportRecord;
+    identifier(spots, record, A::kIdent.name, a.ident, 'a');
     record_start_ = warnings_.size();
-    latitude(spots, record, "latitude", Angle::metre_latitude, a.latitude);
-    longitude(spots, record, "longitude", Angle::longitude32, a.position);
+    latitude(spots, record, A::kLatitude.name, Angle::metre_latitude, a.latitude);
+    longitude(spots, record, A::kLongitude.name, Angle::longitude32, a.longitude);
     inside_bounds(spots, record, angle_degrees(Angle::metre_latitude, a.latitude),
-                  angle_degrees(Angle::longitude32, a.position));
+                  angle_degrees(Angle::longitude32, a.longitude));
     if (a.runway_count && *a.runway_count != static_cast<std::int64_t>(a.runways.size()))
-        warn_at(spots, record, "runway_count",
+        warn_at(spots, record, A::kRunwayCount.name,
                 format("%d runways are given but %zu follow: the converter reads %d runway records, so the rest of "
                        "the package is read out of step",
                        *a.runway_count, a.runways.size(), std::max<int>(*a.runway_count, 0)));
@@ -221,56 +224,59 @@ void PackageLint::airport(const std::string& record, const pkg::Airport& a, cons
 
 void PackageLint::runway(const std::string& record, const pkg::Airport& a, const pkg::Runway& r,
                          const TableSpots& spots) {
-    latitude(spots, record, "latitude", Angle::metre_latitude, r.latitude);
-    longitude(spots, record, "longitude", Angle::longitude32, r.position);
+    using R = RunwayRecord;
+    latitude(spots, record, R::kLatitude.name, Angle::metre_latitude, r.latitude);
+    longitude(spots, record, R::kLongitude.name, Angle::longitude32, r.longitude);
     const double km = km_between(angle_degrees(Angle::metre_latitude, a.latitude),
-                                 angle_degrees(Angle::longitude32, a.position),
+                                 angle_degrees(Angle::longitude32, a.longitude),
                                  angle_degrees(Angle::metre_latitude, r.latitude),
-                                 angle_degrees(Angle::longitude32, r.position));
+                                 angle_degrees(Angle::longitude32, r.longitude));
     if (km > kFarthestRunwayKm)
         warn(spots.line(), record, "",
              format("the runway lies %.0f km from its airport: its latitude or longitude is likely missing or "
                     "mistyped",
                     km));
     if (r.length < kShortestRunway || r.length > kLongestRunway)
-        warn_at(spots, record, "length",
+        warn_at(spots, record, R::kLength.name,
                 format("%d ft: real runways are %d to %d ft long (the length is in feet)", r.length, kShortestRunway,
                        kLongestRunway));
     if (r.width < kNarrowestRunway || r.width > kWidestRunway)
-        warn_at(spots, record, "width",
+        warn_at(spots, record, R::kWidth.name,
                 format("%d ft: real runways are %d to %d ft wide (the width is in feet)", r.width, kNarrowestRunway,
                        kWidestRunway));
     else if (r.width > r.length && r.length > 0)
-        warn_at(spots, record, "width",
+        warn_at(spots, record, R::kWidth.name,
                 format("%d ft is more than the length, %d ft: the two look swapped", r.width, r.length));
     if (r.feet < kLowestElevation || r.feet > kHighestElevation)
-        warn_at(spots, record, "feet",
+        warn_at(spots, record, R::kFeet.name,
                 format("an elevation of %d ft: real runways lie between %d and %d ft (the field is the elevation "
                        "in feet)",
                        r.feet, kLowestElevation, kHighestElevation));
     if (r.d1 < 0 || r.d2 < 0)
-        warn_at(spots, record, r.d1 < 0 ? "d1" : "d2",
+        warn_at(spots, record, r.d1 < 0 ? R::kD1.name : R::kD2.name,
                 format("a displaced threshold of %d ft: it must not be negative", r.d1 < 0 ? r.d1 : r.d2));
     else if (r.length > 0 && r.d1 + r.d2 >= r.length)
-        warn_at(spots, record, "d2",
+        warn_at(spots, record, R::kD2.name,
                 format("the displaced thresholds d1 + d2 (%d ft) leave nothing of the %d ft runway", r.d1 + r.d2,
                        r.length));
 }
 
-void PackageLint::vor(const std::string& record, const VorFields& v, const TableSpots& spots) {
+void PackageLint::vor(const std::string& record, const VorRecord& v, const TableSpots& spots) {
+    using V = VorRecord;
     if (first_vor_line_ == 0) first_vor_line_ = spots.line();
-    identifier(spots, record, "ident", v.ident, 'v');
+    identifier(spots, record, V::kIdent.name, v.ident, 'v');
     record_start_ = warnings_.size();
-    latitude(spots, record, "latitude", Angle::beacon_latitude, v.latitude);
-    longitude(spots, record, "longitude", Angle::longitude24, v.longitude);
+    latitude(spots, record, V::kLatitude.name, Angle::beacon_latitude, v.latitude);
+    longitude(spots, record, V::kLongitude.name, Angle::longitude24, v.longitude);
     inside_bounds(spots, record, angle_degrees(Angle::beacon_latitude, v.latitude),
                   angle_degrees(Angle::longitude24, v.longitude));
 
     const std::int16_t f = v.frequency;
     const std::int16_t channel = frequency_channel(f);
-    const Spot spot = spots.field("frequency");
+    const char* const frequency = V::kFrequency.name;
+    const Spot spot = spots.field(frequency);
     if (channel < 0 || channel >= FrequencyTable::kChannels) {
-        warn_at(spots, record, "frequency",
+        warn_at(spots, record, frequency,
                 format("%s lies outside the VOR band of 108.00 to 117.95 MHz%s: zeb2bgl refuses the package unless remove.lst leaves this VOR out",
                        megahertz(f).c_str(),
                        spot.written == Written::integer ? " (an integer here is hundredths of a megahertz; write "
@@ -278,19 +284,19 @@ void PackageLint::vor(const std::string& record, const VorFields& v, const Table
                                                         : ""));
     } else {
         if (frequencies_given_ && (channel < frequency_channel(lowest_) || channel > frequency_channel(highest_)))
-            warn_at(spots, record, "frequency",
+            warn_at(spots, record, frequency,
                     format("%s lies outside [vor_frequencies] (%s to %s), so the frequency table cannot lead to "
                            "this VOR and the simulator never finds it",
                            megahertz(f).c_str(), megahertz(lowest_).c_str(), megahertz(highest_).c_str()));
         if ((f - 10800) % 5 != 0)
-            warn_at(spots, record, "frequency",
+            warn_at(spots, record, frequency,
                     format("%s is not on the 50 kHz raster of VOR channels: the simulator tunes it as %s",
                            megahertz(f).c_str(), megahertz(10800 + 5 * channel).c_str()));
     }
     if (f != last_frequency_) {
         const auto [first, fresh] = first_block_.emplace(channel, record);
         if (!fresh)
-            warn_at(spots, record, "frequency",
+            warn_at(spots, record, frequency,
                     format("the channel of %s already has its block of VORs, from %s, and the frequency table leads "
                            "only to the first block of a channel, so the simulator never finds this VOR: keep the "
                            "VORs of one frequency together",
@@ -299,33 +305,35 @@ void PackageLint::vor(const std::string& record, const VorFields& v, const Table
     last_frequency_ = f;
 }
 
-void PackageLint::ndb(const std::string& record, const NdbFields& n, const TableSpots& spots) {
+void PackageLint::ndb(const std::string& record, const NdbRecord& n, const TableSpots& spots) {
+    using N = NdbRecord;
     if (ndb_kilohertz(n.frequency, n.frequency_ext).empty()) {
-        const Spot ext = spots.field("frequency_ext");
+        const Spot ext = spots.field(N::kFrequencyExt.name);
         const bool word = ndb_kilohertz(n.frequency, 0).empty();
-        warn_at(spots, record, word || ext.written == Written::absent ? "frequency" : "frequency_ext",
+        warn_at(spots, record, word || ext.written == Written::absent ? N::kFrequency.name : N::kFrequencyExt.name,
                 format("0x%04X with extension 0x%02X is not decimal: each hex digit of an NDB frequency is one "
                        "decimal digit (0x0362 is 362 kHz), so the simulator tunes some other frequency",
                        n.frequency, n.frequency_ext));
     }
-    identifier(spots, record, "ident", n.ident, 'n');
+    identifier(spots, record, N::kIdent.name, n.ident, 'n');
     record_start_ = warnings_.size();
-    latitude(spots, record, "latitude", Angle::beacon_latitude, n.latitude);
-    longitude(spots, record, "longitude", Angle::longitude24, n.longitude);
+    latitude(spots, record, N::kLatitude.name, Angle::beacon_latitude, n.latitude);
+    longitude(spots, record, N::kLongitude.name, Angle::longitude24, n.longitude);
     inside_bounds(spots, record, angle_degrees(Angle::beacon_latitude, n.latitude),
                   angle_degrees(Angle::longitude24, n.longitude));
 }
 
 void PackageLint::point(const std::string& record, const pkg::Point& p, const TableSpots& spots) {
-    latitude(spots, record, "latitude", Angle::beacon_latitude, p.latitude);
+    latitude(spots, record, PointRecord::kLatitude.name, Angle::beacon_latitude, p.latitude);
 }
 
 void PackageLint::object(const std::string& record, const pkg::SceneryObject& o, const TableSpots& spots) {
-    identifier(spots, record, "ident", o.ident, 0);
+    using O = SceneryObject;
+    identifier(spots, record, O::kIdent.name, o.ident, 0);
     record_start_ = warnings_.size();
     const double reach = grid_reach();
-    for (const auto& [name, lat] : {std::pair{"lower_latitude", o.lower_latitude},
-                                    std::pair{"upper_latitude", o.upper_latitude}}) {
+    for (const auto& [name, lat] : {std::pair{O::kLowerLatitude.name, o.lower_latitude},
+                                    std::pair{O::kUpperLatitude.name, o.upper_latitude}}) {
         if (std::fabs(lat) > 90.0)
             warn_at(spots, record, name, format("%s lies beyond the pole: latitudes run from -90° to 90°", deg(lat).c_str()));
         else if (std::fabs(lat) > reach)
@@ -334,8 +342,8 @@ void PackageLint::object(const std::string& record, const pkg::SceneryObject& o,
                            "grid's edge",
                            deg(lat).c_str(), reach));
     }
-    for (const auto& [name, lon] : {std::pair{"lower_longitude", o.lower_longitude},
-                                    std::pair{"upper_longitude", o.upper_longitude}}) {
+    for (const auto& [name, lon] : {std::pair{O::kLowerLongitude.name, o.lower_longitude},
+                                    std::pair{O::kUpperLongitude.name, o.upper_longitude}}) {
         if (std::fabs(lon) > 180.0)
             warn_at(spots, record, name,
                     format("%s lies beyond -180° to 180°: the object grid's columns end there, so the object is "
@@ -345,14 +353,14 @@ void PackageLint::object(const std::string& record, const pkg::SceneryObject& o,
     if (o.lower_latitude > o.upper_latitude) {
         const double low_row = latitude_to_row(grid_scale(), o.lower_latitude).row;
         const double high_row = latitude_to_row(grid_scale(), o.upper_latitude).row;
-        warn_at(spots, record, "lower_latitude",
+        warn_at(spots, record, O::kLowerLatitude.name,
                 format("%s lies north of upper_latitude %s, %s: swap the two",
                        deg(o.lower_latitude).c_str(), deg(o.upper_latitude).c_str(),
                        low_row > high_row ? "so the box has no cells at all and the object vanishes"
                                           : "so the box keeps only one row of cells"));
     }
     if (o.lower_longitude > o.upper_longitude)
-        warn_at(spots, record, "lower_longitude",
+        warn_at(spots, record, O::kLowerLongitude.name,
                 format("%s lies east of upper_longitude %s, so the box keeps only the column of upper_longitude: "
                        "swap the two",
                        deg(o.lower_longitude).c_str(), deg(o.upper_longitude).c_str()));
@@ -369,9 +377,9 @@ void PackageLint::geo_area(const std::string& record, const pkg::GeoArea& g, con
 }
 
 void PackageLint::atis(const std::string& record, const pkg::Atis& a, const TableSpots& spots) {
-    latitude(spots, record, "latitude", Angle::beacon_latitude, a.latitude);
-    if (a.length && *a.length != 16 + a.text.size())
-        warn_at(spots, record, "length",
+    latitude(spots, record, AtisRecord::kLatitude.name, Angle::beacon_latitude, a.latitude);
+    if (a.length && *a.length != AtisRecord::kMinimumLength + a.text.size())
+        warn_at(spots, record, AtisRecord::kLength.name,
                 format("%u, but the text holds %zu bytes: the converter reads %u - 16 bytes of text, so the rest of "
                        "the package is read out of step",
                        *a.length, a.text.size(), *a.length));

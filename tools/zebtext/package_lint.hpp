@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tools/package_writer/package_writer.hpp"
-#include "tools/zebtext/record_fields.hpp"
+#include "tools/zebtext/encodings.hpp"
 
 namespace zeb::text {
 
@@ -50,14 +50,14 @@ public:
 
     // Called in the order in which the reader reads: the tables first (a
     // null `spots` for a table the text leaves out), then the records.
-    void bounds(const BoundsFields& bounds, const TableSpots* spots);
-    void vor_frequencies(std::int16_t lowest, std::int16_t highest, const TableSpots* spots);
+    void bounds(const AreaBounds& bounds, const TableSpots* spots);
+    void vor_frequencies(const VorFrequencies& frequencies, const TableSpots* spots);
     void count(const char* name, std::int16_t count, unsigned line);
     void airport(const std::string& record, const pkg::Airport& airport, const TableSpots& spots);
     void runway(const std::string& record, const pkg::Airport& airport, const pkg::Runway& runway,
                 const TableSpots& spots);
-    void vor(const std::string& record, const VorFields& vor, const TableSpots& spots);
-    void ndb(const std::string& record, const NdbFields& ndb, const TableSpots& spots);
+    void vor(const std::string& record, const VorRecord& vor, const TableSpots& spots);
+    void ndb(const std::string& record, const NdbRecord& ndb, const TableSpots& spots);
     void point(const std::string& record, const pkg::Point& point, const TableSpots& spots);
     void object(const std::string& record, const pkg::SceneryObject& object, const TableSpots& spots);
     void geo_area(const std::string& record, const pkg::GeoArea& area, const TableSpots& spots);
@@ -83,7 +83,7 @@ private:
 
     std::vector<TextWarning> warnings_;
     std::size_t record_start_ = 0;  // the warnings before the record being checked
-    std::optional<BoundsFields> bounds_;
+    std::optional<AreaBounds> bounds_;
     bool frequencies_given_ = false;
     std::int16_t lowest_ = 10800, highest_ = 10800;
     unsigned first_vor_line_ = 0;

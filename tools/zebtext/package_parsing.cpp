@@ -1,3 +1,4 @@
+#include "converter/records/record_codec.hpp"
 #include "platform/text.hpp"
 #include "tools/zebtext/package_text.hpp"
 
@@ -15,24 +16,14 @@ public:
     std::size_t position() const { return position_; }
     std::size_t left() const { return bytes_.size() - position_; }
 
-    std::uint8_t u8() { return *take(1); }
-    std::uint16_t u16() { return load_u16le(take(2)); }
-    std::int16_t i16() { return load_i16le(take(2)); }
-    std::uint32_t u24() { return load_u24le(take(3)); }
-    std::int32_t i24() { return load_i24le(take(3)); }
-    std::uint32_t u32() { return load_u32le(take(4)); }
-    std::int32_t i32() { return load_i32le(take(4)); }
-    double f64() { return load_f64le(take(8)); }
+    std::int16_t i16() { return load_i16le(take(kSectionCountSize)); }
     std::string raw(std::size_t n) {
         const std::uint8_t* p = take(n);
         return std::string(reinterpret_cast<const char*>(p), n);
     }
-    template <std::size_t N>
-    std::array<std::uint8_t, N> array() {
-        const std::uint8_t* p = take(N);
-        std::array<std::uint8_t, N> a;
-        std::copy(p, p + N, a.begin());
-        return a;
+    template <typename R>
+    R record() {
+        return decode_record<R>(std::span<const std::uint8_t, R::kSize>(take(R::kSize), R::kSize));
     }
 
 private:
@@ -47,113 +38,36 @@ private:
     std::size_t position_ = 0;
 };
 
-pkg::Runway read_runway(Cursor& in) {
-    pkg::Runway r;
-    r.latitude = in.i32();
-    r.position = in.i32();
-    r.feet = in.i16();
-    r.field10 = in.u16();
-    r.length = in.i16();
-    r.width = in.i16();
-    r.byte16 = in.u8();
-    r.spare17 = in.u8();
-    r.field18 = in.u16();
-    r.byte20 = in.u8();
-    r.spare21 = in.u8();
-    r.a1 = in.u8();
-    r.spare23 = in.u8();
-    r.a2 = in.u8();
-    r.spare25 = in.u8();
-    r.e1 = in.u16();
-    r.e2 = in.u16();
-    r.d1 = in.i16();
-    r.d2 = in.i16();
-    return r;
+template <typename R>
+R read(Cursor& in) {
+    return in.record<R>();
 }
 
 pkg::Airport read_airport(Cursor& in) {
     pkg::Airport a;
-    a.ident = in.raw(6);
-    a.latitude = in.i32();
-    a.position = in.i32();
-    a.airport_byte = in.u8();
-    a.spare15 = in.u8();
-    const std::int16_t runways = in.i16();
-    for (int i = 0; i < runways; ++i) a.runways.push_back(read_runway(in));
-    if (runways != static_cast<int>(a.runways.size())) a.runway_count = runways;
+    static_cast<AirportRecord&>(a) = in.record<AirportRecord>();
+    const std::int16_t runways = *a.runway_count;
+    for (int i = 0; i < runways; ++i) a.runways.push_back(in.record<RunwayRecord>());
+    if (runways == static_cast<int>(a.runways.size())) a.runway_count.reset();
     return a;
-}
-
-pkg::Vor read_vor(Cursor& in) {
-    pkg::Vor v;
-    v.byte0 = in.u8();
-    v.field1 = in.u16();
-    v.byte3 = in.u8();
-    v.latitude = in.i24();
-    v.bytes7 = in.array<7>();
-    v.ident = in.raw(29);
-    v.h = in.u24();
-    v.bytes46 = in.array<7>();
-    v.frequency = in.i16();
-    v.shape = in.u16();
-    return v;
-}
-
-pkg::Ndb read_ndb(Cursor& in) {
-    pkg::Ndb n;
-    n.bytes0 = in.array<3>();
-    n.latitude = in.i24();
-    n.bytes6 = in.array<6>();
-    n.ident = in.raw(29);
-    return n;
-}
-
-pkg::Point read_point(Cursor& in) {
-    pkg::Point p;
-    p.type = in.u8();
-    p.spare = in.u8();
-    p.body0 = in.u8();
-    p.latitude = in.i24();
-    p.body4 = in.array<6>();
-    return p;
-}
-
-pkg::SceneryObject read_object(Cursor& in) {
-    pkg::SceneryObject o;
-    o.lower_latitude = in.f64();
-    o.lower_longitude = in.f64();
-    o.upper_latitude = in.f64();
-    o.upper_longitude = in.f64();
-    o.bytes32 = in.u16();
-    o.byte34 = in.u8();
-    o.byte35 = in.u8();
-    o.bytes36 = in.u16();
-    o.ident = in.raw(4);
-    o.bytes42 = in.array<6>();
-    return o;
 }
 
 pkg::GeoArea read_geo_area(Cursor& in) {
     pkg::GeoArea g;
-    g.field0 = in.u16();
-    g.offset = in.u32();
-    g.bytes6 = in.array<25>();
+    static_cast<GeoAreaHeader&>(g) = in.record<GeoAreaHeader>();
     const std::int16_t entries = in.i16();
-    for (int i = 0; i < entries; ++i) g.entries.push_back(in.array<59>());
+    for (int i = 0; i < entries; ++i) g.entries.push_back(in.record<GeoAreaEntry>());
     if (entries != static_cast<int>(g.entries.size())) g.entry_count = entries;
     return g;
 }
 
 pkg::Atis read_atis(Cursor& in) {
     pkg::Atis a;
-    a.field0 = in.u16();
-    a.latitude = in.i24();
-    a.field5 = in.u32();
-    const std::uint16_t length = in.u16();
-    a.codes = in.array<4>();
+    static_cast<AtisRecord&>(a) = in.record<AtisRecord>();
+    const std::uint16_t length = *a.length;
     // The text is length - 16 bytes, the subtraction done in 16 bits.
-    a.text = in.raw(static_cast<std::uint16_t>(length - 16));
-    if (static_cast<std::uint16_t>(16 + a.text.size()) != length) a.length = length;
+    a.text = in.raw(static_cast<std::uint16_t>(length - AtisRecord::kMinimumLength));
+    if (static_cast<std::uint16_t>(AtisRecord::kMinimumLength + a.text.size()) == length) a.length.reset();
     return a;
 }
 
@@ -193,7 +107,7 @@ ParsedPackage parse_package(std::span<const std::uint8_t> bytes) {
 
     try {
         begin("the area bounds");
-        for (std::uint32_t& bound : p.bounds) bound = in.u32();
+        p.bounds = in.record<AreaBounds>();
         done = Part::bounds;
         section("airport", "airport", Part::airports, p.airport_count, p.airports, read_airport);
         begin("the VOR count");
@@ -201,16 +115,15 @@ ParsedPackage parse_package(std::span<const std::uint8_t> bytes) {
         p.vor_count = vors;
         done = Part::vor_count;
         begin("the lowest and highest VOR frequencies");
-        p.lowest_frequency = in.i16();
-        p.highest_frequency = in.i16();
+        p.vor_frequencies = in.record<VorFrequencies>();
         done = Part::vors;
         for (int i = 0; i < vors; ++i) {
             begin(format("VOR %d", i + 1));
-            p.vors.push_back(read_vor(in));
+            p.vors.push_back(in.record<VorRecord>());
         }
-        section("NDB", "NDB", Part::ndbs, p.ndb_count, p.ndbs, read_ndb);
-        section("point-record", "point record", Part::points, p.point_count, p.points, read_point);
-        section("object", "scenery object", Part::objects, p.object_count, p.objects, read_object);
+        section("NDB", "NDB", Part::ndbs, p.ndb_count, p.ndbs, read<NdbRecord>);
+        section("point-record", "point record", Part::points, p.point_count, p.points, read<PointRecord>);
+        section("object", "scenery object", Part::objects, p.object_count, p.objects, read<SceneryObject>);
         section("geo-area", "geo area", Part::geo_areas, p.geo_area_count, p.geo_areas, read_geo_area);
         section("ATIS", "ATIS entry", Part::atis, p.atis_count, p.atis, read_atis);
     } catch (const EndsInside&) {

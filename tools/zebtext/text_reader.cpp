@@ -9,8 +9,9 @@
 
 #include "platform/text.hpp"
 #include "tools/zebtext/encodings.hpp"
+#include "tools/package_writer/package_writer.hpp"
 #include "tools/zebtext/package_lint.hpp"
-#include "tools/zebtext/record_fields.hpp"
+#include "tools/zebtext/package_text.hpp"
 
 namespace zeb::text {
 
@@ -74,21 +75,26 @@ public:
     }
 
     template <typename T>
-    void number(const char* name, T& value, Note = Note::none) {
-        if (const toml::value* v = find(name))
-            value = static_cast<T>(integer(*v, name, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+    void number(const Field<T>& f, T& value, Note = Note::none) {
+        if (const toml::value* v = find(f.name))
+            value = static_cast<T>(integer(*v, f.name, field_min(f), field_max(f)));
     }
 
     template <typename T>
-    void hex(const char* name, T& value, Note note = Note::none) {
-        number(name, value, note);
+    void hex(const Field<T>& f, T& value, Note note = Note::none) {
+        number(f, value, note);
     }
 
-    void number24(const char* name, std::uint32_t& value) {
-        if (const toml::value* v = find(name)) value = static_cast<std::uint32_t>(integer(*v, name, 0, 0xFFFFFF));
+    // A count or length that, when left out, follows from what comes after
+    // the record.
+    template <typename T>
+    void count(const Field<T>& f, std::optional<T>& value) {
+        if (const toml::value* v = find(f.name))
+            value = static_cast<T>(integer(*v, f.name, field_min(f), field_max(f)));
     }
 
-    void angle(const char* name, std::int32_t& value, Angle angle) {
+    void angle(const Field<std::int32_t>& f, std::int32_t& value, Angle angle) {
+        const char* name = f.name;
         const toml::value* v = find(name);
         if (!v) return;
         if (v->is_floating()) {
@@ -105,7 +111,8 @@ public:
         value = static_cast<std::int32_t>(static_cast<std::uint32_t>(integer(*v, name, angle_min(angle), high)));
     }
 
-    void frequency(const char* name, std::int16_t& value) {
+    void frequency(const Field<std::int16_t>& f, std::int16_t& value) {
+        const char* name = f.name;
         const toml::value* v = find(name);
         if (!v) return;
         if (v->is_floating()) {
@@ -115,15 +122,17 @@ public:
             value = static_cast<std::int16_t>(hundredths);
             return;
         }
-        number(name, value);
+        number(f, value);
     }
 
-    void ndb_frequency(const char* name, std::uint16_t& bcd, const char* ext_name, std::uint8_t& ext) {
-        number(name, bcd);
-        number(ext_name, ext);
+    void ndb_frequency(const Field<std::uint16_t>& f, std::uint16_t& bcd, const Field<std::uint8_t>& ext_field,
+                       std::uint8_t& ext) {
+        number(f, bcd);
+        number(ext_field, ext);
     }
 
-    void degrees(const char* name, double& value) {
+    void degrees(const Field<double>& f, double& value) {
+        const char* name = f.name;
         const toml::value* v = find(name);
         if (!v) return;
         if (v->is_floating()) {
@@ -163,9 +172,9 @@ public:
     }
 
     template <std::size_t N>
-    void bytes(const char* name, std::array<std::uint8_t, N>& value) {
-        if (const toml::value* v = find(name)) {
-            const Bytes b = exact_bytes(*v, name, N);
+    void bytes(const Field<Raw>& f, std::array<std::uint8_t, N>& value) {
+        if (const toml::value* v = find(f.name)) {
+            const Bytes b = exact_bytes(*v, f.name, N);
             std::copy(b.begin(), b.end(), value.begin());
         }
     }
@@ -190,16 +199,17 @@ public:
         return s;
     }
 
-    void text(const char* name, std::string& field, std::size_t width) {
-        if (std::optional<std::string> s = text_field(name, width)) field = *s;
+    void text(const Field<Text>& f, std::string& field) {
+        if (std::optional<std::string> s = text_field(f.name, f.width)) field = *s;
     }
 
     template <std::size_t N>
-    void text(const char* name, std::array<std::uint8_t, N>& field, std::size_t width) {
-        if (std::optional<std::string> s = text_field(name, width)) std::copy(s->begin(), s->end(), field.begin());
+    void text(const Field<Text>& f, std::array<std::uint8_t, N>& field) {
+        if (std::optional<std::string> s = text_field(f.name, f.width)) std::copy(s->begin(), s->end(), field.begin());
     }
 
-    void codes(const char* name, std::array<std::uint8_t, 4>& codes) {
+    void codes(const Field<Raw>& f, std::array<std::uint8_t, 4>& codes) {
+        const char* name = f.name;
         const toml::value* v = find(name);
         if (!v) return;
         if (!v->is_array() || v->as_array().size() != 4) fail(*v, name, "expected an array of four codes");
@@ -249,11 +259,11 @@ private:
     const toml::value& table_;
 };
 
-template <typename Record, typename Visit>
-Record read_record(const toml::value& table, const std::string& name, const std::string& file, Visit visit,
-                   Record record = {}) {
+template <typename Record>
+Record read_record(const toml::value& table, const std::string& name, const std::string& file) {
     FieldReader r(table, name, file);
-    visit(r, record);
+    Record record;
+    visit_fields(r, record);
     r.finish();
     return record;
 }
@@ -270,25 +280,21 @@ public:
         read_counts();
         read_airports();
         read_list("vor", "VOR", Part::vors, [&](const toml::value& t, const std::string& name) {
-            const VorFields fields = read_record<VorFields>(
-                t, name, file_, [](FieldReader& reader, auto& record) { visit_vor(reader, record); });
-            if (lint_) lint_->vor(name, fields, TomlSpots(t));
-            text_.package.vors.push_back(vor_record(fields));
+            const VorRecord vor = read_record<VorRecord>(t, name, file_);
+            if (lint_) lint_->vor(name, vor, TomlSpots(t));
+            text_.package.vors.push_back(vor);
         });
         read_list("ndb", "NDB", Part::ndbs, [&](const toml::value& t, const std::string& name) {
-            const NdbFields fields = read_record<NdbFields>(
-                t, name, file_, [](FieldReader& reader, auto& record) { visit_ndb(reader, record); });
-            if (lint_) lint_->ndb(name, fields, TomlSpots(t));
-            text_.package.ndbs.push_back(ndb_record(fields));
+            const NdbRecord ndb = read_record<NdbRecord>(t, name, file_);
+            if (lint_) lint_->ndb(name, ndb, TomlSpots(t));
+            text_.package.ndbs.push_back(ndb);
         });
         read_list("point", "point record", Part::points, [&](const toml::value& t, const std::string& name) {
-            text_.package.points.push_back(read_record<pkg::Point>(
-                t, name, file_, [](FieldReader& fields, auto& record) { visit_point(fields, record); }));
+            text_.package.points.push_back(read_record<PointRecord>(t, name, file_));
             if (lint_) lint_->point(name, text_.package.points.back(), TomlSpots(t));
         });
         read_list("object", "scenery object", Part::objects, [&](const toml::value& t, const std::string& name) {
-            text_.package.objects.push_back(read_record<pkg::SceneryObject>(
-                t, name, file_, [](FieldReader& fields, auto& record) { visit_object(fields, record); }));
+            text_.package.objects.push_back(read_record<SceneryObject>(t, name, file_));
             if (lint_) lint_->object(name, text_.package.objects.back(), TomlSpots(t));
         });
         read_geo_areas();
@@ -337,30 +343,25 @@ private:
             return;
         }
         check_present(*v, Part::bounds, "[bounds]");
-        BoundsFields b = read_record<BoundsFields>(
-            *v, "[bounds]", file_, [](FieldReader& fields, auto& record) { visit_bounds(fields, record); });
+        text_.package.bounds = read_record<AreaBounds>(*v, "[bounds]", file_);
         if (lint_) {
             const TomlSpots spots(*v);
-            lint_->bounds(b, &spots);
+            lint_->bounds(text_.package.bounds, &spots);
         }
-        text_.package.bounds = bounds_values(b);
     }
 
     void read_frequencies() {
         const toml::value* v = table("vor_frequencies");
         if (!v) {
             if (lint_ && text_.has(Part::vor_frequencies))
-                lint_->vor_frequencies(text_.package.lowest_frequency, text_.package.highest_frequency, nullptr);
+                lint_->vor_frequencies(text_.package.vor_frequencies, nullptr);
             return;
         }
         check_present(*v, Part::vor_frequencies, "[vor_frequencies]");
-        FieldReader r(*v, "[vor_frequencies]", file_);
-        r.frequency("lowest", text_.package.lowest_frequency);
-        r.frequency("highest", text_.package.highest_frequency);
-        r.finish();
+        text_.package.vor_frequencies = read_record<VorFrequencies>(*v, "[vor_frequencies]", file_);
         if (lint_) {
             const TomlSpots spots(*v);
-            lint_->vor_frequencies(text_.package.lowest_frequency, text_.package.highest_frequency, &spots);
+            lint_->vor_frequencies(text_.package.vor_frequencies, &spots);
         }
     }
 
@@ -402,15 +403,12 @@ private:
         read_list("airport", "airport", Part::airports, [&](const toml::value& t, const std::string& name) {
             FieldReader r(t, name, file_);
             pkg::Airport a;
-            visit_airport(r, a);
-            if (const toml::value* c = r.find("runway_count"))
-                a.runway_count = static_cast<std::int16_t>(r.integer(*c, "runway_count", -32768, 32767));
+            visit_fields(r, static_cast<AirportRecord&>(a));
             const std::vector<const toml::value*> runways = r.tables("runway");
             for (std::size_t k = 0; k < runways.size(); ++k) {
                 const std::string runway = format("%s, runway %zu", name.c_str(), k + 1);
                 a.runways.push_back(
-                    read_record<pkg::Runway>(*runways[k], runway, file_,
-                                             [](FieldReader& fields, auto& record) { visit_runway(fields, record); }));
+                    read_record<RunwayRecord>(*runways[k], runway, file_));
                 if (lint_) lint_->runway(runway, a, a.runways.back(), TomlSpots(*runways[k]));
             }
             r.finish();
@@ -423,14 +421,13 @@ private:
         read_list("geo_area", "geo area", Part::geo_areas, [&](const toml::value& t, const std::string& name) {
             FieldReader r(t, name, file_);
             pkg::GeoArea g;
-            visit_geo_area(r, g);
+            visit_fields(r, static_cast<GeoAreaHeader&>(g));
             if (const toml::value* c = r.find("entry_count"))
                 g.entry_count = static_cast<std::int16_t>(r.integer(*c, "entry_count", -32768, 32767));
             const std::vector<const toml::value*> entries = r.tables("entry");
             for (std::size_t k = 0; k < entries.size(); ++k)
-                g.entries.push_back(geo_entry(read_record<GeoEntryFields>(
-                    *entries[k], format("%s, entry %zu", name.c_str(), k + 1), file_,
-                    [](FieldReader& fields, auto& record) { visit_geo_entry(fields, record); })));
+                g.entries.push_back(
+                    read_record<GeoAreaEntry>(*entries[k], format("%s, entry %zu", name.c_str(), k + 1), file_));
             r.finish();
             if (lint_) lint_->geo_area(name, g, TomlSpots(t));
             text_.package.geo_areas.push_back(std::move(g));
@@ -440,10 +437,8 @@ private:
     pkg::Atis read_atis(const toml::value& t, const std::string& name) const {
         FieldReader r(t, name, file_);
         pkg::Atis a;
-        visit_atis(r, a);
-        std::optional<std::uint16_t> length;
-        if (const toml::value* l = r.find("length"))
-            length = static_cast<std::uint16_t>(r.integer(*l, "length", 0, 65535));
+        visit_fields(r, static_cast<AtisRecord&>(a));
+        const std::optional<std::uint16_t> length = a.length;
         const toml::value* text = r.find("text");
         const toml::value* bytes = r.find("text_bytes");
         if (text && bytes) r.fail(*bytes, "text_bytes", "give either text or text_bytes");
@@ -468,6 +463,7 @@ private:
                        format("%zu characters, but a length of %u leaves room for %zu", s.size(), l, room));
             s.resize(room, '\0');
             a.text = std::move(s);
+            a.length.reset();  // the text's size gives it
         }
         r.finish();
         return a;

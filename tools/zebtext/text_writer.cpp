@@ -6,7 +6,7 @@
 #include "platform/text.hpp"
 #include "platform/version.hpp"
 #include "tools/zebtext/encodings.hpp"
-#include "tools/zebtext/record_fields.hpp"
+
 
 namespace zeb::text {
 
@@ -41,60 +41,66 @@ public:
         out_ += text + "\n";
     }
 
-    void angle(const char* name, std::int32_t value, Angle angle) {
-        line(name, format("%d", value), format("%.6f°", angle_degrees(angle, value)));
+    void angle(const Field<std::int32_t>& f, std::int32_t value, Angle angle) {
+        line(f.name, format("%d", value), format("%.6f°", angle_degrees(angle, value)));
     }
 
     template <typename T>
-    void number(const char* name, T value, Note note = Note::none) {
-        line(name, format("%lld", static_cast<long long>(value)), comment(note, static_cast<std::int64_t>(value)));
+    void number(const Field<T>& f, T value, Note note = Note::none) {
+        line(f.name, format("%lld", static_cast<long long>(value)), comment(note, static_cast<std::int64_t>(value)));
     }
 
-    void number24(const char* name, std::uint32_t value) { line(name, format("%u", value)); }
-
     template <typename T>
-    void hex(const char* name, T value, Note note = Note::none) {
+    void hex(const Field<T>& f, T value, Note note = Note::none) {
         static_assert(std::is_unsigned_v<T>);
-        const int digits = static_cast<int>(sizeof(T) * 2);
-        line(name, format("0x%0*llX", digits, static_cast<unsigned long long>(value)),
+        const int digits = static_cast<int>(f.width * 2);
+        line(f.name, format("0x%0*llX", digits, static_cast<unsigned long long>(value)),
              comment(note, static_cast<std::int64_t>(value)));
     }
 
-    void frequency(const char* name, std::int16_t value) { line(name, format("%d", value), megahertz(value)); }
+    void frequency(const Field<std::int16_t>& f, std::int16_t value) {
+        line(f.name, format("%d", value), megahertz(value));
+    }
 
-    void ndb_frequency(const char* name, std::uint16_t bcd, const char* ext_name, std::uint8_t ext) {
+    void ndb_frequency(const Field<std::uint16_t>& f, std::uint16_t bcd, const Field<std::uint8_t>& ext_field,
+                       std::uint8_t ext) {
         const std::string khz = ndb_kilohertz(bcd, ext);
-        line(name, format("0x%04X", bcd), khz.empty() ? "BCD kilohertz (not decimal digits)" : khz);
-        line(ext_name, format("0x%02X", ext));
+        line(f.name, format("0x%04X", bcd), khz.empty() ? "BCD kilohertz (not decimal digits)" : khz);
+        line(ext_field.name, format("0x%02X", ext));
     }
 
     template <std::size_t N>
-    void bytes(const char* name, const std::array<std::uint8_t, N>& value) {
-        line(name, bytes_value(value));
+    void bytes(const Field<Raw>& f, const std::array<std::uint8_t, N>& value) {
+        line(f.name, bytes_value(value));
     }
 
-    void degrees(const char* name, double value) {
+    void degrees(const Field<double>& f, double value) {
         const std::optional<std::string> exact = exact_float(value);
         if (exact)
-            line(name, *exact);
+            line(f.name, *exact);
         else
-            line(name, quoted(double_bits(value)), "a NaN, by its bits");
+            line(f.name, quoted(double_bits(value)), "a NaN, by its bits");
     }
 
-    void text(const char* name, const std::string& field, std::size_t width) {
-        std::string full = field.substr(0, width);
-        full.resize(width, '\0');
-        text_field(name, full);
+    void text(const Field<Text>& f, const std::string& field) {
+        std::string full = field.substr(0, f.width);
+        full.resize(f.width, '\0');
+        text_field(f.name, full);
     }
 
     template <std::size_t N>
-    void text(const char* name, const std::array<std::uint8_t, N>& field, std::size_t) {
-        text_field(name, std::string(field.begin(), field.end()));
+    void text(const Field<Text>& f, const std::array<std::uint8_t, N>& field) {
+        text_field(f.name, std::string(field.begin(), field.end()));
     }
 
-    void codes(const char* name, const std::array<std::uint8_t, 4>& c) {
-        line(name, format("[%u, %u, %u, %u]", c[0], c[1], c[2], c[3]), comment(Note::filled_in, 0));
+    void codes(const Field<Raw>& f, const std::array<std::uint8_t, 4>& c) {
+        line(f.name, format("[%u, %u, %u, %u]", c[0], c[1], c[2], c[3]), comment(Note::filled_in, 0));
     }
+
+    // A count or length shows only where it differs from what follows the
+    // record; the callers write it there.
+    template <typename T>
+    void count(const Field<T>&, const std::optional<T>&) {}
 
     // A text field exactly as wide as the record holds it.
     void text_field(const char* name, const std::string& full) {
@@ -141,23 +147,25 @@ void table(std::string& out, const char* header, const std::string& comment) {
 }
 
 void write_atis_text(FieldWriter& w, const pkg::Atis& a) {
+    const auto& field = AtisRecord::kLength;
     const std::uint16_t length = a.length ? *a.length : static_cast<std::uint16_t>(16 + a.text.size());
     const std::size_t nul = a.text.find('\0');
     const std::optional<std::string> text = printable_text(a.text);
     if (text && nul != std::string::npos && a.text.size() == static_cast<std::uint16_t>(length - 16)) {
         // The text, then NULs up to length - 16 bytes; one NUL unless the
         // length says more.
-        if (length != static_cast<std::uint16_t>(16 + text->size() + 1)) w.number("length", length);
+        if (length != static_cast<std::uint16_t>(16 + text->size() + 1)) w.number(field, length);
         w.line("text", quoted(*text));
     } else {
-        if (a.length) w.number("length", length);
+        if (a.length) w.number(field, length);
         w.line("text_bytes", bytes_value(as_bytes(a.text)));
     }
 }
 
 template <typename Count, typename Seq>
 void count_line(FieldWriter& w, const char* name, const std::optional<Count>& count, const Seq& records) {
-    if (count && static_cast<std::int64_t>(*count) != static_cast<std::int64_t>(records.size())) w.number(name, *count);
+    if (count && static_cast<std::int64_t>(*count) != static_cast<std::int64_t>(records.size()))
+        w.number(Field<std::int16_t>{name, 0, kSectionCountSize}, *count);
 }
 
 }  // namespace
@@ -178,13 +186,11 @@ std::string package_to_text(const PackageText& t, const std::string& source, con
 
     if (t.has(Part::bounds)) {
         table(out, "[bounds]", "the four area bounds");
-        BoundsFields bounds = bounds_fields(p.bounds);
-        visit_bounds(w, bounds);
+        visit_fields(w, p.bounds);
     }
     if (t.has(Part::vor_frequencies)) {
         table(out, "[vor_frequencies]", "the package's lowest and highest");
-        w.frequency("lowest", p.lowest_frequency);
-        w.frequency("highest", p.highest_frequency);
+        visit_fields(w, p.vor_frequencies);
     }
     std::string counts;
     FieldWriter c(counts);
@@ -203,45 +209,42 @@ std::string package_to_text(const PackageText& t, const std::string& source, con
     for (std::size_t i = 0; i < p.airports.size(); ++i) {
         const pkg::Airport& a = p.airports[i];
         table(out, "[[airport]]", format("airport %zu", i + 1));
-        visit_airport(w, a);
-        count_line(w, "runway_count", a.runway_count, a.runways);
+        visit_fields(w, static_cast<const AirportRecord&>(a));
+        count_line(w, AirportRecord::kRunwayCount.name, a.runway_count, a.runways);
         for (std::size_t k = 0; k < a.runways.size(); ++k) {
             table(out, "[[airport.runway]]", format("runway %zu of airport %zu", k + 1, i + 1));
-            visit_runway(w, a.runways[k]);
+            visit_fields(w, a.runways[k]);
         }
     }
     for (std::size_t i = 0; i < p.vors.size(); ++i) {
         table(out, "[[vor]]", format("VOR %zu", i + 1));
-        const VorFields f = vor_fields(p.vors[i]);
-        visit_vor(w, f);
+        visit_fields(w, p.vors[i]);
     }
     for (std::size_t i = 0; i < p.ndbs.size(); ++i) {
         table(out, "[[ndb]]", format("NDB %zu", i + 1));
-        const NdbFields f = ndb_fields(p.ndbs[i]);
-        visit_ndb(w, f);
+        visit_fields(w, p.ndbs[i]);
     }
     for (std::size_t i = 0; i < p.points.size(); ++i) {
         table(out, "[[point]]", format("point record %zu", i + 1));
-        visit_point(w, p.points[i]);
+        visit_fields(w, p.points[i]);
     }
     for (std::size_t i = 0; i < p.objects.size(); ++i) {
         table(out, "[[object]]", format("scenery object %zu", i + 1));
-        visit_object(w, p.objects[i]);
+        visit_fields(w, p.objects[i]);
     }
     for (std::size_t i = 0; i < p.geo_areas.size(); ++i) {
         const pkg::GeoArea& g = p.geo_areas[i];
         table(out, "[[geo_area]]", format("geo area %zu", i + 1));
-        visit_geo_area(w, g);
+        visit_fields(w, static_cast<const GeoAreaHeader&>(g));
         count_line(w, "entry_count", g.entry_count, g.entries);
         for (std::size_t k = 0; k < g.entries.size(); ++k) {
             table(out, "[[geo_area.entry]]", format("entry %zu of geo area %zu", k + 1, i + 1));
-            const GeoEntryFields f = geo_entry_fields(g.entries[k]);
-            visit_geo_entry(w, f);
+            visit_fields(w, g.entries[k]);
         }
     }
     for (std::size_t i = 0; i < p.atis.size(); ++i) {
         table(out, "[[atis]]", format("ATIS entry %zu", i + 1));
-        visit_atis(w, p.atis[i]);
+        visit_fields(w, static_cast<const AtisRecord&>(p.atis[i]));
         write_atis_text(w, p.atis[i]);
     }
     if (t.tail) {

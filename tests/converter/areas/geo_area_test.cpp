@@ -23,12 +23,12 @@ pkg::GeoArea area(std::uint8_t seed, int entries) {
     pkg::GeoArea a;
     a.field0 = static_cast<std::uint16_t>(0x0A00 + seed);
     a.offset = 0xDEADBEEF;
-    for (std::size_t i = 0; i < a.bytes6.size(); ++i) a.bytes6[i] = static_cast<std::uint8_t>(seed + 0x10 + i);
+    for (std::size_t i = 0; i < a.name.size(); ++i) a.name[i] = static_cast<std::uint8_t>(seed + 0x10 + i);
     for (int e = 0; e < entries; ++e) {
-        std::array<std::uint8_t, 59> entry{};
-        for (std::size_t i = 0; i < entry.size(); ++i) entry[i] = static_cast<std::uint8_t>(seed * 16 + e * 64 + i);
-        entry[0] = 0xFF;
-        entry[1] = 0xFF;
+        pkg::GeoEntry entry;
+        for (std::size_t i = 0; i < entry.data.size(); ++i)
+            entry.data[i] = static_cast<std::uint8_t>(seed * 16 + e * 64 + 2 + i);
+        entry.field0 = 0xFFFF;
         a.entries.push_back(entry);
     }
     return a;
@@ -40,7 +40,7 @@ Bytes area_record(const pkg::GeoArea& a, std::uint32_t offset) {
     append_u8(out, 0x01);
     append_u16le(out, a.field0);
     append_u32le(out, offset);
-    append_bytes(out, a.bytes6);
+    append_bytes(out, a.name);
     return out;
 }
 
@@ -49,7 +49,7 @@ Bytes entry_list(const pkg::GeoArea& a) {
     Bytes out;
     for (const auto& entry : a.entries) {
         append_bytes(out, Bytes{0x03, 0x3C, 0x00});
-        append_bytes(out, std::span<const std::uint8_t>(entry).subspan(2));
+        append_bytes(out, entry.data);
     }
     append_u8(out, 0x00);
     return out;

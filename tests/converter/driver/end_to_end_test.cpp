@@ -39,8 +39,8 @@ pkg::Package full_package() {
     pkg::Package p;
     p.bounds = {1, 2, 3, 4};
     p.airports = {airport("KSFO ", 37.6), airport("KOAK ", 37.7, 2), airport("KSJC ", 37.3)};
-    p.lowest_frequency = 11000;
-    p.highest_frequency = 11300;
+    p.vor_frequencies.lowest = 11000;
+    p.vor_frequencies.highest = 11300;
     for (int f : {11000, 11000, 11300}) {
         pkg::Vor v;
         v.ident = "VOR  ";
@@ -225,8 +225,8 @@ std::vector<Refusal> refusals() {
     }
     {
         pkg::Package p;
-        p.lowest_frequency = 11000;
-        p.highest_frequency = 10900;
+        p.vor_frequencies.lowest = 11000;
+        p.vor_frequencies.highest = 10900;
         cases.push_back({"frequencies", p, 0, "F.zeb: damaged package: VOR section, highest frequency: its lowest frequency 11000 lies above its highest frequency 10900\n"});
     }
     {

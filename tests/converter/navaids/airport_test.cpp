@@ -13,9 +13,9 @@ pkg::Airport airport(std::string ident, std::int32_t latitude, std::vector<pkg::
     pkg::Airport a;
     a.ident = std::move(ident);
     a.latitude = latitude;
-    a.position = 0x12345678;
-    a.airport_byte = 0x9C;
-    a.spare15 = 0x77;
+    a.longitude = 0x12345678;
+    a.range = 0x9C;
+    a.byte15 = 0x77;
     a.runways = std::move(runways);
     return a;
 }
@@ -24,20 +24,20 @@ pkg::Airport airport(std::string ident, std::int32_t latitude, std::vector<pkg::
 pkg::Runway sample_runway() {
     pkg::Runway r;
     r.latitude = 0x01020304;
-    r.position = 0x05060708;
+    r.longitude = 0x05060708;
     r.feet = 328;
     r.field10 = 0x0B0A;
     r.length = 2000;
     r.width = 30;
     r.byte16 = 0x11;
-    r.spare17 = 0xEE;
+    r.byte17 = 0xEE;
     r.field18 = 0x1312;
     r.byte20 = 0x14;
-    r.spare21 = 0xEE;
+    r.byte21 = 0xEE;
     r.a1 = 0x16;
-    r.spare23 = 0xEE;
+    r.byte23 = 0xEE;
     r.a2 = 0x18;
-    r.spare25 = 0xEE;
+    r.byte25 = 0xEE;
     r.e1 = 0x0100;
     r.e2 = 0x0007;
     r.d1 = 0;

@@ -14,12 +14,15 @@ constexpr std::int32_t kSouth = -2250000;  // key 56747, band 56400 to 56799
 
 pkg::Ndb ndb(std::string ident, std::int32_t latitude) {
     pkg::Ndb n;
-    n.bytes0 = {0xA0, 0xA1, 0xA2};
+    n.frequency = 0xA1A0;  // bytes A0 to B5 all differ
+    n.frequency_ext = 0xA2;
     n.latitude = latitude;
-    n.bytes6 = {0xB0, 0xB1, 0xB2, 0xB3, 0xB4, 0xB5};
+    n.longitude = -0x4D4E50;  // B0 B1 B2
+    n.altitude = -0x4B4D;     // B3 B4
+    n.range = 0xB5;
     n.ident = std::move(ident);
-    n.ident.resize(29, '\0');
-    for (std::size_t i = 10; i < 29; ++i) n.ident[i] = static_cast<char>(0xC0 + i);  // behind the NUL
+    n.name.assign(5, '\0');  // then bytes behind the NUL
+    for (std::size_t i = 10; i < 29; ++i) n.name.push_back(static_cast<char>(0xC0 + i));  // behind the NUL
     return n;
 }
 

@@ -11,7 +11,7 @@ using testing::TranslatorBench;
 pkg::Point point(std::uint8_t type, std::int32_t latitude, std::uint8_t spare = 0x55) {
     pkg::Point p;
     p.type = type;
-    p.spare = spare;
+    p.byte1 = spare;
     p.body0 = 0xB0;
     p.latitude = latitude;
     p.body4 = {0xB4, 0xB5, 0xB6, 0xB7, 0xB8, 0xB9};

@@ -18,7 +18,8 @@ pkg::Vor vor(std::string ident, std::int16_t frequency, std::int32_t latitude = 
     v.field1 = 0xA2A1;
     v.byte3 = 0xA3;
     v.latitude = latitude;
-    for (std::size_t i = 0; i < v.bytes7.size(); ++i) v.bytes7[i] = static_cast<std::uint8_t>(0xB0 + i);
+    v.longitude = -0x4D4E50;  // B0 B1 B2
+    v.bytes10 = {0xB3, 0xB4, 0xB5, 0xB6};
     v.ident = std::move(ident);
     v.h = h;
     for (std::size_t i = 0; i < v.bytes46.size(); ++i) v.bytes46[i] = static_cast<std::uint8_t>(0xC0 + i);
