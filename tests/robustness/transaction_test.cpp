@@ -240,7 +240,7 @@ const Large& large() {
             p.airports.push_back(a);
             if (i % 2 == 0) f.exclusion_list += "a" + a.ident + "\n";
         }
-        p.highest_frequency = 11795;
+        p.vor_frequencies.highest = 11795;
         for (int i = 0; i < 3000; ++i) {
             pkg::Vor v;
             v.ident = "V" + std::to_string(i);

@@ -1,5 +1,6 @@
 #include "tools/package_writer/package_writer.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -47,10 +48,8 @@ Bytes geo_area_bytes(const GeoArea& g) {
 
 Bytes atis_bytes(const Atis& a) {
     const auto head = encode_record<AtisRecord>(a, static_cast<std::uint16_t>(AtisRecord::kMinimumLength + a.text.size()));
-    Bytes out;
-    out.reserve(head.size() + a.text.size());
-    out.insert(out.end(), head.begin(), head.end());
-    out.insert(out.end(), a.text.begin(), a.text.end());
+    Bytes out(head.size() + a.text.size());
+    std::copy(a.text.begin(), a.text.end(), std::copy(head.begin(), head.end(), out.begin()));
     return out;
 }
 
