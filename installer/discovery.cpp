@@ -1,5 +1,9 @@
 #include "installer/discovery.hpp"
 
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
 #include "platform/dos/directory_search.hpp"
 #include "platform/dos_text_reader.hpp"
 #include "platform/files.hpp"
@@ -9,15 +13,30 @@ namespace zeb::installer {
 
 namespace {
 
-constexpr std::string_view kPackagePattern = "*.zeb";
 constexpr std::string_view kExtension = ".zeb";
-constexpr const char* kExclusionFile = "remove.lst";
+constexpr std::string_view kExclusionFile = "remove.lst";
+constexpr std::string_view kBglExtension = ".BGL";
+// The converter fills a line shorter than this with spaces before it reads it.
+constexpr std::size_t kConverterLineLength = 6;
 
-// Copies from text[from] until the stop character, the end, or the limit.
-std::string copy_until(std::string_view text, std::size_t& from, char stop) {
-    std::string out;
-    while (from < text.size() && text[from] != stop && out.size() < kSectionFieldLimit) out += text[from++];
+std::string folded(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = fold_ascii_case(c);
     return out;
+}
+
+bool ends_with_ignoring_case(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && equal_ignoring_case(text.substr(text.size() - end.size()), end);
+}
+
+// "remove.lst" as it stands, else the first name that equals it ignoring case.
+std::optional<std::string> exclusion_file(const std::vector<std::string>& files) {
+    std::optional<std::string> found;
+    for (const std::string& file : files) {
+        if (file == kExclusionFile) return file;
+        if (equal_ignoring_case(file, kExclusionFile) && (!found || file < *found)) found = file;
+    }
+    return found;
 }
 
 void read_section_heads(const std::string& path, Tables& tables) {
@@ -36,19 +55,60 @@ void read_section_heads(const std::string& path, Tables& tables) {
     }
 }
 
+// Which sections have a file "NAME.BGL" in the folder, from one listing of
+// it: a plain name is looked up, a name with a wildcard is matched against
+// the folder's BGL files (once for each distinct name).
+class BglFiles {
+public:
+    explicit BglFiles(const std::vector<std::string>& files) {
+        for (const std::string& file : files) {
+            if (!ends_with_ignoring_case(file, kBglExtension)) continue;
+            names_.push_back(file);
+            folded_.emplace(folded(file), file);
+        }
+    }
+
+    // The first file that the section's "NAME.BGL" finds, or "".
+    std::string find(const std::string& section_name) {
+        const std::string pattern = folded(section_name + std::string(kBglExtension));
+        if (pattern.find_first_of("?*") == std::string::npos) {
+            auto hit = folded_.find(pattern);
+            return hit == folded_.end() ? std::string() : hit->second;
+        }
+        auto [known, inserted] = wildcard_results_.emplace(pattern, std::string());
+        if (inserted) {
+            auto hit = std::find_if(names_.begin(), names_.end(),
+                                    [&](const std::string& name) { return dos::matches_wildcard(pattern, name); });
+            if (hit != names_.end()) known->second = *hit;
+        }
+        return known->second;
+    }
+
+private:
+    std::vector<std::string> names_;
+    std::unordered_map<std::string, std::string> folded_;  // the first of each name ignoring case
+    std::unordered_map<std::string, std::string> wildcard_results_;
+};
+
 }  // namespace
 
 SectionHead read_section_head(std::string_view line) {
     line = c_string(line);
     SectionHead head;
-    std::size_t at = 1;  // after the "["
-    head.name = copy_until(line, at, '/');
-    if (line.find('/') == std::string_view::npos) {
+    const std::size_t slash = line.find('/');
+    if (slash == std::string_view::npos) {
+        // The converter takes the whole line, its line feed removed and
+        // filled out to six characters, as the name.
+        std::string whole(line);
+        if (!whole.empty() && whole.back() == '\n') whole.pop_back();
+        if (whole.size() < kConverterLineLength) whole.resize(kConverterLineLength, ' ');
+        head.name = whole.substr(1);
         head.description = head.name;
         return head;
     }
-    ++at;  // the "/", or the 25th character of a long name
-    head.description = copy_until(line, at, ']');
+    head.name = std::string(line.substr(1, slash - 1));
+    const std::string_view rest = line.substr(slash + 1);
+    head.description = std::string(rest.substr(0, rest.find(']')));
     return head;
 }
 
@@ -62,13 +122,16 @@ std::optional<std::string> package_name(std::string_view file_name) {
 
 Tables discover_packages_and_sections(const std::string& folder) {
     Tables tables;
-    for (const std::string& file : dos::find_files(folder, kPackagePattern)) {
+    const std::vector<std::string> files = dos::list_ordinary_files(folder);
+    for (const std::string& file : files) {
         if (auto name = package_name(file)) tables.packages.push_back(Package{std::move(*name), true});
     }
     const std::string prefix = folder.empty() ? "" : folder + "/";
-    if (auto exclusions = find_ignoring_case(prefix, kExclusionFile)) read_section_heads(*exclusions, tables);
+    if (auto exclusions = exclusion_file(files)) read_section_heads(prefix + *exclusions, tables);
+    BglFiles bgl_files(files);
     for (Section& section : tables.sections) {
-        section.selected = !dos::find_files(folder, section.name + ".BGL").empty();
+        section.switched_on_by = bgl_files.find(section.name);
+        section.selected = !section.switched_on_by.empty();
     }
     return tables;
 }

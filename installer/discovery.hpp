@@ -10,18 +10,18 @@
 
 namespace zeb::installer {
 
-inline constexpr std::size_t kSectionFieldLimit = 24;
-
 struct SectionHead {
     std::string name;
     std::string description;
 };
 
-// A line that begins with "[": the name runs to the first "/", the end of the
-// line or 24 characters; one character (the "/") is skipped; the description
-// runs to the first "]", the end of the line or 24 characters. The line keeps
-// its line feed, so a description without "]" ends with it. A head without
-// any "/" takes its name as its description.
+// A line that begins with "[": the name is all of the text between it and the
+// first "/", the whole name that the converter compares; the description runs
+// from there to the first "]" or the end of the line. The line keeps its line
+// feed, so a description without "]" ends with it. A head without any "/" is
+// named as the converter reads it: the rest of the line without its line
+// feed, filled out with spaces as the converter fills short lines; that name
+// is its description too. The screen cuts descriptions to their column.
 SectionHead read_section_head(std::string_view line);
 
 // The package name of a file that the "*.zeb" search found: the file name
@@ -31,7 +31,9 @@ std::optional<std::string> package_name(std::string_view file_name);
 
 // Packages all start selected, whether or not "remove.lst" exists; a section
 // starts selected when the folder holds a file "NAME.BGL", the section name
-// acting as a wildcard pattern. The folder "" is the current folder.
+// acting as a wildcard pattern. The folder is read once, and the time taken
+// grows with the folder and remove.lst, not with their product. The folder
+// "" is the current folder.
 Tables discover_packages_and_sections(const std::string& folder);
 
 }  // namespace zeb::installer

@@ -6,14 +6,24 @@
 
 namespace zeb::installer {
 
-Installer::Installer(dos::Terminal& terminal, std::string folder, ConverterRunner run_converter,
-                     std::ostream& out)
-    : terminal_(terminal), folder_(std::move(folder)), run_converter_(std::move(run_converter)), out_(out) {}
+namespace {
+
+// Said on the notice row when there is no converter to install with.
+constexpr std::string_view kNoConverter = "zeb2bgl not found beside zebinst or on PATH";
+static_assert(kNoConverter.size() <= kNoticeRoom);
+
+}  // namespace
+
+Installer::Installer(dos::Terminal& terminal, std::string folder, Converter converter, std::ostream& out,
+                     std::ostream& err)
+    : terminal_(terminal), folder_(std::move(folder)), converter_(std::move(converter)), out_(out), err_(err) {}
 
 int Installer::run() {
     start();
-    if (selection_loop() == Outcome::install) install_selected();
-    return exit_installer();
+    int status = 0;
+    if (selection_loop() == Outcome::install) status = install_selected();
+    exit_installer();
+    return status;
 }
 
 void Installer::start() {
@@ -23,7 +33,11 @@ void Installer::start() {
 }
 
 void Installer::draw_fixed_part() {
-    draw_screen_frame(video_);
+    if (converter_.missing) {
+        draw_screen_frame(video_, kNoConverter, attribute::highlight);
+    } else {
+        draw_screen_frame(video_);
+    }
     draw_selection_headings(video_);
 }
 
@@ -55,14 +69,11 @@ Outcome Installer::selection_loop() {
     }
 }
 
-void Installer::install_selected() {
+int Installer::install_selected() {
     terminal_.restore_video_mode();
-    installer::install_selected(tables_, out_, run_converter_);
+    return print_summary(installer::install_selected(tables_, out_, err_, converter_), out_);
 }
 
-int Installer::exit_installer() {
-    terminal_.restore_video_mode();
-    return 0;
-}
+void Installer::exit_installer() { terminal_.restore_video_mode(); }
 
 }  // namespace zeb::installer

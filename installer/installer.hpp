@@ -17,10 +17,14 @@ namespace zeb::installer {
 
 class Installer {
 public:
-    // folder is the scenery folder ("" for the current one).
-    Installer(dos::Terminal& terminal, std::string folder, ConverterRunner run_converter, std::ostream& out);
+    // folder is the scenery folder ("" for the current one); out gets the
+    // installing line and the summary, err what keeps the installation from
+    // starting.
+    Installer(dos::Terminal& terminal, std::string folder, Converter converter, std::ostream& out,
+              std::ostream& err);
 
-    // The whole run; gives the exit status, always 0.
+    // The whole run; gives the exit status: 0 after Esc or when every chosen
+    // package was installed, 1 when one was not.
     int run();
 
     const Tables& tables() const { return tables_; }
@@ -31,16 +35,17 @@ private:
     // The steps of run(), in order.
     void start();
     Outcome selection_loop();
-    void install_selected();
-    int exit_installer();
+    int install_selected();
+    void exit_installer();
 
     void draw_fixed_part();
     void draw_entries();
 
     dos::Terminal& terminal_;
     std::string folder_;
-    ConverterRunner run_converter_;
+    Converter converter_;
     std::ostream& out_;
+    std::ostream& err_;
     int video_mode_ = dos::kColourTextMode;
     Tables tables_;
     Selection selection_{tables_};

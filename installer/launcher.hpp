@@ -1,8 +1,9 @@
 // Running the converter: once for every selected package, each time with the
-// names of all selected sections.
+// names of all selected sections; then the summary of what became of each.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,19 +14,53 @@ namespace zeb::installer {
 
 inline constexpr const char* kConverterName = "zeb2bgl";
 
-// Starts the converter with an argument vector and waits for it; what became
-// of the run is not looked at.
-using ConverterRunner = std::function<void(const std::vector<std::string>& argv)>;
+// What became of one converter run.
+struct RunResult {
+    std::optional<int> status;         // its exit status when it ended by itself
+    int signal = 0;                    // else the signal that ended it
+    std::string not_started;           // why it could not be started ("" when it was)
+    std::string last_line;             // the last line it wrote on standard output
+    std::vector<std::string> warnings; // the lines it wrote on standard error
+};
+
+// Starts the converter with an argument vector and waits for it.
+using ConverterRunner = std::function<RunResult(const std::vector<std::string>& argv)>;
+
+struct Converter {
+    ConverterRunner run;
+    // Set when no converter was found: where it was looked for.
+    std::optional<std::string> missing;
+};
+
+// What became of one chosen package.
+struct PackageResult {
+    std::string package;
+    RunResult run;
+
+    bool installed() const { return run.not_started.empty() && run.status == 0; }
+    // Why it was not installed, with the converter's status.
+    std::string reason() const;
+};
 
 // One argument vector per selected package, in table order: "zeb2bgl", the
 // package name, then the name (not the description) of each selected section.
 std::vector<std::vector<std::string>> converter_runs(const Tables& tables);
 
-// Prints "Installing ZEB packages" and runs the converter for each vector.
-void install_selected(const Tables& tables, std::ostream& out, const ConverterRunner& run);
+// Runs the converter for each selected package after the line "Installing
+// ZEB packages", and gives what became of each. A run that ends by an
+// interrupt from the keyboard ends the installation: the packages after it
+// are not started. With no converter, err says where it was looked for,
+// nothing is started, and every chosen package is not installed.
+std::vector<PackageResult> install_selected(const Tables& tables, std::ostream& out, std::ostream& err,
+                                            const Converter& converter);
 
-// The runner of the real program: zeb2bgl next to this executable, else on
-// PATH. A converter that cannot be found or started is passed over silently.
-ConverterRunner system_converter();
+// The summary, one line per chosen package (and below it the converter's
+// warnings); gives the exit status: 0 when every chosen package was
+// installed, else 1.
+int print_summary(const std::vector<PackageResult>& results, std::ostream& out);
+
+// The real program: zeb2bgl next to this executable, else on PATH, never from
+// the current folder.
+Converter system_converter();
 
 }  // namespace zeb::installer

@@ -17,6 +17,7 @@ struct Section {
     std::string name;         // passed to the converter
     std::string description;  // shown on the screen
     bool selected = false;
+    std::string switched_on_by;  // the file "NAME.BGL" that switched it on at start
 };
 
 struct Tables {

@@ -1,6 +1,8 @@
 #include "platform/dos/code_page_437.hpp"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace zeb::dos {
 
@@ -42,13 +44,76 @@ constexpr std::array<char32_t, 256> kUnicode = {
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',  // F8
 };
 
+// The characters from code 128 on, sorted, each with its code.
+using ReverseTable = std::array<std::pair<char32_t, std::uint8_t>, 128>;
+constexpr ReverseTable make_reverse_table() {
+    ReverseTable table{};
+    for (std::size_t code = 128; code < 256; ++code) {
+        table[code - 128] = {kUnicode[code], static_cast<std::uint8_t>(code)};
+    }
+    std::sort(table.begin(), table.end());
+    return table;
+}
+constexpr ReverseTable kReverse = make_reverse_table();
+
+// The length of the UTF-8 character at text[at] and its value, or nothing
+// when the bytes there are not a well-formed character.
+std::optional<std::pair<std::size_t, char32_t>> decode_utf8(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char first = byte(at);
+    if (first < 0x80) return std::pair<std::size_t, char32_t>{1, first};
+    std::size_t length = 0;
+    char32_t value = 0, least = 0;
+    if (first >= 0xC2 && first <= 0xDF) {
+        length = 2, value = first & 0x1F, least = 0x80;
+    } else if (first >= 0xE0 && first <= 0xEF) {
+        length = 3, value = first & 0x0F, least = 0x800;
+    } else if (first >= 0xF0 && first <= 0xF4) {
+        length = 4, value = first & 0x07, least = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (at + length > text.size()) return std::nullopt;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return std::nullopt;
+        value = (value << 6) | (byte(at + i) & 0x3F);
+    }
+    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
+    return std::pair<std::size_t, char32_t>{length, value};
+}
+
 }  // namespace
 
 char32_t cp437_to_unicode(std::uint8_t code) { return kUnicode[code]; }
 
+std::optional<std::uint8_t> unicode_to_cp437(char32_t character) {
+    if (character < 0x80) return static_cast<std::uint8_t>(character);
+    auto hit = std::lower_bound(kReverse.begin(), kReverse.end(), std::pair<char32_t, std::uint8_t>{character, 0});
+    if (hit == kReverse.end() || hit->first != character) return std::nullopt;
+    return hit->second;
+}
+
+std::string utf8_to_cp437(std::string_view text) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto decoded = decode_utf8(text, at);
+        if (!decoded) {
+            out += static_cast<char>(kPlaceholder);
+            ++at;
+            continue;
+        }
+        out += static_cast<char>(unicode_to_cp437(decoded->second).value_or(kPlaceholder));
+        at += decoded->first;
+    }
+    return out;
+}
+
 char ascii_fallback(std::uint8_t code) {
     constexpr std::uint8_t kFirstLine = 0xB3, kLastLine = 0xDA;  // the line-drawing block
     if (code == 0x00 || code == 0xFF) return ' ';
+    if (code == 0x10) return '>';
+    if (code == 0x11) return '<';
     if (code < 0x20 || code == 0x7F) return '.';
     if (code < 0x7F) return static_cast<char>(code);
     switch (code) {
@@ -57,6 +122,7 @@ char ascii_fallback(std::uint8_t code) {
     case 0xBA:
     case 0xB3: return '|';
     case 0xFB: return '*';
+    case 0xAF: return '>';
     default: return code >= kFirstLine && code <= kLastLine ? '+' : '?';
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/dos/curses_terminal.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <clocale>
@@ -8,7 +9,9 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unistd.h>
 
 #include "platform/dos/bios_keys.hpp"
 #include "platform/dos/code_page_437.hpp"
@@ -19,8 +22,15 @@ namespace zeb::dos {
 
 namespace {
 
-constexpr const char* kTooSmall = "Please enlarge the terminal to 80 x 25.";
+constexpr const char* kTooSmall = "Please enlarge the terminal to 80 x 24.";
+// The smallest terminal that shows the screen: 80 x 24 shows it without its
+// last row, the help box's bottom edge.
+constexpr int kLeastRows = TextVideo::kRows - 1;
 constexpr int kEscapeDelayMs = 25;
+// How long to wait for the next character of an escape sequence.
+constexpr int kSequenceGapMs = 25;
+// Stands for a key that the terminal library decoded inside a sequence.
+constexpr char32_t kDecodedKey = 0xFFFF;
 
 // A blocking read fails only when the terminal is gone; answer that as Esc so
 // the installer ends instead of waiting for ever.
@@ -82,18 +92,24 @@ struct CursesTerminal::State {
         }
     }
 
+    bool too_small() const {
+        int rows = 0, columns = 0;
+        getmaxyx(stdscr, rows, columns);
+        return rows < kLeastRows || columns < TextVideo::kColumns;
+    }
+
     void draw() {
         if (!active || !shown) return;
         int rows = 0, columns = 0;
         getmaxyx(stdscr, rows, columns);
         erase();
-        if (rows < TextVideo::kRows || columns < TextVideo::kColumns) {
+        if (too_small()) {
             mvaddnstr(0, 0, kTooSmall, columns);
             curs_set(0);
             refresh();
             return;
         }
-        for (int row = 0; row < TextVideo::kRows; ++row) {
+        for (int row = 0; row < std::min(rows, TextVideo::kRows); ++row) {
             for (int column = 0; column < TextVideo::kColumns; ++column) {
                 const Cell& cell = shown->cell(column, row);
                 const CursesLook& look = looks[cell.attribute];
@@ -107,7 +123,7 @@ struct CursesTerminal::State {
                 mvadd_wch(row, column, &wide);
             }
         }
-        if (shown->cursor_visible()) {
+        if (shown->cursor_visible() && shown->cursor_row() < rows) {
             move(shown->cursor_row(), shown->cursor_column());
             curs_set(1);
         } else {
@@ -118,15 +134,30 @@ struct CursesTerminal::State {
 };
 
 CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
+    if (!::isatty(STDOUT_FILENO)) throw TerminalError("standard output is not a terminal");
     std::setlocale(LC_ALL, "");
     state_->unicode = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
+    const char* term = std::getenv("TERM");
+    const std::string term_name = term && *term ? std::string("TERM=") + term : "TERM is not set";
     state_->screen = newterm(nullptr, stdout, stdin);
-    if (!state_->screen) throw TerminalError("cannot use this terminal (is TERM set?)");
+    if (!state_->screen) throw TerminalError("cannot use this terminal (" + term_name + ")");
+    // A terminal that cannot place the cursor (TERM=dumb) cannot show a
+    // screen; it is refused before anything is drawn.
+    const char* cursor_address = tigetstr("cup");
+    if (!cursor_address || cursor_address == reinterpret_cast<char*>(-1)) {
+        endwin();
+        delscreen(state_->screen);
+        state_->screen = nullptr;
+        throw TerminalError("the terminal cannot place the cursor (" + term_name + ")");
+    }
     state_->active = true;
     raw();
     noecho();
     nonl();
     keypad(stdscr, TRUE);
+    // The keypad's application-mode sequences are read alike whatever the
+    // terminal description says of them (read_after_escape).
+    for (const std::string& sequence : keypad_sequences()) define_key(sequence.c_str(), 0);
     set_escdelay(kEscapeDelayMs);
     curs_set(0);
     state_->choose_palette();
@@ -147,25 +178,44 @@ void CursesTerminal::update(const TextVideo& video) {
     state_->draw();
 }
 
+std::optional<std::uint16_t> CursesTerminal::read_key() {
+    wint_t key = 0;
+    const int kind = get_wch(&key);
+    if (kind == ERR) {
+        if (errno != EINTR && ++failed_reads_ >= kFailedReadsBeforeGivingUp) input_gone_ = true;
+        return std::nullopt;
+    }
+    failed_reads_ = 0;
+    if (kind == KEY_CODE_YES) {
+        if (key == KEY_RESIZE) state_->draw();
+        return bios_key_for_function_key(static_cast<int>(key));
+    }
+    if (key != bios_key::escape) return bios_key_for_character(static_cast<char32_t>(key));
+    bool resized = false;
+    const AfterEscape after = read_after_escape([&resized]() -> std::optional<char32_t> {
+        timeout(kSequenceGapMs);
+        wint_t next = 0;
+        const int next_kind = get_wch(&next);
+        timeout(-1);
+        if (next_kind == ERR) return std::nullopt;
+        if (next_kind == KEY_CODE_YES) {
+            if (next == KEY_RESIZE) resized = true;
+            return kDecodedKey;
+        }
+        return static_cast<char32_t>(next);
+    });
+    if (resized) state_->draw();
+    if (after.lone_escape) return bios_key::escape;
+    return after.key;
+}
+
+// While the screen is too small to be seen, only Esc acts.
 std::uint16_t CursesTerminal::get_key() {
-    int failed_reads = 0;
-    while (state_->active) {
-        wint_t key = 0;
-        const int kind = get_wch(&key);
-        if (kind == ERR) {
-            if (errno != EINTR && ++failed_reads >= kFailedReadsBeforeGivingUp) break;
-            continue;
-        }
-        failed_reads = 0;
-        if (kind == KEY_CODE_YES) {
-            if (key == KEY_RESIZE) {
-                state_->draw();
-                continue;
-            }
-            if (auto bios = bios_key_for_function_key(static_cast<int>(key))) return *bios;
-        } else if (auto bios = bios_key_for_character(static_cast<char32_t>(key))) {
-            return *bios;
-        }
+    while (state_->active && !input_gone_) {
+        const auto key = read_key();
+        if (!key) continue;
+        if (state_->too_small() && *key != bios_key::escape) continue;
+        return *key;
     }
     return bios_key::escape;
 }

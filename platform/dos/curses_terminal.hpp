@@ -2,7 +2,9 @@
 // ncursesw and reads its keys. The only place that calls the terminal library.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/dos/terminal.hpp"
@@ -16,7 +18,8 @@ class TerminalError : public std::runtime_error {
 class CursesTerminal final : public Terminal {
 public:
     // Takes over the terminal on standard input and output; throws
-    // TerminalError when there is none that it can use.
+    // TerminalError when standard output is no terminal, or one that cannot
+    // place the cursor, or of a type that is not known.
     CursesTerminal();
     ~CursesTerminal() override;
     CursesTerminal(const CursesTerminal&) = delete;
@@ -28,8 +31,14 @@ public:
     void restore_video_mode() override;
 
 private:
+    // One key as the PC gives it; nothing for a key that has no PC code or a
+    // sequence that was dropped.
+    std::optional<std::uint16_t> read_key();
+
     struct State;
     std::unique_ptr<State> state_;
+    int failed_reads_ = 0;
+    bool input_gone_ = false;  // the terminal went away: answered as Esc
 };
 
 }  // namespace zeb::dos

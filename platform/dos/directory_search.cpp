@@ -48,18 +48,31 @@ bool less_ignoring_case(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::vector<std::string> find_files(const std::string& folder, std::string_view pattern) {
+std::vector<std::string> list_ordinary_files(const std::string& folder) {
     std::vector<std::string> found;
     const std::string prefix = folder.empty() ? "" : folder + "/";
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return found;
     while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
+        std::string name = entry->d_name;
         if (name.empty() || name.front() == '.') continue;
-        if (matches_wildcard(pattern, name) && is_ordinary_file(prefix + name)) found.push_back(name);
+        // The entry's type saves a stat where the file system gives it; a
+        // link counts as what it leads to.
+        const bool ordinary = entry->d_type == DT_REG ||
+                              ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+                               is_ordinary_file(prefix + name));
+        if (ordinary) found.push_back(std::move(name));
     }
     ::closedir(dir);
     std::sort(found.begin(), found.end(), less_ignoring_case);
+    return found;
+}
+
+std::vector<std::string> find_files(const std::string& folder, std::string_view pattern) {
+    std::vector<std::string> found;
+    for (std::string& name : list_ordinary_files(folder)) {
+        if (matches_wildcard(pattern, name)) found.push_back(std::move(name));
+    }
     return found;
 }
 

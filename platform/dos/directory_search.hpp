@@ -13,7 +13,10 @@ namespace zeb::dos {
 
 bool matches_wildcard(std::string_view pattern, std::string_view name);
 
-// The folder "" is the current folder.
+// Every ordinary file of the folder, read once, in the search's order. The
+// folder "" is the current folder.
+std::vector<std::string> list_ordinary_files(const std::string& folder);
+
 std::vector<std::string> find_files(const std::string& folder, std::string_view pattern);
 
 }  // namespace zeb::dos

@@ -15,8 +15,9 @@ struct KeyMapping {
     std::uint16_t bios_key;
 };
 
-// The keypad keys (KEY_A1 to KEY_C3) are those that a terminal in keypad
-// application mode reports for the keypad with Num Lock off.
+// The keypad keys (KEY_A1 to KEY_C3) are those that a terminal description
+// names for the keypad with Num Lock off; the back end leaves the keypad's
+// own sequences to read_after_escape.
 constexpr auto kFunctionKeys = std::to_array<KeyMapping>({
     {KEY_UP, bios_key::up},
     {KEY_DOWN, bios_key::down},
@@ -50,6 +51,73 @@ constexpr auto kFunctionKeys = std::to_array<KeyMapping>({
     {KEY_F(12), bios_key::f12},
 });
 
+constexpr char32_t kEscape = 0x1B;
+
+// The final character of Esc O x in keypad application mode, and the key
+// the PC keypad gives there with Num Lock on.
+struct KeypadKey {
+    char final;
+    std::uint16_t bios_key;
+};
+constexpr auto kKeypad = std::to_array<KeypadKey>({
+    {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'}, {'v', '6'},
+    {'w', '7'}, {'x', '8'}, {'y', '9'}, {'M', bios_key::enter}, {'j', '*'}, {'k', '+'},
+    {'l', ','}, {'m', '-'}, {'n', '.'}, {'o', '/'}, {'X', '='},
+});
+
+// Plain cursor keys in either cursor mode (Esc [ A or Esc O A).
+std::optional<std::uint16_t> cursor_key(char32_t final) {
+    switch (final) {
+    case 'A': return bios_key::up;
+    case 'B': return bios_key::down;
+    case 'C': return bios_key::right;
+    case 'D': return bios_key::left;
+    default: return std::nullopt;
+    }
+}
+
+bool is_parameter(char32_t c) { return c >= 0x20 && c <= 0x3F; }  // parameters and intermediates
+bool is_final(char32_t c) { return c >= 0x40 && c <= 0x7E; }
+
+// Reads parameters up to the final character; nothing when the sequence
+// broke off (no character came, or one that cannot stand in a sequence).
+std::optional<char32_t> read_to_final(const std::function<std::optional<char32_t>()>& next,
+                                      std::u32string& parameters) {
+    while (auto c = next()) {
+        if (is_final(*c)) return c;
+        if (!is_parameter(*c)) return std::nullopt;
+        parameters += *c;
+    }
+    return std::nullopt;
+}
+
+// A sequence whose introducer (the character after the Esc) is given.
+std::optional<std::uint16_t> read_sequence(char32_t introducer,
+                                           const std::function<std::optional<char32_t>()>& next) {
+    std::u32string parameters;
+    if (introducer == '[') {
+        auto final = read_to_final(next, parameters);
+        if (!final) return std::nullopt;
+        // The Linux console's F1 to F5: Esc [ [ A to Esc [ [ E.
+        if (*final == '[' && parameters.empty()) {
+            next();
+            return std::nullopt;
+        }
+        if (parameters.empty()) return cursor_key(*final);
+        if (parameters == U"6" && *final == '~') return bios_key::page_down;
+        return std::nullopt;
+    }
+    if (introducer == 'O') {
+        auto final = read_to_final(next, parameters);
+        if (!final || !parameters.empty()) return std::nullopt;
+        for (const KeypadKey& key : kKeypad) {
+            if (static_cast<char32_t>(key.final) == *final) return key.bios_key;
+        }
+        return cursor_key(*final);
+    }
+    return std::nullopt;  // Alt and a key
+}
+
 }  // namespace
 
 std::optional<std::uint16_t> bios_key_for_function_key(int terminal_key) {
@@ -64,6 +132,25 @@ std::optional<std::uint16_t> bios_key_for_character(char32_t character) {
     if (character == '\n') return bios_key::enter;
     if (character == 0 || character > 0x7F) return std::nullopt;
     return static_cast<std::uint16_t>(character);
+}
+
+AfterEscape read_after_escape(const std::function<std::optional<char32_t>()>& next) {
+    auto first = next();
+    if (!first) return AfterEscape{true, std::nullopt};
+    if (*first == kEscape) {
+        // Esc twice is the Esc key; Esc before a sequence is Alt with its key.
+        auto second = next();
+        if (!second || *second == kEscape) return AfterEscape{true, std::nullopt};
+        read_sequence(*second, next);
+        return AfterEscape{};
+    }
+    return AfterEscape{false, read_sequence(*first, next)};
+}
+
+std::vector<std::string> keypad_sequences() {
+    std::vector<std::string> sequences;
+    for (const KeypadKey& key : kKeypad) sequences.push_back(std::string("\x1bO") + key.final);
+    return sequences;
 }
 
 }  // namespace zeb::dos

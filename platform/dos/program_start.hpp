@@ -24,4 +24,24 @@ std::string own_executable_folder();
 // could not be started.
 std::optional<int> spawn_and_wait(const std::string& program, const std::vector<std::string>& argv);
 
+// What a program that run_and_watch started did.
+struct WatchedRun {
+    int start_error = 0;                  // errno when it could not be started, else 0
+    std::optional<int> status;            // its exit status when it ended by itself
+    int signal = 0;                       // the signal that ended it otherwise
+    std::string last_output_line;         // the last line it wrote on standard output
+    std::vector<std::string> error_lines; // the lines it wrote on standard error
+    std::size_t error_lines_left_out = 0; // beyond kKeptErrorLines
+};
+inline constexpr std::size_t kKeptErrorLines = 200;
+
+// Starts program with argv and waits for it to end. What it writes on its
+// standard output and standard error goes on to ours as it comes, byte for
+// byte, and is read on the way: the last line of its standard output and the
+// lines of its standard error. When our standard output is a terminal the
+// program's is one too (a pseudo-terminal with our terminal's settings and
+// size), so that it writes exactly as it would to ours. Interrupt and quit
+// from the keyboard reach the program; this process waits for it meanwhile.
+WatchedRun run_and_watch(const std::string& program, const std::vector<std::string>& argv);
+
 }  // namespace zeb::dos

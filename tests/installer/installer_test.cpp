@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include "platform/dos/bios_keys.hpp"
 #include "tests/installer/screen_expectations.hpp"
 #include "platform/text.hpp"
+#include "platform/version.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace zeb::installer {
@@ -52,22 +55,32 @@ struct InstallerResult {
     std::vector<std::string> events;
     std::vector<dos::TextVideo> frames;
     std::string output;
+    std::string errors;
     Tables tables;
     int video_mode = 0;
 };
 
-InstallerResult run_installer(const testing::TempFolder& folder, std::vector<std::uint16_t> keys) {
+// The recording converter installs every package but those given a result.
+InstallerResult run_installer(const testing::TempFolder& folder, std::vector<std::uint16_t> keys,
+                              const std::map<std::string, RunResult>& results = {},
+                              std::optional<std::string> missing = std::nullopt) {
     InstallerResult run;
     ScriptedTerminal terminal(std::move(keys), run.events);
-    std::ostringstream out;
-    Installer installer(terminal, folder.path(), [&](const Argv& argv) {
+    std::ostringstream out, err;
+    Converter converter;
+    converter.missing = std::move(missing);
+    converter.run = [&](const Argv& argv) {
         std::string event = "run";
         for (const std::string& arg : argv) event += " " + arg;
         run.events.push_back(event);
-    }, out);
+        auto result = results.find(argv[1]);
+        return result == results.end() ? RunResult{0, 0, "", "Processed 0 NDBs, Excluded 0", {}} : result->second;
+    };
+    Installer installer(terminal, folder.path(), converter, out, err);
     run.status = installer.run();
     run.frames = terminal.frames;
     run.output = out.str();
+    run.errors = err.str();
     run.tables = installer.tables();
     run.video_mode = installer.video_mode();
     return run;
@@ -91,7 +104,8 @@ TEST_F(InstallerRun, ShowsTheScreenWithTheFirstPackageHighlightedAndEscEndsWithS
     EXPECT_EQ(run.output, "");
     ASSERT_EQ(run.frames.size(), 1u);
     const dos::TextVideo& screen = run.frames[0];
-    EXPECT_TRUE(shows(screen, 28, 1, U"ZEB Installer v1.14 (FS5)", 0x13));
+    EXPECT_TRUE(shows(screen, 28, 1, U"ZEB Installer v" ZEB_VERSION " (FS5)", 0x13));
+    EXPECT_TRUE(shows(screen, 27, 2, U"Select packages and Install", 0x13));
     EXPECT_TRUE(shows(screen, 5, 5, U"√ bay", 0x34));
     EXPECT_TRUE(shows(screen, 5, 6, U"√ lake", 0x13));
     EXPECT_TRUE(shows(screen, 5, 7, U"√ skip", 0x13));
@@ -116,7 +130,11 @@ TEST_F(InstallerRun, RedrawsAfterEveryKeyAndInstallsTheSelection) {
     // more at the end.
     EXPECT_EQ(run.events, (std::vector<std::string>{"read mode", "restore", "run zeb2bgl bay EUR USA",
                                                     "run zeb2bgl lake EUR USA", "restore"}));
-    EXPECT_EQ(run.output, "Installing ZEB packages\n");
+    EXPECT_EQ(run.output,
+              "Installing ZEB packages\n"
+              "Summary: 2 of 2 packages installed\n"
+              "  bay: installed\n"
+              "  lake: installed\n");
 }
 
 TEST_F(InstallerRun, DigitThreeInstallsToo) {
@@ -149,10 +167,61 @@ TEST(Installer, AnEmptyFolderShowsEmptyListsAndInstallsNothing) {
     testing::TempFolder folder;
     const InstallerResult run = run_installer(folder, {key::down, key::tab, key::space, key::page_down});
     EXPECT_EQ(run.events, (std::vector<std::string>{"read mode", "restore", "restore"}));
-    EXPECT_EQ(run.output, "Installing ZEB packages\n");
+    EXPECT_EQ(run.output, "Installing ZEB packages\nSummary: no package was chosen\n");
+    EXPECT_EQ(run.status, 0);
     ASSERT_EQ(run.frames.size(), 4u);
     EXPECT_TRUE(shows(run.frames[3], 5, 5, U"      ", 0x1F));
     EXPECT_TRUE(shows(run.frames[3], 5, 15, U"      ", 0x1F));
+}
+
+// A damaged package among good ones: the summary names it with the
+// converter's reason and status, shows each run's warnings, and the status
+// is 1; all packages installed gives 0.
+TEST_F(InstallerRun, SummarisesEveryChosenPackageAndFailsWhenOneWasNotInstalled) {
+    const std::map<std::string, RunResult> results = {
+        {"lake", RunResult{4, 0, "", "lake.zeb: damaged package: VOR section, record 3: the file ends inside it",
+                           {"zeb2bgl: remove.lst has no section BAYAERA; nothing is excluded for it"}}},
+        {"skip", RunResult{std::nullopt, 9, "", "Installing skip", {}}},
+        {"bay", RunResult{0, 0, "", "Processed 1 NDBs, Excluded 0", {"zeb2bgl: a warning"}}},
+    };
+    const InstallerResult run = run_installer(folder, {key::page_down}, results);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output,
+              "Installing ZEB packages\n"
+              "Summary: 1 of 3 packages installed\n"
+              "  bay: installed\n"
+              "    zeb2bgl: a warning\n"
+              "  lake: not installed, status 4: lake.zeb: damaged package: VOR section, record 3: the file ends "
+              "inside it\n"
+              "    zeb2bgl: remove.lst has no section BAYAERA; nothing is excluded for it\n"
+              "  skip: not installed, zeb2bgl was ended by signal 9 (Killed)\n");
+}
+
+TEST_F(InstallerRun, AnInterruptedRunEndsTheInstallation) {
+    const InstallerResult run = run_installer(folder, {key::page_down}, {{"lake", RunResult{130, 0, "", "", {}}}});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.events, (std::vector<std::string>{"read mode", "restore", "run zeb2bgl bay EUR",
+                                                    "run zeb2bgl lake EUR", "restore"}));
+    EXPECT_NE(run.output.find("  lake: not installed, status 130: no reason given\n"
+                              "  skip: not installed, the installation was interrupted\n"),
+              std::string::npos)
+        << run.output;
+}
+
+// Without a converter the notice row says so from the start; PgDn then says
+// where it was looked for, runs nothing, pretends nothing and ends with 1.
+TEST_F(InstallerRun, AMissingConverterIsSaidAtStartAndAfterPgDn) {
+    const InstallerResult run =
+        run_installer(folder, {key::down, key::page_down}, {}, std::string("beside zebinst (in /opt/x) or on PATH (/bin)"));
+    ASSERT_EQ(run.frames.size(), 2u);
+    EXPECT_TRUE(shows(run.frames[0], 18, 2, U"zeb2bgl not found beside zebinst or on PATH", 0x34));
+    EXPECT_EQ(run.events, (std::vector<std::string>{"read mode", "restore", "restore"}));
+    EXPECT_EQ(run.errors, "zebinst: cannot install: zeb2bgl was not found beside zebinst (in /opt/x) or on PATH (/bin)\n");
+    EXPECT_EQ(run.output.find("Installing"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("  bay: not installed, zeb2bgl was not found\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.status, 1);
+    // Esc after it still ends with 0: nothing was chosen to be installed.
+    EXPECT_EQ(run_installer(folder, {key::escape}, {}, std::string("anywhere")).status, 0);
 }
 
 }  // namespace

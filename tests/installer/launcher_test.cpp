@@ -34,12 +34,17 @@ TEST(Launcher, PassesEverySelectedSectionWithNoLimitOfEighteen) {
 TEST(Launcher, PrintsItsLineAndRunsTheConverterInTableOrder) {
     Tables tables;
     tables.packages = {{"a", true}, {"b", false}, {"c", true}};
-    std::ostringstream out;
+    std::ostringstream out, err;
     std::vector<Argv> started;
-    install_selected(tables, out, [&](const Argv& argv) {
+    Converter converter{[&](const Argv& argv) {
         EXPECT_EQ(out.str(), "Installing ZEB packages\n");  // printed before the first run
         started.push_back(argv);
-    });
+        return RunResult{0, 0, "", "", {}};
+    }, std::nullopt};
+    const auto results = install_selected(tables, out, err, converter);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[1].package, "c");
+    EXPECT_TRUE(results[1].installed());
     EXPECT_EQ(started, (std::vector<Argv>{{"zeb2bgl", "a"}, {"zeb2bgl", "c"}}));
 }
 
@@ -47,11 +52,15 @@ TEST(Launcher, WithNoPackageSelectedPrintsItsLineAndStartsNothing) {
     Tables tables;
     tables.packages = {{"a", false}};
     tables.sections = {{"EUR", "Europe", true}};
-    std::ostringstream out;
+    std::ostringstream out, err;
     int runs = 0;
-    install_selected(tables, out, [&](const Argv&) { ++runs; });
+    const auto results = install_selected(tables, out, err, Converter{[&](const Argv&) {
+        ++runs;
+        return RunResult{};
+    }, std::nullopt});
     EXPECT_EQ(out.str(), "Installing ZEB packages\n");
     EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(results.empty());
 }
 
 }  // namespace

@@ -81,9 +81,12 @@ TEST(InstallerFolder, EveryOddNameReachesTheConverterExactly) {
     ASSERT_EQ(tables.sections.size(), 1u);
     tables.sections[0].selected = true;
 
-    std::ostringstream out;
-    in_folder(folder.path(), [&] { installer::install_selected(tables, out, installer::system_converter()); });
-    EXPECT_EQ(out.str(), "Installing ZEB packages\n");
+    std::ostringstream out, err;
+    in_folder(folder.path(), [&] {
+        const auto results = installer::install_selected(tables, out, err, installer::system_converter());
+        EXPECT_EQ(installer::print_summary(results, out), 0);
+    });
+    EXPECT_EQ(out.str().rfind("Installing ZEB packages\nSummary: 12 of 12 packages installed\n", 0), 0u) << out.str();
     const auto files = folder.snapshot();
     for (const std::string& name : kOddNames) {
         for (const char* suffix : {"-zeb1.bgl", "-zeb3.bgl", "-zeb4.bgl"}) {

@@ -1,0 +1,118 @@
+#include "installer/batch.hpp"
+
+#include <array>
+#include <sys/stat.h>
+#include <unordered_map>
+
+#include "platform/dos/directory_search.hpp"
+#include "platform/text.hpp"
+
+namespace zeb::installer {
+
+namespace {
+
+constexpr std::string_view kExtension = ".zeb";
+constexpr std::array<const char*, 3> kOutputs = {"zeb1", "zeb3", "zeb4"};
+
+std::string folded(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = fold_ascii_case(c);
+    return out;
+}
+
+std::string without_extension(const std::string& name) {
+    if (name.size() > kExtension.size() &&
+        equal_ignoring_case(std::string_view(name).substr(name.size() - kExtension.size()), kExtension)) {
+        return name.substr(0, name.size() - kExtension.size());
+    }
+    return name;
+}
+
+std::optional<timespec> modified(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return st.st_mtim;
+}
+
+bool later(const timespec& a, const timespec& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// A description as a line of text: a line feed kept from a head without "]"
+// does not end the listing's line.
+std::string one_line(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+std::optional<std::string> apply_batch_choices(Tables& tables, const BatchChoices& choices) {
+    Tables chosen = tables;
+    if (!choices.packages.empty()) {
+        for (Package& package : chosen.packages) package.selected = false;
+        for (const std::string& wanted : choices.packages) {
+            bool found = false;
+            for (Package& package : chosen.packages) {
+                if (equal_ignoring_case(package.name, without_extension(wanted))) found = package.selected = true;
+            }
+            if (!found) return "no package " + wanted + " in this folder";
+        }
+    }
+    for (const SectionChoice& choice : choices.sections) {
+        bool found = false;
+        for (Section& section : chosen.sections) {
+            if (equal_ignoring_case(section.name, choice.name)) {
+                section.selected = choice.exclude;
+                found = true;
+            }
+        }
+        if (!found) return "remove.lst has no section " + choice.name;
+    }
+    tables = std::move(chosen);
+    return std::nullopt;
+}
+
+void print_listing(const Tables& tables, const std::string& folder, std::ostream& out) {
+    const std::string prefix = folder.empty() ? "" : folder + "/";
+    // The BGL files as the converter finds them: without regard to case.
+    std::unordered_map<std::string, std::string> files;
+    for (const std::string& file : dos::list_ordinary_files(folder)) files.emplace(folded(file), file);
+    const auto find = [&](const std::string& name) -> const std::string* {
+        auto hit = files.find(folded(name));
+        return hit == files.end() ? nullptr : &hit->second;
+    };
+
+    for (const Package& package : tables.packages) {
+        std::string present;
+        std::size_t count = 0;
+        bool newer = false;
+        const std::string* package_file = find(package.name + std::string(kExtension));
+        const auto package_time = package_file ? modified(prefix + *package_file) : std::nullopt;
+        for (const char* output : kOutputs) {
+            const std::string* file = find(package.name + "-" + output + ".bgl");
+            if (!file) continue;
+            present += (count++ ? " " : "") + std::string(output);
+            const auto output_time = modified(prefix + *file);
+            if (package_time && output_time && later(*package_time, *output_time)) newer = true;
+        }
+        const char* state = count == 0                  ? "not installed"
+                            : count < kOutputs.size()   ? "incomplete"
+                            : newer                     ? "package newer"
+                                                        : "up to date";
+        out << "package " << package.name << ": BGL files " << (count ? present : "none") << "; " << state;
+        if (newer && count < kOutputs.size()) out << ", package newer";
+        out << "\n";
+    }
+    for (const Section& section : tables.sections) {
+        out << "section " << section.name << ": ";
+        if (section.selected) {
+            out << "on: " << section.switched_on_by << " is present";
+        } else {
+            out << "off: no " << section.name << ".BGL";
+        }
+        out << "; description: " << one_line(section.description) << "\n";
+    }
+}
+
+}  // namespace zeb::installer
