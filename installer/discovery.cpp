@@ -121,8 +121,11 @@ std::optional<std::string> package_name(std::string_view file_name) {
 }
 
 Tables discover_packages_and_sections(const std::string& folder) {
+    return discover_in_listing(folder, dos::list_ordinary_files(folder));
+}
+
+Tables discover_in_listing(const std::string& folder, const std::vector<std::string>& files) {
     Tables tables;
-    const std::vector<std::string> files = dos::list_ordinary_files(folder);
     for (const std::string& file : files) {
         if (auto name = package_name(file)) tables.packages.push_back(Package{std::move(*name), true});
     }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "installer/tables.hpp"
 
@@ -35,5 +36,9 @@ std::optional<std::string> package_name(std::string_view file_name);
 // grows with the folder and remove.lst, not with their product. The folder
 // "" is the current folder.
 Tables discover_packages_and_sections(const std::string& folder);
+
+// The same from a listing of the folder's ordinary files, in the search's
+// order: nothing but remove.lst is read from the folder.
+Tables discover_in_listing(const std::string& folder, const std::vector<std::string>& files);
 
 }  // namespace zeb::installer

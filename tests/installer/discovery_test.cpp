@@ -24,11 +24,14 @@ TEST(Discovery, ReadsASectionHeadIntoNameAndDescription) {
         {"[a/b/c]", "a", "b/c"},
         // no "]": the description runs to the end of the line, line feed and all
         {"[EUR/Europe\n", "EUR", "Europe\n"},
-        // 24 characters at most; the 25th is skipped as if it were the "/"
-        {"[" + long_name + "/desc]\n", long_name.substr(0, 24), "Z/desc"},
-        {"[EUR/" + long_name + long_name + "]\n", "EUR", long_name.substr(0, 24)},
-        // no "/" at all: the name is also the description
-        {"[plain]\n", "plain]\n", "plain]\n"},
+        // names and descriptions are kept whole (the converter compares the
+        // whole name; the screen cuts the description to its column)
+        {"[" + long_name + "/desc]\n", long_name, "desc"},
+        {"[EUR/" + long_name + long_name + "]\n", "EUR", long_name + long_name},
+        // no "/" at all: the name as the converter reads it, without the line
+        // feed and filled out to six characters; it is also the description
+        {"[plain]\n", "plain]", "plain]"},
+        {"[ab]\n", "ab]  ", "ab]  "},
         // a NUL ends the line
         {std::string("[EUR/Eu\0rope]\n", 14), "EUR", "Eu"},
     };
@@ -83,7 +86,9 @@ TEST(Discovery, ReadsTheSectionHeadsAndPreselectsThoseWithABglFile) {
                       "[K?/Two letters]\n"
                       "[none/No file]\n"
                       + std::string(131, 'x') + "[chunk/Long line's second chunk]\n"
+                      "[A section name longer than twenty-four characters/Kept whole]\n"
                       "\x1a[after/Ctrl-Z ends the file]\n");
+    folder.write_text("a section name longer than twenty-four characters.bgl", "x");
     folder.write_text("eur.bgl", "x");
     folder.write_text("USA.BGL", "x");
     folder.write_text("AlpsEast.BGL", "x");
@@ -100,13 +105,32 @@ TEST(Discovery, ReadsTheSectionHeadsAndPreselectsThoseWithABglFile) {
         {"EUR", "Europe", true},           {"usa", "United States", true},
         {"Alp*", "Alps by wildcard", true}, {"K?", "Two letters", false},
         {"none", "No file", false},        {"chunk", "Long line's second chunk", false},
+        {"A section name longer than twenty-four characters", "Kept whole", true},
     };
-    ASSERT_EQ(tables.section_count(), 6);
+    ASSERT_EQ(tables.section_count(), 7);
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(tables.sections[i].name, expected[i].name) << i;
         EXPECT_EQ(tables.sections[i].description, expected[i].description) << i;
         EXPECT_EQ(tables.sections[i].selected, expected[i].selected) << i;
     }
+}
+
+// Start-up reads the folder once: given a listing, discovery takes packages
+// and the preselecting BGL files from it alone (only remove.lst is opened),
+// and names which file switched a section on.
+TEST(Discovery, TakesEverythingButRemoveLstFromOneListingOfTheFolder) {
+    testing::TempFolder folder;
+    folder.write_text("remove.lst", "[EUR/Europe]\n[USA/United States]\n[K*/K wildcard]\n[ALPS/Alps]\n");
+    folder.write_text("ALPS.BGL", "x");  // on disk, not in the listing
+    const Tables tables = discover_in_listing(folder.path(), {"listed.zeb", "remove.lst", "eur.bgl", "KX.BGL"});
+    ASSERT_EQ(tables.package_count(), 1);
+    EXPECT_EQ(tables.packages[0].name, "listed");
+    ASSERT_EQ(tables.section_count(), 4);
+    EXPECT_EQ(tables.sections[0].switched_on_by, "eur.bgl");
+    EXPECT_TRUE(tables.sections[0].selected);
+    EXPECT_FALSE(tables.sections[1].selected);
+    EXPECT_EQ(tables.sections[2].switched_on_by, "KX.BGL");
+    EXPECT_FALSE(tables.sections[3].selected);
 }
 
 TEST(Discovery, HasNoLimitOfOneHundredPackagesOrFortySections) {

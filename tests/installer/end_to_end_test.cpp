@@ -203,7 +203,7 @@ TEST_F(SceneryFolder, ASmallTerminalAsksToBeEnlargedAndRedrawsWhenResized) {
     small.columns = 60;
     small.rows = 20;
     TerminalSession session(zebinst(), small);
-    ASSERT_TRUE(session.wait_for_text("Please enlarge the terminal to 80 x 25.")) << session.capture().all_text();
+    ASSERT_TRUE(session.wait_for_text("Please enlarge the terminal to 80 x 24.")) << session.capture().all_text();
     session.resize(100, 30);
     ASSERT_TRUE(session.wait_for_text("√ bay")) << session.capture().all_text();
     const CapturedScreen screen = session.capture();

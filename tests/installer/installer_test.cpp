@@ -214,7 +214,7 @@ TEST_F(InstallerRun, AMissingConverterIsSaidAtStartAndAfterPgDn) {
     const InstallerResult run =
         run_installer(folder, {key::down, key::page_down}, {}, std::string("beside zebinst (in /opt/x) or on PATH (/bin)"));
     ASSERT_EQ(run.frames.size(), 2u);
-    EXPECT_TRUE(shows(run.frames[0], 18, 2, U"zeb2bgl not found beside zebinst or on PATH", 0x34));
+    EXPECT_TRUE(shows(run.frames[0], 19, 2, U"zeb2bgl not found beside zebinst or on PATH", 0x34));
     EXPECT_EQ(run.events, (std::vector<std::string>{"read mode", "restore", "restore"}));
     EXPECT_EQ(run.errors, "zebinst: cannot install: zeb2bgl was not found beside zebinst (in /opt/x) or on PATH (/bin)\n");
     EXPECT_EQ(run.output.find("Installing"), std::string::npos) << run.output;

@@ -109,26 +109,79 @@ TEST(Screen, ACursorPastTheLastEntryHighlightsNothing) {
     EXPECT_TRUE(shows(video, 5, 6, entry(false, "PKG1"), kText));
 }
 
-TEST(Screen, ALongSectionDescriptionInTheThirdColumnRunsOverTheFrameIntoTheNextRow) {
-    Tables tables = make_tables(0, 13);
+// Descriptions and names are cut to their column and end in » when cut; a
+// text that just fits is shown whole. The frame and the next row stay.
+TEST(Screen, LongDescriptionsAndNamesAreCutToTheirColumnWithAMark) {
+    Tables tables = make_tables(25, 13);
+    tables.sections[0].description = "A description that runs past its column";
+    tables.sections[6].description = "Exactly twenty-seven chars.";  // 29 cells with the mark: fits
     tables.sections[12].description = "Twenty-four characters!!";
     tables.sections[12].selected = true;
-    const dos::TextVideo video = drawn(tables, 0);
-    EXPECT_TRUE(shows(video, 65, 15, U"√ Twenty-four c", kText));  // over the frame at column 79
-    EXPECT_TRUE(shows(video, 0, 16, U"haracters!!", kText));
-}
-
-TEST(Screen, ALongPackageNameIsCutToItsColumn) {
-    Tables tables = make_tables(25, 0);
     tables.packages[0].name = "SanFranciscoBayAreaScenery";
     tables.packages[24].name = "LosAngelesBasinScenery";
     const dos::TextVideo video = drawn(tables, 1);
-    EXPECT_TRUE(shows(video, 5, 5, U"√ SanFranciscoBayAr", kText));  // 19 cells: up to column 24
+    EXPECT_TRUE(shows(video, 5, 15, U"  A description that runs pa»", kText));
+    EXPECT_TRUE(shows(video, 34, 15, U" ", kFrame));
+    EXPECT_TRUE(shows(video, 35, 15, U"  Exactly twenty-seven chars.", kText));
+    EXPECT_TRUE(shows(video, 65, 15, U"√ Twenty-four»", kText));
+    EXPECT_TRUE(shows(video, 79, 15, U"║", kFrame));
+    EXPECT_TRUE(shows(video, 0, 16, U"║", kFrame));
+    EXPECT_TRUE(shows(video, 5, 16, entry(true, "Desc 1"), kText));
+
+    EXPECT_TRUE(shows(video, 5, 5, U"√ SanFranciscoBayA»", kText));  // 19 cells: up to column 24
     EXPECT_TRUE(shows(video, 24, 5, U" ", kFrame));
     EXPECT_TRUE(shows(video, 25, 5, entry(true, "PKG8"), kText));
-    EXPECT_TRUE(shows(video, 65, 5, U"√ LosAngelesBa", kText));  // stops short of the frame
+    EXPECT_TRUE(shows(video, 65, 5, U"√ LosAngelesB»", kText));  // stops short of the frame
     EXPECT_TRUE(shows(video, 79, 5, U"║", kFrame));
     EXPECT_TRUE(shows(video, 0, 6, U"║", kFrame));
+}
+
+// A file name is UTF-8: shown with the code page's glyph where it has one,
+// ■ otherwise (a character it lacks, or a byte that is no UTF-8), and cut
+// by characters, not bytes.
+TEST(Screen, PackageNamesAreShownFromUtf8InTheCodePage) {
+    Tables tables = make_tables(4, 0);
+    tables.packages[0].name = "Z\xc3\xbcrich";                       // Zürich
+    tables.packages[1].name = "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xe6\x9d\xb1";  // été € 東
+    tables.packages[2].name = "Caf\xe9";                              // Latin-1, not UTF-8
+    tables.packages[3].name = "\xc3\xb1\xc3\xb1\xc3\xb1\xc3\xb1\xc3\xb1\xc3\xb1\xc3\xb1\xc3\xb1\xc3\xb1\xc3\xb1";  // ten ñ: fits
+    const dos::TextVideo video = drawn(tables, 9);
+    EXPECT_TRUE(shows(video, 5, 5, U"√ Zürich", kText));
+    EXPECT_TRUE(shows(video, 5, 6, U"  été ■ ■", kText));
+    EXPECT_TRUE(shows(video, 5, 7, U"√ Caf■", kText));
+    EXPECT_TRUE(shows(video, 5, 8, U"  ññññññññññ", kText));
+    for (const auto& [column, row] : {std::pair{13, 5}, std::pair{14, 6}, std::pair{11, 7}, std::pair{17, 8}}) {
+        EXPECT_TRUE(shows(video, column, row, U" ", kFrame)) << "the entry ends before column " << column;
+    }
+}
+
+// The frame marks a list whose entries lie beyond the visible columns: ◄ on
+// the left edge, ► on the right, at the list's first row.
+TEST(Screen, TheFrameMarksEntriesOutOfSight) {
+    const Tables tables = make_tables(40, 20);
+    struct Case {
+        ListWindows windows;
+        const char32_t* package_left;
+        const char32_t* package_right;
+        const char32_t* section_left;
+        const char32_t* section_right;
+    };
+    const Case cases[] = {
+        {{0, 0}, U"║", U"►", U"║", U"►"},
+        {{1, 1}, U"◄", U"║", U"◄", U"║"},
+    };
+    for (const Case& c : cases) {
+        const dos::TextVideo video = drawn(tables, 0, c.windows);
+        EXPECT_TRUE(shows(video, 0, 5, c.package_left, kFrame));
+        EXPECT_TRUE(shows(video, 79, 5, c.package_right, kFrame));
+        EXPECT_TRUE(shows(video, 0, 15, c.section_left, kFrame));
+        EXPECT_TRUE(shows(video, 79, 15, c.section_right, kFrame));
+        EXPECT_TRUE(shows(video, 79, 6, U"║", kFrame));
+    }
+    // Lists that fit show no mark.
+    const dos::TextVideo fitting = drawn(make_tables(32, 18), 0);
+    EXPECT_TRUE(shows(fitting, 79, 5, U"║", kFrame));
+    EXPECT_TRUE(shows(fitting, 79, 15, U"║", kFrame));
 }
 
 TEST(Screen, ScrolledListsShowTheirVisibleWindowAtTheUsualPlaces) {

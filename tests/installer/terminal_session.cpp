@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/dos/program_start.hpp"
@@ -162,6 +163,7 @@ TerminalSession::TerminalSession(const std::vector<std::string>& argv, const Ses
     std::string command = "exec env -u NO_COLOR LANG=C.UTF-8 LC_ALL=C.UTF-8 " +
                           shell_quoted("LSAN_OPTIONS=suppressions=" LEAK_SUPPRESSIONS);
     for (const std::string& setting : options.environment) command += " " + shell_quoted(setting);
+    command += " /bin/sh -c " + shell_quoted("\"$@\"; echo $? > " + shell_quoted(config_.file("status"))) + " sh";
     for (const std::string& arg : argv) command += " " + shell_quoted(arg);
     tmux({"-f", config_.file("tmux.conf"), "new-session", "-d", "-x", std::to_string(options.columns), "-y",
           std::to_string(options.rows), "-c", options.folder, "-s", "main", command});
@@ -187,13 +189,26 @@ void TerminalSession::send_keys(const std::vector<std::string>& keys) {
     tmux(arguments);
 }
 
+void TerminalSession::send_literal(const std::string& bytes) { tmux({"send-keys", "-t", "main", "-l", bytes}); }
+
+void TerminalSession::write_to_terminal(const std::string& bytes) {
+    std::string tty = tmux({"display-message", "-p", "-t", "main", "#{pane_tty}"});
+    while (!tty.empty() && (tty.back() == '\n' || tty.back() == '\r')) tty.pop_back();
+    const int fd = ::open(tty.c_str(), O_WRONLY | O_NOCTTY);
+    if (fd < 0) throw std::runtime_error("cannot open the pane's terminal " + tty);
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    ::close(fd);
+    if (written != static_cast<ssize_t>(bytes.size())) throw std::runtime_error("cannot write to " + tty);
+}
+
 void TerminalSession::resize(int columns, int rows) {
     tmux({"resize-window", "-t", "main", "-x", std::to_string(columns), "-y", std::to_string(rows)});
 }
 
 CapturedScreen TerminalSession::capture(bool with_history) {
     std::vector<std::string> arguments = {"capture-pane", "-p", "-e", "-N", "-t", "main"};
-    if (with_history) arguments.insert(arguments.end(), {"-S", "-"});
+    // The history as lines of text: lines that the terminal wrapped joined again.
+    if (with_history) arguments.insert(arguments.end(), {"-S", "-", "-J"});
     return parse_capture(tmux(arguments));
 }
 
@@ -212,11 +227,18 @@ bool TerminalSession::wait_for_text(const std::string& text, std::chrono::millis
                       timeout);
 }
 
+// The program's shell writes its status to a file once it has ended: tmux
+// itself may mark the pane dead without ever learning the status when the
+// terminal closes before the program is reaped.
 std::optional<int> TerminalSession::wait_for_exit(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (true) {
-        const std::string state = tmux({"display-message", "-p", "-t", "main", "#{pane_dead} #{pane_dead_status}"});
-        if (state.rfind("1 ", 0) == 0) return std::atoi(state.c_str() + 2);
+        if (config_.exists("status")) {
+            const Bytes status = config_.read("status");
+            if (!status.empty() && status.back() == '\n') {
+                return std::atoi(std::string(status.begin(), status.end()).c_str());
+            }
+        }
         if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
         std::this_thread::sleep_for(kPollInterval);
     }

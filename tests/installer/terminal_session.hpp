@@ -52,6 +52,11 @@ public:
 
     // tmux key names ("Down", "Space", "Escape", "NPage", "Tab", "8").
     void send_keys(const std::vector<std::string>& keys);
+    // Bytes typed as they stand (an escape sequence that tmux has no name for).
+    void send_literal(const std::string& bytes);
+    // Bytes written to the program's terminal as if the program wrote them
+    // (a mode switch such as the numeric keypad's).
+    void write_to_terminal(const std::string& bytes);
     void resize(int columns, int rows);
     // The visible screen; with history, the lines scrolled off it too.
     CapturedScreen capture(bool with_history = false);

@@ -53,7 +53,7 @@ std::vector<HostileList> lists() {
         std::string line = "a" + std::string(130, 'B') + "vABCDE" + std::string(125, 'Z') + "[T/y" + std::string(127, 'W') +
                            "aLOST\n";
         all.push_back({"long_line", "[S/x]\n" + line + "nKEPT\n[S/again]\nnNDB1\n",
-                       {{"BBBBB"}, {"ABCDE"}, {"NDB1 "}, {{"S", "x"}, {"T", "y" + std::string(23, 'W')}, {"S", "again"}}}});
+                       {{"BBBBB"}, {"ABCDE"}, {"NDB1 "}, {{"S", "x"}, {"T", "y" + std::string(127, 'W')}, {"S", "again"}}}});
     }
     {
         // A line of a megabyte: only its first chunk begins with a letter
@@ -64,10 +64,11 @@ std::vector<HostileList> lists() {
     {
         // A NUL ends a line's text but counts toward its 131 characters; a
         // head cut short by a NUL has no "/" (its name, filled out to six
-        // characters, is "S    ": the argument "S" is too short for it).
+        // characters, is "S    ": the installer passes it so, since the
+        // argument "S" would be too short for it).
         std::string text = "[S/x]\naKS\0FO\n\0aHIDE\na\0"s + std::string(129, 'Q') + "aNEXT\n[S\0/x]\naNOPE\n[S/x]\naLAST"s;
         all.push_back({"nul_bytes_and_no_line_end", text,
-                       {{"KS   ", "     ", "NEXT ", "LAST "}, {}, {}, {{"S", "x"}, {"S", "S"}, {"S", "x"}}}});
+                       {{"KS   ", "     ", "NEXT ", "LAST "}, {}, {}, {{"S", "x"}, {"S    ", "S    "}, {"S", "x"}}}});
     }
     {
         all.push_back({"ctrl_z_in_the_middle", "[S/x]\naONE\naT\x1aWO\naTHREE\n[HIDDEN/x]\n",
