@@ -60,6 +60,7 @@ const std::string* ExclusionList::find(std::string_view record_identifier, std::
     std::string_view id = c_string(record_identifier);
     if (id.size() < n) return nullptr;
     const auto& map = n == 4 ? first_by_four_ : first_by_five_;
+    if (map.empty()) return nullptr;
     auto hit = map.find(folded(id.substr(0, n)));
     return hit == map.end() ? nullptr : &entries_[hit->second];
 }
