@@ -115,27 +115,17 @@ struct DiskFolder::Pending {
 
 namespace {
 
-class DiskSinkBase {
-protected:
-    static void check_size(std::uint64_t position, std::uint64_t count, const std::string& name) {
-        if (position + count > kMaxBglFileSize) throw OutputTooLarge(name);
-    }
-};
-
-// A new BGL file, written to its temporary.
-class NewDiskFile final : public OutputFile, DiskSinkBase {
+// A file of this run, written to its temporary.
+class PendingFileSink : public OutputFile {
 public:
-    explicit NewDiskFile(DiskFolder::Pending& pending) : p_(pending) {}
-    ~NewDiskFile() override {
-        if (!finished_) p_.complete = false;
-    }
+    explicit PendingFileSink(DiskFolder::Pending& pending) : p_(pending) {}
 
     void write(std::span<const std::uint8_t> bytes) override {
-        check_size(p_.writer.position(), bytes.size(), p_.name);
+        check_size(bytes.size());
         p_.writer.write(bytes);
     }
     void write_repeated(std::span<const std::uint8_t> bytes, std::uint64_t count) override {
-        check_size(p_.writer.position(), bytes.size() * count, p_.name);
+        check_size(bytes.size() * count);
         p_.writer.write_repeated(bytes, count);
     }
     void seek(std::uint32_t position) override { p_.writer.seek(position); }
@@ -148,17 +138,31 @@ public:
         p_.complete = finished_ = true;
     }
 
-private:
+protected:
     DiskFolder::Pending& p_;
     bool finished_ = false;
+
+private:
+    void check_size(std::uint64_t count) const {
+        if (p_.writer.position() + count > kMaxBglFileSize) throw OutputTooLarge(p_.name);
+    }
+};
+
+// A new BGL file; unfinished, it is no part of the installation.
+class NewDiskFile final : public PendingFileSink {
+public:
+    using PendingFileSink::PendingFileSink;
+    ~NewDiskFile() override {
+        if (!finished_) p_.complete = false;
+    }
 };
 
 // A file finished earlier in this run, extended at its end; unless finished
 // again it is taken back to what it held (the end state of status 5 keeps
 // the airport pass's -zeb1).
-class AppendedDiskFile final : public OutputFile, DiskSinkBase {
+class AppendedDiskFile final : public PendingFileSink {
 public:
-    explicit AppendedDiskFile(DiskFolder::Pending& pending) : p_(pending) {
+    explicit AppendedDiskFile(DiskFolder::Pending& pending) : PendingFileSink(pending) {
         p_.writer.flush();
         const int fd = p_.writer.fd();
         struct stat st;
@@ -186,29 +190,9 @@ public:
         }
     }
 
-    void write(std::span<const std::uint8_t> bytes) override {
-        check_size(p_.writer.position(), bytes.size(), p_.name);
-        p_.writer.write(bytes);
-    }
-    void write_repeated(std::span<const std::uint8_t> bytes, std::uint64_t count) override {
-        check_size(p_.writer.position(), bytes.size() * count, p_.name);
-        p_.writer.write_repeated(bytes, count);
-    }
-    void seek(std::uint32_t position) override { p_.writer.seek(position); }
-    std::uint32_t position() const override { return static_cast<std::uint32_t>(p_.writer.position()); }
-    bool keeps_bytes() const override { return true; }
-    void skip(std::uint64_t count) override { write_zeros(static_cast<std::size_t>(count)); }
-    const std::string& name() const override { return p_.name; }
-    void finish() override {
-        p_.writer.flush();
-        finished_ = true;
-    }
-
 private:
-    DiskFolder::Pending& p_;
     Bytes header_;
     std::uint64_t original_size_ = 0;
-    bool finished_ = false;
 };
 
 // The run's private scratch data: an unnamed file of the outputs' folder,
