@@ -36,13 +36,6 @@ std::int16_t read_section_word(Conversion& c, const char* section, const char* i
 
 std::int16_t read_count(Conversion& c, const char* section) { return read_section_word(c, section, "count"); }
 
-std::int16_t checked_channel(std::int16_t frequency, const char* which) {
-    const std::int16_t channel = frequency_channel(frequency);
-    if (channel < 0 || channel >= FrequencyTable::kChannels)
-        throw DamagedPackage(format("its %s frequency %d lies outside 108.00 to 117.95 MHz", which, frequency));
-    return channel;
-}
-
 void airport_pass(Conversion& c, OutputFile& zeb1) {
     c.out.output = &zeb1;
     c.out.reset_section();
@@ -91,12 +84,10 @@ void beacon_passes(Conversion& c) {
     c.out.reset_section();
 
     const std::int16_t vors = read_count(c, "VOR");
-    const std::int16_t lowest = read_section_word(c, "VOR", "lowest frequency");
-    c.low_channel = checked_channel(lowest, "lowest");
-    const std::int16_t highest = read_section_word(c, "VOR", "highest frequency");
-    c.high_channel = checked_channel(highest, "highest");
-    if (lowest > highest)
-        throw DamagedPackage(format("its lowest frequency %d lies above its highest frequency %d", lowest, highest));
+    // The lowest and highest frequencies only shape the frequency table:
+    // whatever they hold, the package is converted.
+    c.low_channel = frequency_channel(read_section_word(c, "VOR", "lowest frequency"));
+    c.high_channel = frequency_channel(read_section_word(c, "VOR", "highest frequency"));
     c.zeb3.set_u16(BglHeader::kLowChannel, static_cast<std::uint16_t>(c.low_channel));
     c.zeb3.set_u16(BglHeader::kHighChannel, static_cast<std::uint16_t>(c.high_channel));
     copy_area_bounds(c.zeb1, c.zeb3);
@@ -104,8 +95,8 @@ void beacon_passes(Conversion& c) {
     const std::string name = c.base_name + "-zeb3.bgl";
     std::unique_ptr<OutputFile> zeb3 = c.folder.create(name);
     c.out.output = zeb3.get();
-    const auto channels = static_cast<std::uint16_t>(c.high_channel - c.low_channel + 1);
-    zeb3->seek(kFirstSectionStart + static_cast<std::uint32_t>(FrequencyTable::kEntrySize * channels));
+    const std::uint32_t entries = FrequencyTable::entry_count(c.low_channel, c.high_channel);
+    zeb3->seek(kFirstSectionStart + static_cast<std::uint32_t>(FrequencyTable::kEntrySize) * entries);
 
     translate_records(c, "VOR", vors, translate_vor);
     c.out.write_band_index(kFirstSectionStart);

@@ -39,8 +39,6 @@ void translate_vor(Conversion& c) {
 
     const std::int16_t frequency = V::kFrequency.load(record.data());
     const std::int16_t channel = frequency_channel(frequency);
-    if (channel < 0 || channel >= FrequencyTable::kChannels)
-        throw DamagedPackage(format("its frequency %d lies outside 108.00 to 117.95 MHz", frequency));
     const std::uint16_t key = latitude_key(beacon_latitude(V::kLatitude.load(record.data())));
 
     if (frequency != c.last_vor_frequency && c.last_vor_frequency != 0) {
@@ -48,10 +46,14 @@ void translate_vor(Conversion& c) {
         c.out.flush_staging();
         c.out.output->write_byte(0x00);
     }
-    if (channel < c.low_channel || channel > c.high_channel) {
-        c.console.print("Warning: VOR %.*s on %d.%02d MHz lies outside the package's frequency range; "
+    // Only a channel of 0 to 199 within the package's low to high channel
+    // has an entry of the frequency table.
+    if (!FrequencyTable::holds(channel) || channel < c.low_channel || channel > c.high_channel) {
+        const int hundredths = frequency < 0 ? -frequency : frequency;
+        c.console.print("Warning: VOR %.*s on %s%d.%02d MHz lies outside the package's frequency range; "
                         "the frequency table cannot lead to it\n",
-                        static_cast<int>(identifier.size()), identifier.data(), frequency / 100, frequency % 100);
+                        static_cast<int>(identifier.size()), identifier.data(), frequency < 0 ? "-" : "",
+                        hundredths / 100, hundredths % 100);
     }
     c.frequency_table.mark_channel(channel, c.out.output->position());
     c.out.open_band_staging(key);

@@ -25,11 +25,18 @@ public:
 
     FrequencyTable() { entries_.fill(-1); }
 
-    // Keeps the position of the channel's first block; the channel must lie
-    // within 0 to 199.
+    static constexpr bool holds(int channel) { return channel >= 0 && channel < kChannels; }
+
+    // Keeps the position of the channel's first block; a channel outside 0
+    // to 199 has no entry to keep it in.
     void mark_channel(std::int16_t channel, std::uint32_t position);
 
-    // The entries from low to high channel, both included, as 5-byte records.
+    // One entry for each channel from low to high, both included, compared
+    // as signed numbers; none when low lies above high.
+    static std::uint32_t entry_count(std::int16_t low, std::int16_t high);
+
+    // Those entries as 5-byte records; the entry of a channel outside 0 to
+    // 199 or without VORs holds 0.
     void write(OutputSink& output, std::int16_t low, std::int16_t high) const;
 
     std::int32_t entry(int channel) const { return entries_.at(static_cast<std::size_t>(channel)); }

@@ -2,8 +2,9 @@
 // refuse: −1, 0 and 32767 records in every section; the old limits of 64
 // bands, 64000 staged bytes, 1000 identifiers, 1365 objects and 21 geo
 // areas, which now grow; the limits of the format itself (1023 runways,
-// channels 0 to 199, ATIS lengths from 16, the object grid's columns and its
-// 5323 Type 16 entries). Each case converts to files of the sizes that the
+// ATIS lengths from 16, the object grid's columns and its 5323 Type 16
+// entries); the frequency words and VOR channels that only shape the
+// frequency table. Each case converts to files of the sizes that the
 // format gives, or is refused with its one line, or stops as decided.
 #include <gtest/gtest.h>
 
@@ -221,30 +222,38 @@ std::vector<LimitCase> format_limits() {
         c.sizes["F-zeb3.bgl"] = kEmptyZeb3;
         cases.push_back(c);
     }
-    {
-        pkg::Package p;
-        p.vor_frequencies.highest = 11800;
-        cases.push_back(refused("highest_channel_200", p,
-                                "VOR section, highest frequency: its highest frequency 11800 lies outside 108.00 to 117.95 MHz"));
+    // The lowest and highest frequency words only shape the frequency
+    // table: one entry per channel from low to high, none when low lies above
+    // high, whatever the channels; they never refuse a package.
+    const struct {
+        const char* name;
+        std::int16_t lowest, highest;
+        std::size_t entries;
+    } frequency_words[] = {
+        {"highest_channel_200", 10800, 11800, 201},
+        {"lowest_channel_minus_1", 10795, 10800, 2},
+        {"lowest_above_highest", 11000, 10900, 0},
+        {"frequency_words_0", 0, 0, 1},                  // channel -2160
+        {"widest_frequency_table", -21968, 32767, 10947},  // channels -6553 to 4393
+    };
+    for (const auto& w : frequency_words) {
+        LimitCase c{w.name, {}, 0, "Processed 0 VORs, Excluded 0\n", {}, ""};
+        c.package.vor_frequencies.lowest = w.lowest;
+        c.package.vor_frequencies.highest = w.highest;
+        c.sizes["F-zeb3.bgl"] = kHeader + 5 * w.entries + 1;
+        cases.push_back(c);
     }
     {
-        pkg::Package p;
-        p.vor_frequencies.lowest = 10795;
-        cases.push_back(refused("lowest_channel_minus_1", p,
-                                "VOR section, lowest frequency: its lowest frequency 10795 lies outside 108.00 to 117.95 MHz"));
-    }
-    {
-        pkg::Package p;
-        p.vor_frequencies.lowest = 11000;
-        p.vor_frequencies.highest = 10900;
-        cases.push_back(refused("lowest_above_highest", p,
-                                "VOR section, highest frequency: its lowest frequency 11000 lies above its highest frequency 10900"));
-    }
-    {
-        pkg::Package p;
-        p.vor_frequencies.highest = 11795;
-        p.vors = {short_vor(10800), short_vor(11800)};
-        cases.push_back(refused("vor_channel_200", p, "VOR section, record 2: its frequency 11800 lies outside 108.00 to 117.95 MHz"));
+        // A VOR that no entry leads to is converted with a warning.
+        LimitCase c{"vor_channel_200", {}, 0,
+                    "Warning: VOR VOR on 118.00 MHz lies outside the package's frequency range; "
+                    "the frequency table cannot lead to it\n",
+                    {}, ""};
+        c.package.vor_frequencies.highest = 11795;
+        c.package.vors = {short_vor(10800), short_vor(11800)};
+        constexpr std::size_t kOneVorBlock = kOneBandIndex + 44 + 1;
+        c.sizes["F-zeb3.bgl"] = kHeader + 5 * 200 + 2 * kOneVorBlock;
+        cases.push_back(c);
     }
     {
         LimitCase c{"excluded_vor_off_every_channel", {}, 0, "Excluding VOR: vor  \n", {}, "[S/x]\nvvor\n"};

@@ -225,12 +225,6 @@ std::vector<Refusal> refusals() {
     }
     {
         pkg::Package p;
-        p.vor_frequencies.lowest = 11000;
-        p.vor_frequencies.highest = 10900;
-        cases.push_back({"frequencies", p, 0, "F.zeb: damaged package: VOR section, highest frequency: its lowest frequency 11000 lies above its highest frequency 10900\n"});
-    }
-    {
-        pkg::Package p;
         p.atis.resize(1);
         p.atis[0].length = 15;
         cases.push_back({"ATIS length", p, 0, "F.zeb: damaged package: ATIS section, record 1: its length 15 is below 16\n"});

@@ -183,22 +183,33 @@ TEST(VorTranslator, ExcludedVorIsNeverRefused) {
     EXPECT_TRUE(bench.read_all_records());
 }
 
-TEST(VorTranslator, ChannelOutsideTheFrequencyTableIsRefused) {
+TEST(VorTranslator, ChannelOutsideTheFrequencyTableIsConvertedWithAWarning) {
     const std::pair<std::int16_t, bool> cases[] = {
         {10796, false}, {10800, false}, {11799, false},  // channels 0, 0 and 199
         {10795, true},  {11800, true},  {0, true},      {-32768, true}, {32767, true},
     };
-    for (auto [frequency, refused] : cases) {
+    for (auto [frequency, warned] : cases) {
         TranslatorBench bench(pkg::vor_bytes(vor("SFO", frequency)));
-        bench.c.low_channel = 0;
-        bench.c.high_channel = 199;
-        if (refused) {
-            EXPECT_THROW(translate_vor(bench.c), DamagedPackage) << frequency;
-            EXPECT_TRUE(bench.c.out.staging.empty()) << frequency;
-        } else {
-            EXPECT_NO_THROW(translate_vor(bench.c)) << frequency;
-            EXPECT_EQ(bench.console.text(), "") << frequency;
-        }
+        bench.c.low_channel = -32768;
+        bench.c.high_channel = 32767;
+        translate_vor(bench.c);
+        EXPECT_EQ(bench.c.out.staging.size(), 44u) << frequency;
+        EXPECT_EQ(bench.console.text().find("Warning: VOR SFO on "), warned ? 0u : std::string::npos)
+            << frequency << ": " << bench.console.text();
+        // Only channels 0 to 199 have entries.
+        for (int channel = 0; channel < FrequencyTable::kChannels; ++channel)
+            EXPECT_EQ(bench.c.frequency_table.entry(channel) >= 0, !warned && channel == frequency_channel(frequency))
+                << frequency << ", channel " << channel;
+    }
+    // A negative frequency in MHz keeps its sign.
+    const std::pair<std::int16_t, const char*> shown[] = {
+        {-5, "-0.05"}, {-32768, "-327.68"}, {0, "0.00"}, {-1234, "-12.34"}, {32767, "327.67"}};
+    for (auto [frequency, megahertz] : shown) {
+        TranslatorBench bench(pkg::vor_bytes(vor("NEG", frequency)));
+        translate_vor(bench.c);
+        EXPECT_EQ(bench.console.text(), std::string("Warning: VOR NEG on ") + megahertz +
+                                            " MHz lies outside the package's frequency range; "
+                                            "the frequency table cannot lead to it\n");
     }
 }
 
