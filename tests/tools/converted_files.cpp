@@ -29,6 +29,7 @@ ConvertedFiles convert(const pkg::Package& package, const std::string& exclusion
 std::string bgldump_path() { return ZEB_BGLDUMP; }
 std::string zebdump_path() { return ZEB_ZEBDUMP; }
 std::string zebpack_path() { return ZEB_ZEBPACK; }
+std::string zebmap_path() { return ZEB_ZEBMAP; }
 
 Bytes with_u32_moved(Bytes bytes, std::size_t offset, std::int64_t delta) {
     const std::uint32_t value = load_u32le(bytes.data() + offset);

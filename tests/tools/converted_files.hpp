@@ -24,6 +24,7 @@ ConvertedFiles convert(const pkg::Package& package, const std::string& exclusion
 std::string bgldump_path();
 std::string zebdump_path();
 std::string zebpack_path();
+std::string zebmap_path();
 
 // Bytes with a little-endian 32-bit value at an offset changed by delta.
 Bytes with_u32_moved(Bytes bytes, std::size_t offset, std::int64_t delta);

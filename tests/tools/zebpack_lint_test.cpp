@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
         LintCase{"AtisTextWithoutNul", kHead,
                  "[[atis]]\nlatitude = 47.26\ncodes = [26, 0, 0, 0]\ntext_bytes = \"41 42\"\n", 4,
                  "ATIS entry 1, field text_bytes: the text has no NUL"}),
-    [](const ::testing::TestParamInfo<LintCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LintCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST(LintWarnings, SoundTextsGiveNone) {
     const std::string sound = kHead + kAirport + kRunway +

@@ -1,0 +1,305 @@
+// zebmap on the sample: the GeoJSON parses and holds one feature per record,
+// in package order, with what remove.lst leaves out marked; the SVG is
+// well-formed XML and renders to a picture; a damaged package and a wrong
+// command line are refused.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <variant>
+
+#include "tests/support/test_support.hpp"
+#include "tests/tools/converted_files.hpp"
+#include "tools/zebtext/package_text.hpp"
+#include "tools/zebtext/text_reader.hpp"
+
+namespace zeb::tools_test {
+namespace {
+
+using testing::RunResult;
+using testing::TempFolder;
+
+// A strict JSON reader (RFC 8259), enough to hold the map to its format.
+struct Json {
+    std::variant<std::nullptr_t, bool, double, std::string, std::vector<Json>, std::map<std::string, Json>> value;
+
+    bool is_null() const { return std::holds_alternative<std::nullptr_t>(value); }
+    const std::vector<Json>& array() const { return std::get<std::vector<Json>>(value); }
+    const std::map<std::string, Json>& object() const { return std::get<std::map<std::string, Json>>(value); }
+    const Json& operator[](const std::string& key) const { return object().at(key); }
+    const std::string& string() const { return std::get<std::string>(value); }
+    double number() const { return std::get<double>(value); }
+    bool boolean() const { return std::get<bool>(value); }
+};
+
+class JsonReader {
+public:
+    explicit JsonReader(const std::string& text) : s_(text) {}
+
+    Json document() {
+        Json v = value();
+        space();
+        if (i_ != s_.size()) fail("text after the value");
+        return v;
+    }
+
+private:
+    [[noreturn]] void fail(const std::string& what) const {
+        throw std::runtime_error("JSON at " + std::to_string(i_) + ": " + what);
+    }
+    void space() {
+        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\t' || s_[i_] == '\r')) ++i_;
+    }
+    bool take(char c) {
+        space();
+        if (i_ < s_.size() && s_[i_] == c) return ++i_, true;
+        return false;
+    }
+    void expect(char c) {
+        if (!take(c)) fail(std::string("expected ") + c);
+    }
+    bool word(const char* w) {
+        const std::string_view v(w);
+        if (s_.compare(i_, v.size(), v) != 0) return false;
+        i_ += v.size();
+        return true;
+    }
+    std::string string() {
+        expect('"');
+        std::string out;
+        while (true) {
+            if (i_ >= s_.size()) fail("unterminated string");
+            const char c = s_[i_++];
+            if (c == '"') return out;
+            if (static_cast<unsigned char>(c) < 0x20) fail("control character in a string");
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            const char e = s_.at(i_++);
+            if (e == 'u') {
+                out += static_cast<char>(std::stoi(s_.substr(i_, 4), nullptr, 16));
+                i_ += 4;
+            } else if (std::string_view("\"\\/bfnrt").find(e) != std::string_view::npos) {
+                out += e;
+            } else {
+                fail("bad escape");
+            }
+        }
+    }
+    Json value() {
+        space();
+        if (i_ >= s_.size()) fail("no value");
+        const char c = s_[i_];
+        if (c == '{') {
+            ++i_;
+            std::map<std::string, Json> members;
+            if (!take('}')) {
+                do {
+                    space();
+                    std::string key = string();
+                    expect(':');
+                    if (!members.emplace(key, value()).second) fail("repeated key " + key);
+                } while (take(','));
+                expect('}');
+            }
+            return {std::move(members)};
+        }
+        if (c == '[') {
+            ++i_;
+            std::vector<Json> items;
+            if (!take(']')) {
+                do items.push_back(value());
+                while (take(','));
+                expect(']');
+            }
+            return {std::move(items)};
+        }
+        if (c == '"') return {string()};
+        if (word("true")) return {true};
+        if (word("false")) return {false};
+        if (word("null")) return {nullptr};
+        std::size_t used = 0;
+        const std::string rest = s_.substr(i_, 40);
+        if (!(c == '-' || (c >= '0' && c <= '9'))) fail("unexpected character");
+        const double d = std::stod(rest, &used);
+        i_ += used;
+        return {d};
+    }
+
+    const std::string& s_;
+    std::size_t i_ = 0;
+};
+
+std::string on_path(const std::string& program) {
+    std::stringstream path(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin");
+    for (std::string dir; std::getline(path, dir, ':');)
+        if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return dir + "/" + program;
+    return "";
+}
+
+RunResult zebmap(const TempFolder& folder, const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {zebmap_path()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return testing::run_program(argv, folder.path());
+}
+
+std::string text_of(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// The sample package beside the sample's remove.lst.
+class ZebmapSample : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const text::PackageText sample = text::text_to_package(text_of(testing::read_file(ZEB_SAMPLE_TEXT)), "s");
+        package = sample.package;
+        folder.write("SAMPLE.zeb", text::assemble(sample));
+        folder.write("remove.lst", testing::read_file(ZEB_REMOVE_LST));
+    }
+    TempFolder folder;
+    pkg::Package package;
+};
+
+TEST_F(ZebmapSample, GeoJsonHoldsOneFeaturePerRecordInPackageOrder) {
+    const RunResult run = zebmap(folder, {"SAMPLE.zeb", "BAYAREA", "-o", "map.geojson"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "");
+    const Json map = JsonReader(text_of(folder.read("map.geojson"))).document();
+    EXPECT_EQ(map["type"].string(), "FeatureCollection");
+
+    // The records of the package, as the text reader sees them.
+    std::vector<std::pair<std::string, std::string>> records;  // kind, label
+    for (const pkg::Airport& a : package.airports) {
+        records.emplace_back("airport", a.ident.substr(0, 4));
+        for (std::size_t k = 0; k < a.runways.size(); ++k) records.emplace_back("runway", "");
+    }
+    for (std::size_t i = 0; i < package.vors.size(); ++i) records.emplace_back("vor", "");
+    for (std::size_t i = 0; i < package.ndbs.size(); ++i) records.emplace_back("ndb", "");
+    for (std::size_t i = 0; i < package.points.size(); ++i) records.emplace_back("point", "");
+    for (std::size_t i = 0; i < package.objects.size(); ++i) records.emplace_back("object", "");
+    for (std::size_t i = 0; i < package.geo_areas.size(); ++i) records.emplace_back("geo_area", "");
+    for (std::size_t i = 0; i < package.atis.size(); ++i) records.emplace_back("atis", "");
+    const std::vector<Json>& features = map["features"].array();
+    ASSERT_EQ(features.size(), records.size());
+
+    std::vector<std::string> excluded;
+    for (std::size_t i = 0; i < features.size(); ++i) {
+        const Json& f = features[i];
+        EXPECT_EQ(f["type"].string(), "Feature");
+        const Json& p = f["properties"];
+        EXPECT_EQ(p["kind"].string(), records[i].first) << i;
+        if (!records[i].second.empty()) {
+            EXPECT_EQ(p["label"].string(), records[i].second);
+        }
+        if (p["excluded"].boolean()) excluded.push_back(p["record"].string());
+        const Json& g = f["geometry"];
+        if (records[i].first == "geo_area") {
+            EXPECT_TRUE(g.is_null());
+            EXPECT_EQ(p["entries"].array().size(), 3u);
+            continue;
+        }
+        if (records[i].first == "runway" || records[i].first == "object") {
+            // A closed ring, counter-clockwise as RFC 7946 asks, within the Bay Area.
+            EXPECT_EQ(g["type"].string(), "Polygon");
+            const std::vector<Json>& ring = g["coordinates"].array().at(0).array();
+            ASSERT_EQ(ring.size(), 5u);
+            EXPECT_EQ(ring.front().array()[0].number(), ring.back().array()[0].number());
+            EXPECT_EQ(ring.front().array()[1].number(), ring.back().array()[1].number());
+            double area = 0;
+            for (std::size_t k = 0; k + 1 < ring.size(); ++k)
+                area += ring[k].array()[0].number() * ring[k + 1].array()[1].number() -
+                        ring[k + 1].array()[0].number() * ring[k].array()[1].number();
+            EXPECT_GT(area, 0) << p["record"].string();
+            continue;
+        }
+        EXPECT_EQ(g["type"].string(), "Point");
+        const double lon = g["coordinates"].array().at(0).number(), lat = g["coordinates"].array().at(1).number();
+        EXPECT_TRUE(lat > 37.2 && lat < 38.2 && lon > -122.9 && lon < -121.8) << p["record"].string();
+    }
+    // BAYAREA leaves out KSFO and KOAK with their runways and objects, the VOR SFO and the NDB HWD.
+    EXPECT_EQ(excluded, (std::vector<std::string>{"airport 1", "airport 1, runway 1", "airport 1, runway 2",
+                                                  "airport 2", "airport 2, runway 1", "airport 2, runway 2", "VOR 4",
+                                                  "NDB 1", "scenery object 1", "scenery object 2"}));
+    const Json& ksfo = features[0]["geometry"]["coordinates"];
+    EXPECT_NEAR(ksfo.array()[0].number(), -122.375, 1e-6);
+    EXPECT_NEAR(ksfo.array()[1].number(), 37.619, 1e-5);
+
+    // Without sections nothing is left out.
+    ASSERT_EQ(zebmap(folder, {"SAMPLE", "-o", "all.json"}).status, 0);
+    const Json all = JsonReader(text_of(folder.read("all.json"))).document();
+    for (const Json& f : all["features"].array())
+        EXPECT_FALSE(f["properties"]["excluded"].boolean());
+}
+
+TEST_F(ZebmapSample, SvgIsWellFormedAndRendersToAPicture) {
+    const RunResult run = zebmap(folder, {"SAMPLE", "BAYAREA", "-o", "map.svg"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string svg = text_of(folder.read("map.svg"));
+    EXPECT_TRUE(svg == text_of(testing::read_file(ZEB_SAMPLE_MAP)))
+        << "docs/sample-map.svg is not what zebmap draws now: remake it with examples/sample-map.sh";
+    // Two airports greyed, three not; labels and the grid and scale are there.
+    auto count = [&](const std::string& s) {
+        std::size_t n = 0;
+        for (std::size_t p = svg.find(s); p != std::string::npos; p = svg.find(s, p + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("<circle class=\"airport excluded\""), 2u + 1u);  // and the key's sample
+    EXPECT_EQ(count("<circle class=\"airport\""), 3u + 1u);
+    EXPECT_EQ(count("<polygon class=\"runway excluded\""), 4u);
+    EXPECT_EQ(count(">KPAO</text>"), 1u);
+    EXPECT_GE(count("class=\"grid-label\""), 4u);
+    EXPECT_NE(svg.find(" km</text>"), std::string::npos);
+
+    const std::string xmllint = on_path("xmllint");
+    ASSERT_FALSE(xmllint.empty()) << "xmllint (libxml2-utils) is needed: scripts/install-deps.sh --dev";
+    const RunResult lint = testing::run_program({xmllint, "--noout", "map.svg"}, folder.path());
+    EXPECT_EQ(lint.status, 0) << lint.output;
+    EXPECT_EQ(lint.output, "");
+
+    const std::string rsvg = on_path("rsvg-convert");
+    ASSERT_FALSE(rsvg.empty()) << "rsvg-convert (librsvg2-bin) is needed: scripts/install-deps.sh --dev";
+    const RunResult render = testing::run_program({rsvg, "-o", "map.png", "map.svg"}, folder.path());
+    ASSERT_EQ(render.status, 0) << render.output;
+    const Bytes png = folder.read("map.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+    const auto be32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(png[at] << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3]);
+    };
+    EXPECT_GT(be32(16), 500u);  // the IHDR's width and height
+    EXPECT_GT(be32(20), 500u);
+    EXPECT_GT(png.size(), 10000u);  // far more than a blank picture of that size takes
+}
+
+TEST(Zebmap, DamagedPackagesAndWrongCommandLines) {
+    TempFolder folder;
+    pkg::Package p;
+    p.vors.resize(2);
+    Bytes cut = p.bytes();
+    cut.resize(cut.size() - 20);  // into the second VOR
+    folder.write("CUT.zeb", cut);
+    const RunResult damaged = zebmap(folder, {"CUT.zeb", "-o", "m.svg"});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_EQ(damaged.output, "zebmap: CUT.zeb: damaged package: the package ends inside VOR 2\n");
+    EXPECT_FALSE(folder.exists("m.svg"));
+
+    folder.write("P.zeb", p.bytes());
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"P.zeb"}, {"P.zeb", "-o", "m.png"}, {"P.zeb", "-o", "a.svg", "-o", "b.svg"},
+          {"-x", "P.zeb", "-o", "m.svg"}, {"-o", "m.svg"}}) {
+        const RunResult r = zebmap(folder, args);
+        EXPECT_EQ(r.status, 2) << args.back();
+        EXPECT_NE(r.output.find("Try 'zebmap --help'."), std::string::npos) << r.output;
+    }
+    EXPECT_EQ(zebmap(folder, {"absent.zeb", "-o", "m.svg"}).status, 2);
+    EXPECT_EQ(zebmap(folder, {"--version"}).output, "zebmap 1.14\n");
+    EXPECT_EQ(zebmap(folder, {"--help"}).output.rfind("Usage: zebmap PACKAGE.zeb", 0), 0u);
+    EXPECT_FALSE(folder.exists("m.svg"));
+    EXPECT_FALSE(folder.exists("a.svg"));
+}
+
+}  // namespace
+}  // namespace zeb::tools_test

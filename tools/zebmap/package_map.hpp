@@ -1,0 +1,60 @@
+// What a package holds, as a map: one feature per record (airports, their
+// runways, VORs, NDBs, point records, scenery objects, geographic areas and
+// ATIS entries), each with its place in degrees, its outline or range, a
+// label, and whether the chosen sections of remove.lst leave it out.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zeb {
+struct ExclusionLists;
+}
+
+namespace zeb::map {
+
+enum class Kind { airport, runway, vor, ndb, point, object, geo_area, atis };
+const char* kind_name(Kind kind);
+
+struct LatLon {
+    double lat = 0, lon = 0;
+};
+
+struct Feature {
+    Kind kind = Kind::airport;
+    std::string record;  // "airport 2", "airport 2, runway 1"
+    std::string label;   // what the map writes beside it
+    std::string detail;  // a line of what the record says, for the GeoJSON and the SVG's tooltip
+    bool excluded = false;
+    bool located = true;          // false for a geographic area, which has no place
+    LatLon at;                    // the record's own position
+    std::vector<LatLon> outline;  // a closed ring, for a runway or an object box
+    double range_km = 0;          // a beacon's range, drawn as a circle
+    std::vector<std::string> entries;  // a geographic area's entries
+};
+
+struct PackageMap {
+    std::string name;  // the package's base name
+    std::optional<std::pair<LatLon, LatLon>> bounds;  // south-west and north-east, when the package gives them
+    std::vector<Feature> features;
+};
+
+// The package is damaged: it ends inside a record or a count.
+class DamagedPackage : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Every record of the package in package order; the lists say what the
+// converter would leave out.
+PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists& exclusions, std::string name);
+
+// The nominal range drawn around a VOR, whose record holds none: the service
+// volume of a terminal VOR, 40 nautical miles.
+inline constexpr double kVorNominalRangeKm = 74.08;
+
+}  // namespace zeb::map

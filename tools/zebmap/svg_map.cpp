@@ -1,0 +1,321 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/text.hpp"
+#include "tools/zebmap/map_writers.hpp"
+
+namespace zeb::map {
+
+namespace {
+
+constexpr double kPiValue = 3.141592653589793;
+constexpr double kKmPerDegree = 111.13;
+constexpr double kMapWidth = 900;   // pixels of the map itself
+constexpr double kMaxMapHeight = 1200;
+constexpr double kLeft = 70, kTop = 50, kBottom = 70, kLegendWidth = 260;
+
+std::string xml(const std::string& s) {
+    std::string out;
+    for (const char c : s) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// A step of 1, 2 or 5 times a power of ten, near the span divided by `parts`.
+double nice_step(double span, double parts) {
+    const double raw = span / parts;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double m : {1.0, 2.0, 2.5, 5.0, 10.0})
+        if (m * power >= raw) return m * power;
+    return 10 * power;
+}
+
+std::string degrees_label(double v, double step, char positive, char negative) {
+    const int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
+    return format("%.*f°%c", decimals, std::fabs(v), v < 0 ? negative : positive);
+}
+
+// The map's frame: the area shown and how degrees become pixels.
+class Frame {
+public:
+    explicit Frame(const PackageMap& map) {
+        double s = 90, n = -90, w = 180, e = -180;
+        auto take = [&](LatLon p) {
+            if (!std::isfinite(p.lat) || !std::isfinite(p.lon)) return;
+            s = std::min(s, p.lat);
+            n = std::max(n, p.lat);
+            w = std::min(w, p.lon);
+            e = std::max(e, p.lon);
+        };
+        if (map.bounds) {
+            take(map.bounds->first);
+            take(map.bounds->second);
+        }
+        for (const Feature& f : map.features) {
+            if (!f.located) continue;
+            take(f.at);
+            for (const LatLon& p : f.outline) take(p);
+        }
+        if (s > n) s = -0.5, n = 0.5, w = -0.5, e = 0.5;
+        // At least a tenth of a degree each way, and a margin around it.
+        const double mid_lat = (s + n) / 2, mid_lon = (w + e) / 2;
+        const double half_lat = std::max((n - s) / 2, 0.05) * 1.1;
+        const double half_lon = std::max((e - w) / 2, 0.05) * 1.1;
+        south_ = std::max(mid_lat - half_lat, -89.9);
+        north_ = std::min(mid_lat + half_lat, 89.9);
+        west_ = mid_lon - half_lon;
+        east_ = mid_lon + half_lon;
+        cos_ = std::cos((south_ + north_) / 2 * kPiValue / 180);
+        scale_ = kMapWidth / ((east_ - west_) * cos_);
+        if ((north_ - south_) * scale_ > kMaxMapHeight) scale_ = kMaxMapHeight / (north_ - south_);
+        width_ = (east_ - west_) * cos_ * scale_;
+        height_ = (north_ - south_) * scale_;
+    }
+
+    double x(double lon) const { return kLeft + (lon - west_) * cos_ * scale_; }
+    double y(double lat) const { return kTop + (north_ - lat) * scale_; }
+    double px_per_km() const { return scale_ / kKmPerDegree; }
+    double width() const { return width_; }
+    double height() const { return height_; }
+    double south() const { return south_; }
+    double north() const { return north_; }
+    double west() const { return west_; }
+    double east() const { return east_; }
+
+private:
+    double south_, north_, west_, east_, cos_, scale_, width_, height_;
+};
+
+std::string points(const Frame& fr, const std::vector<LatLon>& ring) {
+    std::string out;
+    for (const LatLon& p : ring) out += format("%s%.1f,%.1f", out.empty() ? "" : " ", fr.x(p.lon), fr.y(p.lat));
+    return out;
+}
+
+void grid(std::string& out, const Frame& fr) {
+    const double step = nice_step(std::max(fr.north() - fr.south(), fr.east() - fr.west()), 8);
+    out += "<g class=\"grid\">\n";
+    for (double lat = std::ceil(fr.south() / step) * step; lat <= fr.north(); lat += step) {
+        out += format("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", kLeft, fr.y(lat),
+                      kLeft + fr.width(), fr.y(lat));
+        out += format("<text class=\"grid-label\" x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\">%s</text>\n", kLeft - 6,
+                      fr.y(lat) + 4, xml(degrees_label(lat, step, 'N', 'S')).c_str());
+    }
+    for (double lon = std::ceil(fr.west() / step) * step; lon <= fr.east(); lon += step) {
+        out += format("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", fr.x(lon), kTop, fr.x(lon),
+                      kTop + fr.height());
+        out += format("<text class=\"grid-label\" x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">%s</text>\n",
+                      fr.x(lon), kTop + fr.height() + 16, xml(degrees_label(lon, step, 'E', 'W')).c_str());
+    }
+    out += "</g>\n";
+}
+
+void scale_bar(std::string& out, const Frame& fr) {
+    const double km = nice_step(fr.width() / fr.px_per_km(), 6);
+    const double len = km * fr.px_per_km();
+    const double x = kLeft, y = kTop + fr.height() + 40;
+    out += "<g class=\"scale\">\n";
+    out += format("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"6\" class=\"scale-bar\"/>\n", x, y, len);
+    out += format("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"6\" class=\"scale-half\"/>\n", x, y, len / 2);
+    out += format("<text x=\"%.1f\" y=\"%.1f\">0</text>\n", x, y + 20);
+    out += format("<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">%g km</text>\n", x + len, y + 20, km);
+    out += "</g>\n";
+}
+
+std::string classes(const Feature& f) { return std::string(kind_name(f.kind)) + (f.excluded ? " excluded" : ""); }
+
+std::string title(const Feature& f) {
+    if (f.record.empty()) return "";
+    return "<title>" + xml(f.record + ": " + f.detail + (f.excluded ? " (left out by remove.lst)" : "")) +
+           "</title>";
+}
+
+// The record's marker at the pixel x, y.
+void marker(std::string& out, const Feature& f, double x, double y) {
+    const std::string c = classes(f);
+    switch (f.kind) {
+        case Kind::airport:
+            out += format("<circle class=\"%s\" cx=\"%.1f\" cy=\"%.1f\" r=\"6\">%s</circle>\n", c.c_str(), x, y,
+                          title(f).c_str());
+            break;
+        case Kind::vor: {
+            std::string hexagon;
+            for (int k = 0; k < 6; ++k)
+                hexagon += format("%s%.1f,%.1f", k ? " " : "", x + 6 * std::cos(k * kPiValue / 3),
+                                  y + 6 * std::sin(k * kPiValue / 3));
+            out += format("<polygon class=\"%s\" points=\"%s\">%s</polygon>\n", c.c_str(), hexagon.c_str(),
+                          title(f).c_str());
+            out += format("<circle class=\"%s\" cx=\"%.1f\" cy=\"%.1f\" r=\"1.5\"/>\n", c.c_str(), x, y);
+            break;
+        }
+        case Kind::ndb:
+            out += format("<circle class=\"%s\" cx=\"%.1f\" cy=\"%.1f\" r=\"5\">%s</circle>\n", c.c_str(), x, y,
+                          title(f).c_str());
+            out += format("<circle class=\"%s dot\" cx=\"%.1f\" cy=\"%.1f\" r=\"1.5\"/>\n", c.c_str(), x, y);
+            break;
+        case Kind::point:
+            out += format("<rect class=\"%s\" x=\"%.1f\" y=\"%.1f\" width=\"6\" height=\"6\">%s</rect>\n", c.c_str(),
+                          x - 3, y - 3, title(f).c_str());
+            break;
+        case Kind::atis:
+            out += format("<polygon class=\"%s\" points=\"%.1f,%.1f %.1f,%.1f %.1f,%.1f\">%s</polygon>\n", c.c_str(),
+                          x, y - 6, x + 5, y + 4, x - 5, y + 4, title(f).c_str());
+            break;
+        default:
+            break;
+    }
+}
+
+// Where a label goes, beside its record's marker.
+struct LabelSpot {
+    double dx, dy;
+    const char* anchor;
+};
+
+LabelSpot label_spot(Kind kind) {
+    switch (kind) {
+        case Kind::vor: return {8, -8, "start"};
+        case Kind::ndb: return {8, 12, "start"};
+        case Kind::atis: return {-8, 14, "end"};
+        case Kind::point: return {6, -6, "start"};
+        default: return {8, 4, "start"};
+    }
+}
+
+void legend(std::string& out, const Frame& fr, const PackageMap& map) {
+    const double x = kLeft + fr.width() + 30;
+    double y = kTop + 10;
+    out += "<g class=\"legend\">\n";
+    out += format("<text class=\"legend-head\" x=\"%.1f\" y=\"%.1f\">Key</text>\n", x, y);
+    struct Row {
+        Kind kind;
+        const char* text;
+    };
+    for (const Row& row : {Row{Kind::airport, "airport, runways to scale"}, Row{Kind::vor, "VOR, 40 NM range"},
+                           Row{Kind::ndb, "NDB, its range"}, Row{Kind::point, "point record"},
+                           Row{Kind::object, "scenery object"}, Row{Kind::atis, "ATIS"}}) {
+        y += 22;
+        Feature f;
+        f.kind = row.kind;
+        if (row.kind == Kind::object) {
+            out += format("<rect class=\"object\" x=\"%.1f\" y=\"%.1f\" width=\"12\" height=\"8\"/>\n", x - 6, y - 4);
+        } else {
+            marker(out, f, x, y);
+        }
+        out += format("<text x=\"%.1f\" y=\"%.1f\">%s</text>\n", x + 14, y + 4, row.text);
+    }
+    y += 22;
+    out += format("<circle class=\"airport excluded\" cx=\"%.1f\" cy=\"%.1f\" r=\"5\"/>\n", x, y);
+    out += format("<text x=\"%.1f\" y=\"%.1f\">left out by remove.lst</text>\n", x + 14, y + 4);
+    bool head = false;
+    for (const Feature& f : map.features) {
+        if (f.kind != Kind::geo_area) continue;
+        if (!head) {
+            y += 34;
+            out += format("<text class=\"legend-head\" x=\"%.1f\" y=\"%.1f\">Geographic areas</text>\n", x, y);
+            head = true;
+        }
+        y += 20;
+        out += format("<text class=\"area\" x=\"%.1f\" y=\"%.1f\">%s%s</text>\n", x, y, xml(f.label).c_str(),
+                      title(f).c_str());
+        for (const std::string& entry : f.entries) {
+            y += 16;
+            out += format("<text class=\"area-entry\" x=\"%.1f\" y=\"%.1f\">%s</text>\n", x + 10, y,
+                          xml(entry).c_str());
+        }
+    }
+    out += "</g>\n";
+}
+
+const char* const kStyle =
+    "<style>\n"
+    "text { font-family: DejaVu Sans, Verdana, sans-serif; font-size: 11px; fill: #222; }\n"
+    ".title { font-size: 16px; font-weight: bold; }\n"
+    ".grid line { stroke: #c8d4e0; stroke-width: 0.6; }\n"
+    ".grid-label { fill: #6a7a8a; font-size: 10px; }\n"
+    ".bounds { fill: none; stroke: #6a8caf; stroke-width: 1; stroke-dasharray: 6 3; }\n"
+    ".range { fill: none; stroke-width: 0.8; stroke-dasharray: 4 3; }\n"
+    ".range.vor { stroke: #2a6fb0; stroke-opacity: 0.5; }\n"
+    ".range.ndb { stroke: #9a4fb0; }\n"
+    ".airport { fill: #fff; stroke: #1a3d6b; stroke-width: 2; }\n"
+    ".runway { fill: #333; stroke: #111; stroke-width: 0.3; }\n"
+    ".vor { fill: #d8e8f8; stroke: #2a6fb0; stroke-width: 1.5; }\n"
+    ".ndb { fill: #f0e0f8; stroke: #9a4fb0; stroke-width: 1.5; }\n"
+    ".ndb.dot { fill: #9a4fb0; }\n"
+    ".point { fill: #e09a2a; stroke: #8a5a10; stroke-width: 1; }\n"
+    ".object { fill: #e8b04a; fill-opacity: 0.6; stroke: #a06a10; stroke-width: 1; }\n"
+    ".atis { fill: #4ab04a; stroke: #1a6a1a; stroke-width: 1; }\n"
+    ".excluded { fill: #ccc; stroke: #999; fill-opacity: 0.6; }\n"
+    ".airport { fill: none; }\n"
+    ".range, .range.excluded { fill: none; }\n"
+    ".range.excluded { stroke: #aaa; }\n"
+    ".runway.excluded { fill: #aaa; stroke: #999; }\n"
+    ".label { font-size: 11px; fill: #1a2a3a; }\n"
+    ".label.excluded { fill: #999; font-style: italic; }\n"
+    ".legend-head { font-weight: bold; font-size: 12px; }\n"
+    ".area { font-weight: bold; }\n"
+    ".area-entry { fill: #555; }\n"
+    ".scale-bar { fill: #fff; stroke: #222; stroke-width: 1; }\n"
+    ".scale-half { fill: #222; }\n"
+    "</style>\n";
+
+}  // namespace
+
+std::string svg_map(const PackageMap& map) {
+    const Frame fr(map);
+    const double width = kLeft + fr.width() + kLegendWidth;
+    const double height = kTop + fr.height() + kBottom;
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += format(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" viewBox=\"0 0 %.0f %.0f\">\n", width,
+        height, width, height);
+    out += kStyle;
+    out += format("<rect x=\"0\" y=\"0\" width=\"%.0f\" height=\"%.0f\" fill=\"#ffffff\"/>\n", width, height);
+    out += format("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"#f4f8fb\" stroke=\"#8aa\"/>\n",
+                  kLeft, kTop, fr.width(), fr.height());
+    out += format("<text class=\"title\" x=\"%.1f\" y=\"%.1f\">%s</text>\n", kLeft, kTop - 18,
+                  xml(map.name + ".zeb").c_str());
+    out += format("<clipPath id=\"map-area\"><rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\"/></clipPath>\n",
+                  kLeft, kTop, fr.width(), fr.height());
+    grid(out, fr);
+    out += "<g clip-path=\"url(#map-area)\">\n";
+    if (map.bounds) {
+        const auto& [sw, ne] = *map.bounds;
+        out += format("<rect class=\"bounds\" x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\"><title>the "
+                      "package's area bounds</title></rect>\n",
+                      fr.x(sw.lon), fr.y(ne.lat), fr.x(ne.lon) - fr.x(sw.lon), fr.y(sw.lat) - fr.y(ne.lat));
+    }
+    // Ranges first, then areas, runways and markers, labels on top.
+    for (const Feature& f : map.features)
+        if (f.located && f.range_km > 0)
+            out += format("<circle class=\"range %s\" cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\"/>\n", classes(f).c_str(),
+                          fr.x(f.at.lon), fr.y(f.at.lat), f.range_km * fr.px_per_km());
+    for (const Feature& f : map.features)
+        if (f.located && !f.outline.empty())
+            out += format("<polygon class=\"%s\" points=\"%s\">%s</polygon>\n", classes(f).c_str(),
+                          points(fr, f.outline).c_str(), title(f).c_str());
+    for (const Feature& f : map.features)
+        if (f.located) marker(out, f, fr.x(f.at.lon), fr.y(f.at.lat));
+    for (const Feature& f : map.features) {
+        // Runways and objects show their airport's identifier only in their tooltips.
+        if (!f.located || f.label.empty() || f.kind == Kind::runway || f.kind == Kind::object) continue;
+        const LabelSpot s = label_spot(f.kind);
+        const double y = fr.y(f.at.lat);
+        out += format("<text class=\"label%s\" x=\"%.1f\" y=\"%.1f\" text-anchor=\"%s\">%s</text>\n",
+                      f.excluded ? " excluded" : "", fr.x(f.at.lon) + s.dx, y + s.dy, s.anchor,
+                      xml(f.label).c_str());
+    }
+    out += "</g>\n";
+    scale_bar(out, fr);
+    legend(out, fr, map);
+    return out + "</svg>\n";
+}
+
+}  // namespace zeb::map
