@@ -289,12 +289,16 @@ TEST(Zebmap, DamagedPackagesAndWrongCommandLines) {
     folder.write("P.zeb", p.bytes());
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"P.zeb"}, {"P.zeb", "-o", "m.png"}, {"P.zeb", "-o", "a.svg", "-o", "b.svg"},
-          {"-x", "P.zeb", "-o", "m.svg"}, {"-o", "m.svg"}}) {
+          {"-x", "P.zeb", "-o", "m.svg"}, {"-o", "m.svg"}, {"--format", "png", "P.zeb", "-o", "m.svg"}}) {
         const RunResult r = zebmap(folder, args);
         EXPECT_EQ(r.status, 2) << args.back();
         EXPECT_NE(r.output.find("Try 'zebmap --help'."), std::string::npos) << r.output;
     }
     EXPECT_EQ(zebmap(folder, {"absent.zeb", "-o", "m.svg"}).status, 2);
+    EXPECT_EQ(zebmap(folder, {"P.zeb", "-o", "-"}).status, 2);  // standard output needs a --format
+    const RunResult out = zebmap(folder, {"--format", "geojson", "P.zeb", "-o", "-"});
+    EXPECT_EQ(out.status, 0);
+    EXPECT_EQ(out.output.rfind("{\"type\": \"FeatureCollection\"", 0), 0u) << out.output;
     EXPECT_EQ(zebmap(folder, {"--version"}).output, "zebmap 1.14\n");
     EXPECT_EQ(zebmap(folder, {"--help"}).output.rfind("Usage: zebmap PACKAGE.zeb", 0), 0u);
     EXPECT_FALSE(folder.exists("m.svg"));

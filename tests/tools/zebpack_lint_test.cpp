@@ -41,6 +41,8 @@ struct LintCase {
     std::string expected;  // the warning after "t.txt:LINE: "
 };
 
+void PrintTo(const LintCase& c, std::ostream* os) { *os << c.name; }
+
 class LintWarnings : public ::testing::TestWithParam<LintCase> {};
 
 TEST_P(LintWarnings, GiveOneLineNamingTheRecordAndField) {

@@ -1,18 +1,15 @@
 // zebmap: a map of what a scenery package holds, as SVG or GeoJSON.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "converter/exclusions/exclusion_lists.hpp"
 #include "platform/files.hpp"
-#include "platform/version.hpp"
+#include "tools/common/command_line.hpp"
 #include "tools/common/tool_main.hpp"
+#include "tools/common/tool_output.hpp"
 #include "tools/zebmap/map_writers.hpp"
 #include "tools/zebmap/package_map.hpp"
 
@@ -29,6 +26,8 @@ const char* const kHelp =
     "\n"
     "  -o MAP.svg      a standalone SVG picture\n"
     "  -o MAP.geojson  GeoJSON (RFC 7946), one feature per record (also .json)\n"
+    "  -o -            standard output, in the --format given\n"
+    "  --format F      svg or geojson, whatever the map's name\n"
     "  --help          show this text\n"
     "  --version       show the version\n"
     "\n"
@@ -50,66 +49,28 @@ std::string base_name(const std::string& path) {
     return leaf.substr(0, leaf.find('.'));
 }
 
-// Writes the whole text under a temporary name beside the output, then
-// renames it into place, so that no half-written map is ever left.
-bool write_replacing(const std::string& path, const std::string& text) {
-    const zeb::PathParts parts = zeb::split_path(path);
-    std::string temporary = parts.folder + "." + parts.leaf + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    const mode_t mask = umask(0);
-    umask(mask);
-    if (fd >= 0) fchmod(fd, 0666 & ~mask);  // a map like any other new file, not private
-    if (fd < 0) {
-        std::fprintf(stderr, "zebmap: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    const int saved = errno;
-    const bool closed = close(fd) == 0;
-    if (done < text.size() || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::fprintf(stderr, "zebmap: cannot write %s: %s\n", path.c_str(),
-                     std::strerror(done < text.size() ? saved : errno));
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string package, output;
-    std::vector<std::string> sections;
-    bool options = true, output_given = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (options && zeb::tools::answer_standard_option(arg, "zebmap", ZEB_VERSION, kHelp)) return 0;
-        if (options && arg == "--") {
-            options = false;
-        } else if (options && arg == "-o") {
-            if (output_given) return usage("give -o once");
-            if (++i == argc) return usage("-o needs a file name");
-            output = argv[i];
-            output_given = true;
-        } else if (options && arg.size() > 1 && arg[0] == '-') {
-            return usage("unknown option " + arg);
-        } else if (package.empty()) {
-            package = arg;
-        } else {
-            sections.push_back(arg);
-        }
+    const auto read = zeb::tools::read_command_line(argc, argv, {"zebmap", kHelp},
+                                                    {{nullptr, 'o', "a file name"}, {"format", 0, "svg or geojson"}});
+    if (const int* status = std::get_if<int>(&read)) return *status;
+    const zeb::tools::CommandLine& command_line = std::get<zeb::tools::CommandLine>(read);
+    if (command_line.operands.empty()) return usage("no package given");
+    const std::string package = command_line.operands.front();
+    const std::vector<std::string> sections(command_line.operands.begin() + 1, command_line.operands.end());
+    const std::optional<std::string> output = command_line.value("o");
+    if (!output) return usage("no map named (-o MAP.svg or -o MAP.geojson)");
+
+    bool svg = false;
+    if (const std::optional<std::string> format = command_line.value("format")) {
+        if (*format != "svg" && *format != "geojson") return usage("--format is svg or geojson, not " + *format);
+        svg = *format == "svg";
+    } else if (ends_with(*output, ".svg")) {
+        svg = true;
+    } else if (!ends_with(*output, ".geojson") && !ends_with(*output, ".json")) {
+        return usage("the map's name must end in .svg, .geojson or .json (or give --format): " + *output);
     }
-    if (package.empty()) return usage("no package given");
-    if (!output_given) return usage("no map named (-o MAP.svg or -o MAP.geojson)");
-    const bool svg = ends_with(output, ".svg");
-    if (!svg && !ends_with(output, ".geojson") && !ends_with(output, ".json"))
-        return usage("the map's name must end in .svg, .geojson or .json: " + output);
 
     std::string path = zeb::existing_or_given(package);
     if (!zeb::file_exists(path) && zeb::split_path(package).leaf.find('.') == std::string::npos)
@@ -129,5 +90,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zebmap: %s: damaged package: %s\n", path.c_str(), e.what());
         return 1;
     }
-    return write_replacing(output, svg ? zeb::map::svg_map(map) : zeb::map::geojson_map(map)) ? 0 : 2;
+    return zeb::tools::write_output("zebmap", *output, svg ? zeb::map::svg_map(map) : zeb::map::geojson_map(map)) ? 0
+                                                                                                                    : 2;
 }
