@@ -35,5 +35,22 @@ TEST(CodePage437, FallsBackToAsciiWhereUnicodeCannotBeShown) {
     for (const auto& [code, expected] : cases) EXPECT_EQ(ascii_fallback(code), expected) << int{code};
 }
 
+TEST(CodePage437, DecodesUtf8IntoTheCodePageWithAPlaceholder) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Z\xc3\xbcrich", "Z\x81rich"},           // ü
+        {"\xc3\xa9\xc3\xb1\xc3\x9f", "\x82\xa4\xe1"},  // é ñ ß
+        {"\xe2\x82\xac", "\xfe"},                // € has no glyph
+        {"\xe6\x9d\xb1\xf0\x9f\x98\x80", "\xfe\xfe"},  // one placeholder per character
+        {"Caf\xe9", "Caf\xfe"},                   // a Latin-1 byte is no UTF-8
+        {"\xc3", "\xfe"},                         // cut short
+        {"\xc0\xaf", "\xfe\xfe"},                 // an overlong form
+        {"\xe2\x94\x80", "\xc4"},                 // ─ is in the code page
+    };
+    for (const auto& [utf8, expected] : cases) EXPECT_EQ(utf8_to_cp437(utf8), expected) << utf8;
+    for (int code = 128; code < 256; ++code) {
+        EXPECT_EQ(unicode_to_cp437(cp437_to_unicode(static_cast<std::uint8_t>(code))), code) << code;
+    }
+}
+
 }  // namespace
 }  // namespace zeb::dos

@@ -31,5 +31,44 @@ TEST(Keyboard, GivesTheBiosCodesOfTheInstallersKeys) {
     EXPECT_EQ(bios_key_for_character(U'\0'), std::nullopt);
 }
 
+// What follows an Esc, read from a string: an empty string is a lone Esc.
+AfterEscape after_escape(std::u32string_view rest, std::size_t* left = nullptr) {
+    std::size_t at = 0;
+    const AfterEscape after = read_after_escape([&]() -> std::optional<char32_t> {
+        if (at == rest.size()) return std::nullopt;
+        return rest[at++];
+    });
+    if (left) *left = rest.size() - at;
+    return after;
+}
+
+TEST(Keyboard, ReadsEscapeSequencesToTheirEndAndKeepsOnlyTheKeypadArrowsAndPgDn) {
+    struct Case {
+        std::u32string rest;
+        std::optional<std::uint16_t> key;
+    };
+    const Case cases[] = {
+        {U"Ox", '8'}, {U"Or", '2'}, {U"Ot", '4'}, {U"Ov", '6'}, {U"Os", '3'}, {U"Ou", '5'},
+        {U"OM", 13},  {U"Oj", '*'}, {U"OA", 0x4800}, {U"[B", 0x5000}, {U"[6~", 0x5100},
+        // dropped: modified keys, function keys, Alt with a key, broken sequences
+        {U"[1;5A", std::nullopt}, {U"[1;2P", std::nullopt}, {U"[25~", std::nullopt}, {U"[15~", std::nullopt},
+        {U"[Z", std::nullopt},    {U"[[A", std::nullopt},   {U"O2P", std::nullopt},  {U"a", std::nullopt},
+        {U"\x1b[A", std::nullopt}, {U"[1;", std::nullopt}, {U"[", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::size_t left = 99;
+        const AfterEscape after = after_escape(c.rest, &left);
+        EXPECT_FALSE(after.lone_escape) << static_cast<int>(c.rest.size());
+        EXPECT_EQ(after.key, c.key) << static_cast<int>(c.rest[0]) << " " << static_cast<int>(c.rest.size());
+        EXPECT_EQ(left, 0u) << "the whole sequence is read";
+    }
+    EXPECT_TRUE(after_escape(U"").lone_escape);
+    EXPECT_TRUE(after_escape(U"\x1b").lone_escape);
+    // A key after a complete sequence is left for the next read.
+    std::size_t left = 0;
+    EXPECT_EQ(after_escape(U"Ox ", &left).key, '8');
+    EXPECT_EQ(left, 1u);
+}
+
 }  // namespace
 }  // namespace zeb::dos
