@@ -165,13 +165,94 @@ TEST(ZebtextText, AMistakeNamesTheLineAndTheField) {
             EXPECT_EQ(std::string(e.what()), c.message) << c.text;
         }
     }
-    // A mistake of TOML itself is reported by its line too.
+}
+
+std::string mistake_of(const std::string& text) {
     try {
-        pack("[[airport]]\nident = \"KSFO\"\n[[vor]\n");
-        ADD_FAILURE() << "accepted";
+        pack(text);
     } catch (const text::TextError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("t.txt:3: ", 0), 0u) << e.what();
+        return e.what();
     }
+    return "accepted";
+}
+
+// A mistake of TOML itself keeps the library's whole diagnosis: line, column
+// and its picture of every place concerned, with the record and field added
+// (only "t.txt:17: value ("range") already exists." was left).
+TEST(ZebtextText, TomlMistakesKeepTheLibrarysDiagnosis) {
+    const struct {
+        std::string text;
+        std::string first_line;
+        std::vector<std::string> in_picture;
+    } cases[] = {
+        {"[bounds]\nnorth = 1.0\n[[airport]]\nrange = 40\nrange = 41\n",
+         "t.txt:5:9: airport 1, field range: value (\"range\") already exists.",
+         {" 4 | range = 40", "value already exists here", " 5 | range = 41", "value defined twice"}},
+        // [[airport]] renamed: the runways below it make "airport" a table.
+        {"[[airport]]\n[[airport.runway]]\n[[runway]]\n[[airport.runway]]\n[[vor]]\n[[ndb]]\n", "", {}},
+        {"[[runway]]\nident = \"KSFO \"\n[[airport.runway]]\nlength = 1\n[[airport]]\n",
+         "t.txt:5:1: airport 1: array of table (\"airport\") cannot be defined",
+         {" 3 | [[airport.runway]]", "table already defined", " 5 | [[airport]]"}},
+        {"[[airport]]\nident = \"KSFO\"\n[[vor]\n", "t.txt:3:", {" 3 | [[vor]"}},
+    };
+    for (const auto& c : cases) {
+        const std::string message = mistake_of(c.text);
+        if (c.first_line.empty()) {
+            EXPECT_NE(message, "accepted");
+            continue;
+        }
+        EXPECT_EQ(message.substr(0, message.find('\n')).rfind(c.first_line, 0), 0u) << message;
+        for (const std::string& part : c.in_picture) EXPECT_NE(message.find(part), std::string::npos) << message;
+        EXPECT_EQ(message.find("-->"), std::string::npos) << message;
+    }
+}
+
+// What the TOML library cannot take is refused before it reads the text, as
+// a mistake at its place: invalid UTF-8 (an abort, or a heap overflow in the
+// library's literal strings), deep nesting (a stack overflow) and keys of
+// very many dotted parts (16 s for 40 000). At the limits the text reaches
+// the reader, which names the unknown field.
+TEST(ZebtextText, WhatTheTomlLibraryCannotTakeIsAMistake) {
+    const auto repeat = [](const std::string& s, std::size_t n) {
+        std::string out;
+        for (std::size_t i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const auto dotted = [&](std::size_t parts) { return "a" + repeat(".a", parts - 1); };
+    const std::pair<std::string, std::string> cases[] = {
+        {"a = '\xff'\n", "t.txt:1:6: byte 0xFF is not UTF-8: save the text as UTF-8"},
+        {"[[vor]]\nname = \"CAF\xc3\"\n", "t.txt:2:12: byte 0xC3 is not UTF-8: save the text as UTF-8"},
+        {"# caf\xe9\n", "t.txt:1:6: byte 0xE9 is not UTF-8: save the text as UTF-8"},
+        {"a = '\xed\xa0\x80'\n", "t.txt:1:6: byte 0xED is not UTF-8: save the text as UTF-8"},  // a surrogate
+        {"a = '\xc0\xaf'\n", "t.txt:1:6: byte 0xC0 is not UTF-8: save the text as UTF-8"},      // overlong
+        {"a = " + repeat("[", 10000) + repeat("]", 10000), "t.txt:1:69: arrays and inline tables nested more than 64 deep"},
+        {"a = " + repeat("{b = ", 5000) + "1" + repeat("}", 5000),
+         "t.txt:1:325: arrays and inline tables nested more than 64 deep"},
+        {"a = [\n" + repeat("[\n", 70), "t.txt:65:1: arrays and inline tables nested more than 64 deep"},
+        {dotted(40000) + " = 1\n", "t.txt:1:64: a key of more than 32 dotted parts"},
+        {"[" + dotted(33) + "]\n", "t.txt:1:65: a key of more than 32 dotted parts"},
+        {"x = {" + dotted(33) + " = 1}\n", "t.txt:1:69: a key of more than 32 dotted parts"},
+        // Not keys: dots in strings, in quoted keys, in values and comments.
+        {"\"" + dotted(40) + "\" = '" + dotted(40) + "' # " + dotted(40) + "\nb = 1.5\n", "t.txt:1: unknown field '" + dotted(40) + "'"},
+        {"a = " + repeat("[", 64) + repeat("]", 64) + "\n", "t.txt:1: unknown field 'a'"},
+        {"a = " + repeat("{b = ", 63) + "1" + repeat("}", 63) + "\n", "t.txt:1: unknown field 'a'"},
+        {dotted(32) + " = 1\n", "t.txt:1: unknown field 'a'"},
+        {"a = 'caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9b\xa9'\n", "t.txt:1: unknown field 'a'"},
+    };
+    for (const auto& [text, message] : cases) EXPECT_EQ(mistake_of(text), message) << text.substr(0, 80);
+}
+
+// The package's file name stands in the text's first comment: a name with a
+// line feed or bytes that are not UTF-8 must neither add a line of its own
+// to the text nor make it other than UTF-8.
+TEST(ZebtextText, AnOddFileNameStaysInItsComment) {
+    pkg::Package p;
+    p.airports.resize(1);
+    p.airports[0].ident = "KSFO ";
+    const text::ParsedPackage parsed = text::parse_package(p.bytes());
+    const std::string text = text::package_to_text(parsed.text, "caf\xc3\xa9\nident = 1\r\xff.zeb", parsed.damage);
+    EXPECT_EQ(text.rfind("# caf\xc3\xa9\\x0Aident = 1\\x0D\\xFF.zeb as text", 0), 0u) << text.substr(0, 80);
+    EXPECT_EQ(pack(text), p.bytes());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tools/package_writer/package_writer.hpp"
 #include "tools/zebtext/package_lint.hpp"
 #include "tools/zebtext/package_text.hpp"
+#include "tools/zebtext/toml_guard.hpp"
 
 namespace zeb::text {
 
@@ -481,21 +482,11 @@ PackageText text_to_package(const std::string& text, const std::string& file_nam
                             std::vector<TextWarning>* warnings) {
     toml::value root;
     try {
+        check_text_before_parsing(text, file_name);
         std::istringstream in(text);
         root = toml::parse(in, file_name);
     } catch (const toml::exception& e) {
-        // toml11's message spans several lines with a picture of the place;
-        // its first line says what is wrong.
-        std::string what = e.what();
-        what = what.substr(0, what.find('\n'));
-        for (const std::string prefix : {"[error] ", "toml::"}) {
-            if (what.rfind(prefix, 0) != 0) continue;
-            what = what.substr(prefix.size());
-            // "toml::parse_key: ..." names the parser's own routine.
-            if (prefix == "toml::" && what.find(": ") != std::string::npos) what = what.substr(what.find(": ") + 2);
-        }
-        throw TextError(
-            format("%s:%u: %s", file_name.c_str(), static_cast<unsigned>(e.location().line()), what.c_str()));
+        throw TextError(toml_diagnostic(e.what(), e.location().line(), e.location().column(), text, file_name));
     }
     if (!warnings) return PackageReader(root, file_name, nullptr).read();
     PackageLint lint;

@@ -6,7 +6,7 @@
 #include "platform/text.hpp"
 #include "platform/version.hpp"
 #include "tools/zebtext/encodings.hpp"
-
+#include "tools/zebtext/toml_guard.hpp"
 
 namespace zeb::text {
 
@@ -173,7 +173,7 @@ void count_line(FieldWriter& w, const char* name, const std::optional<Count>& co
 std::string package_to_text(const PackageText& t, const std::string& source, const std::string& damage) {
     const pkg::Package& p = t.package;
     std::string out;
-    out += "# " + source + " as text, written by zebdump " ZEB_VERSION ". zebpack makes the same\n";
+    out += "# " + comment_text(source) + " as text, written by zebdump " ZEB_VERSION ". zebpack makes the same\n";
     out += "# package of it again, byte for byte: zebpack THIS.txt -o NAME.zeb\n";
     out += "#\n";
     out += "# Integers are the values the package holds. A float in place of a latitude\n";
