@@ -121,19 +121,16 @@ std::string summary_text(const std::string& name, int file, std::uint32_t size,
 
 }  // namespace
 
-DumpResult dump_bgl(std::span<const std::uint8_t> bytes, const std::string& name, bool summary_only) {
-    const Image image(bytes);
-    Listing out(!summary_only);
+std::size_t dump_bgl(const Image& image, const std::string& name, bool summary_only, DumpOutput& output) {
+    Listing out(!summary_only, output);
     Context c{image, out};
-    DumpResult result;
     if (image.size() < BglHeader::kSize) {
+        output.text(format("%s: %u bytes, too short for a BGL file\n", name.c_str(), image.size()));
         out.problem(image.size(), format("the file ends inside its 128-byte header, after %u bytes", image.size()));
-        result.problems = out.problems();
-        result.text = format("%s: %u bytes, too short for a BGL file\n", name.c_str(), image.size());
-        return result;
+        return out.problems();
     }
     const int file = image.u16(BglHeader::kFileNumber);
-    out.line(format("%s: %u bytes", name.c_str(), image.size()));
+    out.line([&] { return format("%s: %u bytes", name.c_str(), image.size()); });
     switch (file) {
         case 1:
             list_header(c, file, kZeb1Fields);
@@ -151,14 +148,27 @@ DumpResult dump_bgl(std::span<const std::uint8_t> bytes, const std::string& name
             out.problem(0, format("header word 0 holds %d: not a file the converter writes (files 1, 3 and 4)", file));
             break;
     }
-    result.problems = out.problems();
-    result.text = summary_only ? summary_text(name, file, image.size(), out.sections()) : out.text();
-    return result;
+    if (summary_only) output.text(summary_text(name, file, image.size(), out.sections()));
+    return out.problems();
+}
+
+DumpResult dump_bgl(std::span<const std::uint8_t> bytes, const std::string& name, bool summary_only) {
+    struct Collect final : DumpOutput {
+        DumpResult result;
+        void text(std::string_view text) override { result.text += text; }
+        void problem(const Problem& problem) override { result.problems.push_back(problem); }
+    } collect;
+    dump_bgl(Image(bytes), name, summary_only, collect);
+    return std::move(collect.result);
+}
+
+std::string problem_line(const std::string& name, const Problem& p) {
+    return format("%s: offset %u: %s\n", name.c_str(), p.offset, p.message.c_str());
 }
 
 std::string problem_lines(const std::string& name, const std::vector<Problem>& problems) {
     std::string out;
-    for (const Problem& p : problems) out += format("%s: offset %u: %s\n", name.c_str(), p.offset, p.message.c_str());
+    for (const Problem& p : problems) out += problem_line(name, p);
     return out;
 }
 

@@ -6,14 +6,17 @@ namespace zeb::bgl {
 
 void Listing::record(std::uint32_t offset, int opcode, std::uint32_t size, const std::string& text) {
     if (!keep_lines_) return;
-    text_ += format("%10u  %02X %5u  ", offset, opcode, size) + text + "\n";
+    output_.text(format("%10u  %02X %5u  ", offset, opcode, size) + text + "\n");
 }
 
 void Listing::line(const std::string& text) {
-    if (keep_lines_) text_ += text + "\n";
+    if (keep_lines_) output_.text(text + "\n");
 }
 
-void Listing::problem(std::uint32_t offset, std::string message) { problems_.push_back({offset, std::move(message)}); }
+void Listing::problem(std::uint32_t offset, std::string message) {
+    ++problems_;
+    output_.problem({offset, std::move(message)});
+}
 
 void Listing::begin_section(std::string name, std::uint32_t start) {
     sections_.push_back({std::move(name), start, {}, {}});

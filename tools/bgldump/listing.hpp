@@ -1,10 +1,12 @@
-// What bgldump finds in a file: the listing lines (kept unless only the
-// summary is wanted), the problems of the consistency check, and the counts
-// of each section for the summary.
+// What bgldump finds in a file: the listing lines (passed on as they are
+// made, unless only the summary is wanted), the problems of the consistency
+// check (passed on as they are found), and the counts of each section for
+// the summary. Nothing grows with the file but the counts.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -28,9 +30,17 @@ struct SectionSummary {
     std::vector<std::string> notes;
 };
 
+// Where the listing and the problems go.
+class DumpOutput {
+public:
+    virtual ~DumpOutput() = default;
+    virtual void text(std::string_view text) = 0;  // whole lines
+    virtual void problem(const Problem& problem) = 0;
+};
+
 class Listing {
 public:
-    explicit Listing(bool keep_lines) : keep_lines_(keep_lines) {}
+    Listing(bool keep_lines, DumpOutput& output) : keep_lines_(keep_lines), output_(output) {}
 
     // One line of the listing: a record at its offset with its opcode and size.
     void record(std::uint32_t offset, int opcode, std::uint32_t size, const std::string& text);
@@ -54,14 +64,13 @@ public:
     void count(const std::string& one, const std::string& many, long n = 1);
     void note(std::string text);
 
-    const std::string& text() const { return text_; }
-    const std::vector<Problem>& problems() const { return problems_; }
+    std::size_t problems() const { return problems_; }
     const std::vector<SectionSummary>& sections() const { return sections_; }
 
 private:
     bool keep_lines_;
-    std::string text_;
-    std::vector<Problem> problems_;
+    DumpOutput& output_;
+    std::size_t problems_ = 0;
     std::vector<SectionSummary> sections_;
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/bgldump/bgl_dump.hpp"
+#include "tools/bgldump/file_source.hpp"
 #include "tools/common/tool_main.hpp"
 
 namespace {
@@ -40,20 +41,37 @@ int main(int argc, char** argv) {
     zeb::tools::StandardOutput out("bgldump");
     int status = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::optional<std::string> content = zeb::tools::read_whole_file("bgldump", files[i]);
-        if (!content) {
+        const std::string& name = files[i];
+        zeb::ReadFailure failure;
+        const int fd = zeb::open_ordinary_file(name, &failure);
+        if (fd < 0) {
+            std::fprintf(stderr, "bgldump: cannot %s %s: %s\n", failure.step, name.c_str(), failure.reason.c_str());
             status = 2;
             continue;
         }
-        const std::string& bytes = *content;
-        const zeb::bgl::DumpResult result =
-            zeb::bgl::dump_bgl({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, files[i], summary);
         if (i > 0 && !summary) out.write("\n");
-        out.write(result.text);
-        out.flush();  // the listing before its problem lines
+        // The listing and the problems as they are found, each problem line
+        // after the listing's lines before it.
+        struct ToStandardStreams final : zeb::bgl::DumpOutput {
+            zeb::tools::StandardOutput& out;
+            const std::string& name;
+            ToStandardStreams(zeb::tools::StandardOutput& o, const std::string& n) : out(o), name(n) {}
+            void text(std::string_view text) override { out.write(text); }
+            void problem(const zeb::bgl::Problem& problem) override {
+                out.flush();
+                std::fputs(zeb::bgl::problem_line(name, problem).c_str(), stderr);
+            }
+        } streams(out, name);
+        try {
+            zeb::bgl::FileSource source(fd);
+            if (zeb::bgl::dump_bgl(zeb::bgl::Image(source), name, summary, streams) > 0 && status == 0) status = 1;
+        } catch (const zeb::bgl::ReadError& e) {
+            out.flush();
+            std::fprintf(stderr, "bgldump: cannot read %s: %s\n", name.c_str(), e.what());
+            status = 2;
+        }
+        out.flush();
         if (out.failed()) break;
-        std::fputs(zeb::bgl::problem_lines(files[i], result.problems).c_str(), stderr);
-        if (!result.problems.empty() && status == 0) status = 1;
     }
     return out.finish(status);
 }

@@ -16,12 +16,12 @@ using text::angle_degrees;
 
 std::string degrees(double d) { return format("%.6f°", d); }
 
-std::string hex_run(const Image& image, std::uint32_t p, std::uint32_t n) { return text::hex_bytes({image.at(p), n}); }
+std::string hex_run(const Image& image, std::uint32_t p, std::uint32_t n) { return text::hex_bytes({image.at(p, n), n}); }
 
 // A field of the record at p.
 template <typename T>
 T get(const Image& image, std::uint32_t p, const Field<T>& f) {
-    return f.load(image.at(p));
+    return image.field(p, f);
 }
 template <typename T>
 std::string hex(const Image& image, std::uint32_t p, const Field<T>& f) {
@@ -108,9 +108,10 @@ std::string runway_text(const Image& image, std::uint32_t p) {
 std::vector<std::string> runway_fixed_bytes_problems(const Image& image, std::uint32_t p) {
     std::vector<std::string> out;
     for (const FixedValue& f : BglRunway::kFixed) {
-        if (!f.holds(image.at(p)))
+        const std::uint8_t* record = image.at(p, static_cast<std::uint32_t>(BglRunway::kSize));
+        if (!f.holds(record))
             out.push_back(format("runway record byte %zu holds %u where the converter always writes %u", f.offset,
-                                 f.field().load(image.at(p)), f.value));
+                                 f.field().load(record), f.value));
     }
     return out;
 }
@@ -193,7 +194,9 @@ std::string geo_area_text(const Image& image, std::uint32_t p, std::uint32_t bas
 
 std::string geo_entry_text(const Image& image, std::uint32_t p) {
     using G = BglGeoAreaEntry;
-    const std::string data(reinterpret_cast<const char*>(image.at(p + G::kData.offset)), G::kData.width);
+    const auto width = static_cast<std::uint32_t>(G::kData.width);
+    const std::string data(reinterpret_cast<const char*>(image.at(p + static_cast<std::uint32_t>(G::kData.offset), width)),
+                           width);
     if (text::printable_text(data))
         return format("geo-area entry %s: size %u", quoted(image, p, G::kData).c_str(), get(image, p, G::kEntrySize));
     return format("geo-area entry: size %u, %s %s", get(image, p, G::kEntrySize), G::kData.name,

@@ -34,6 +34,11 @@ bool read_band_index(Context& c, std::uint32_t& p, std::uint32_t base, std::vect
     if (!c.image.has(p, 1) || c.image.u8(p) != BandRecord::kOpcode) return true;
     while (c.image.has(p, 1) && c.image.u8(p) == BandRecord::kOpcode) {
         if (!c.need(p, BandRecord::kSize, "a band index record")) return false;
+        if (entries.size() == kMostRecords) {
+            c.out.problem(p, format("a band index of more than %zu bands, more than a package's records open",
+                                    kMostRecords));
+            return false;
+        }
         entries.push_back({p, c.image.field(p, BandRecord::kLo), c.image.field(p, BandRecord::kHi),
                            c.image.field(p, BandRecord::kOffset)});
         c.out.record(p, BandRecord::kOpcode, BandRecord::kSize, [&] { return band_text(c.image, p, static_cast<int>(entries.size()), base); });

@@ -27,6 +27,11 @@ struct Context {
     bool closing_zeros(std::uint32_t p, std::uint32_t n, const std::string& what);
 };
 
+// A package's sections count their records in signed 16 bits, so no section
+// the converter writes holds more records, bands or areas than this; an index
+// that lists more is reported, and what bgldump keeps of a file stays bounded.
+inline constexpr std::size_t kMostRecords = 32767;
+
 struct BandEntry {
     std::uint32_t at;  // where its 0x15 record stands
     std::uint16_t lo, hi;

@@ -1,4 +1,5 @@
 // The -zeb1 file: the airport section, then the scenery objects' grid.
+#include "converter/objects/object_grid.hpp"
 #include "converter/output/bgl_header.hpp"
 #include "platform/text.hpp"
 #include "tools/bgldump/record_text.hpp"
@@ -13,6 +14,7 @@ std::uint32_t read_airport(Context& c, std::uint32_t p) {
     const Image& image = c.image;
     if (!c.need(p, AirportOpening::kSize, "the airport opening")) return 0;
     c.out.record(p, AirportOpening::kOpcode, AirportOpening::kSize, [&] { return airport_opening_text(image, p); });
+    const std::uint16_t length = image.field(p, AirportOpening::kLength);
     std::uint32_t q = p + AirportOpening::kSize;
     if (!c.need(q, AirportFixedSequence::kSize, "the fixed sequence after an airport opening")) return 0;
     for (std::uint32_t i = 0; i < AirportFixedSequence::kSize; ++i) {
@@ -48,7 +50,6 @@ std::uint32_t read_airport(Context& c, std::uint32_t p) {
     }
     c.out.record(q, RunwayBlockEnd::kOpcode, RunwayBlockEnd::kSize, "end of the runway block");
     q += RunwayBlockEnd::kSize;
-    const std::uint16_t length = image.field(p, AirportOpening::kLength);
     if (length != q - p)
         c.out.problem(p, format("airport opening: its length %u points at %u, but the airport ends at %u",
                                 length, p + length, q));
@@ -81,6 +82,11 @@ std::optional<std::uint32_t> list_objects(Context& c, std::uint32_t start) {
     std::vector<GridEntry> entries;
     while (image.has(p, 1) && image.u8(p) == GridIndexRecord::kOpcode) {
         if (!c.need(p, GridIndexRecord::kSize, "a grid index record")) return std::nullopt;
+        if (entries.size() == static_cast<std::size_t>(kType16Limit)) {
+            c.out.problem(p, format("a grid index of more than %d records, more than the converter writes",
+                                    kType16Limit));
+            return std::nullopt;
+        }
         entries.push_back({p, image.field(p, GridIndexRecord::kRow), image.field(p, GridIndexRecord::kOffset)});
         c.out.record(p, GridIndexRecord::kOpcode, GridIndexRecord::kSize, [&] { return grid_record_text(image, p, start); });
         p += GridIndexRecord::kSize;

@@ -1,7 +1,6 @@
 // The beacon file -zeb3: the VOR section (frequency table and one block per
 // frequency), the NDB section and the point-record section.
-#include <map>
-#include <set>
+#include <algorithm>
 
 #include "converter/output/bgl_header.hpp"
 #include "platform/text.hpp"
@@ -47,6 +46,8 @@ struct TableEntry {
     std::uint32_t at;
     int channel;
     std::int32_t offset;
+    long long target;  // the block it leads to
+    bool found = false;
 };
 
 std::optional<std::uint32_t> list_vors(Context& c, std::uint32_t start, std::uint32_t section_end) {
@@ -57,7 +58,6 @@ std::optional<std::uint32_t> list_vors(Context& c, std::uint32_t start, std::uin
     // low channel lies above the high one.
     const int channels = low <= high ? high - low + 1 : 0;
     std::vector<TableEntry> table;
-    std::map<std::uint32_t, std::vector<int>> channels_at;
     std::uint32_t p = start;
     for (int i = 0; i < channels; ++i) {
         const int channel = low + i;
@@ -68,8 +68,7 @@ std::optional<std::uint32_t> list_vors(Context& c, std::uint32_t start, std::uin
             return std::nullopt;
         }
         const std::int32_t offset = image.field(p, FrequencyEntry::kOffset);
-        table.push_back({p, channel, offset});
-        if (offset != 0) channels_at[start + static_cast<std::uint32_t>(offset)].push_back(channel);
+        table.push_back({p, channel, offset, static_cast<long long>(start) + offset});
         c.out.record(p, FrequencyEntry::kOpcode, FrequencyEntry::kSize, [&] {
             return offset == 0 ? format("channel %d (%s): no VORs", channel, channel_megahertz(channel).c_str())
                                : format("channel %d (%s): block at %d + %u = %lld", channel,
@@ -80,7 +79,15 @@ std::optional<std::uint32_t> list_vors(Context& c, std::uint32_t start, std::uin
     }
     c.out.count("frequency table entry", "frequency table entries", channels);
 
-    std::set<std::uint32_t> blocks;
+    // The entries that lead somewhere, by the block they lead to: the blocks
+    // come in rising order, and each takes the entries that lead to it.
+    std::vector<TableEntry*> leading;
+    for (TableEntry& e : table)
+        if (e.offset != 0) leading.push_back(&e);
+    std::stable_sort(leading.begin(), leading.end(),
+                     [](const TableEntry* a, const TableEntry* b) { return a->target < b->target; });
+    auto next = leading.begin();
+    int blocks = 0;
     std::optional<std::uint32_t> end;
     // Every block starts with its band index; without one the section is
     // the single 0x00 of no VOR records.
@@ -90,14 +97,15 @@ std::optional<std::uint32_t> list_vors(Context& c, std::uint32_t start, std::uin
             end = p + SectionClosing::kEmptyVorSection;
     } else {
         while (p < section_end) {
-            const int number = static_cast<int>(blocks.size() + 1);
-            blocks.insert(p);
+            const int number = ++blocks;
+            while (next != leading.end() && (*next)->target < p) ++next;
+            const auto first = next;
+            while (next != leading.end() && (*next)->target == p) (*next++)->found = true;
             c.out.line([&] {
                 std::string heading = format("VOR block %d at %u", number, p);
-                const auto mapped = channels_at.find(p);
-                if (mapped == channels_at.end()) return heading + ": no frequency table entry leads here";
-                for (int channel : mapped->second)
-                    heading += format(", channel %d (%s)", channel, channel_megahertz(channel).c_str());
+                if (first == next) return heading + ": no frequency table entry leads here";
+                for (auto e = first; e != next; ++e)
+                    heading += format(", channel %d (%s)", (*e)->channel, channel_megahertz((*e)->channel).c_str());
                 return heading;
             });
             c.out.count("VOR block", "VOR blocks");
@@ -116,12 +124,10 @@ std::optional<std::uint32_t> list_vors(Context& c, std::uint32_t start, std::uin
         end = p;
     }
     for (const TableEntry& e : table) {
-        if (e.offset == 0) continue;
-        const long long target = static_cast<long long>(start) + e.offset;
-        if (target < 0 || !blocks.count(static_cast<std::uint32_t>(target)))
-            c.out.problem(e.at, format("frequency table, channel %d (%s): its offset %d points at %lld, where no VOR "
-                                       "block starts",
-                                       e.channel, channel_megahertz(e.channel).c_str(), e.offset, target));
+        if (e.offset == 0 || e.found) continue;
+        c.out.problem(e.at, format("frequency table, channel %d (%s): its offset %d points at %lld, where no VOR "
+                                   "block starts",
+                                   e.channel, channel_megahertz(e.channel).c_str(), e.offset, e.target));
     }
     return end;
 }

@@ -11,7 +11,16 @@ namespace {
 std::uint32_t read_atis(Context& c, std::uint32_t p) {
     if (!c.need(p, BglAtis::kFixedSize, "an ATIS record")) return 0;
     std::uint32_t q = p + BglAtis::kFixedSize;
-    while (c.image.has(q, 1) && c.image.u8(q) != 0) ++q;
+    const std::uint64_t longest = static_cast<std::uint64_t>(q) + BglAtis::kLongestText;
+    while (c.image.has(q, 1) && c.image.u8(q) != 0) {
+        if (q == longest) {
+            c.out.problem(p, format("the text of this ATIS record runs on for more than the %zu bytes a package's "
+                                    "length leaves it, without its NUL",
+                                    BglAtis::kLongestText));
+            return 0;
+        }
+        ++q;
+    }
     if (!c.need(q, 1, "the text of an ATIS record, before its NUL")) return 0;
     const std::uint32_t size = q + 1 - p;
     c.out.record(p, BglAtis::kOpcode, size, [&] { return atis_text(c.image, p, q - p - BglAtis::kFixedSize); });
@@ -33,6 +42,10 @@ std::optional<std::uint32_t> list_geo_areas(Context& c, std::uint32_t start) {
     std::vector<Area> areas;
     while (image.has(p, 1) && image.u8(p) == GeoAreaTableRecord::kOpcode) {
         if (!c.need(p, GeoAreaTableRecord::kSize, "a geo-area record")) return std::nullopt;
+        if (areas.size() == kMostRecords) {
+            c.out.problem(p, format("a geo-area table of more than %zu areas, more than a package holds", kMostRecords));
+            return std::nullopt;
+        }
         areas.push_back({p, image.field(p, GeoAreaTableRecord::kOffset)});
         c.out.record(p, GeoAreaTableRecord::kOpcode, GeoAreaTableRecord::kSize, [&] { return geo_area_text(image, p, start); });
         p += GeoAreaTableRecord::kSize;
