@@ -124,6 +124,9 @@ std::vector<FolderEntry> Folder::matching(const std::string& leaf) const {
 bool Folder::try_lock() {
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
     if (errno == EWOULDBLOCK) return false;
+    // A file system without advisory locks (some network and shared
+    // folders): the run goes ahead unlocked rather than not at all.
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) return true;
     throw FileError(path_.empty() ? "." : path_, "cannot be locked: " + error_text(errno));
 }
 

@@ -84,7 +84,8 @@ public:
     std::vector<FolderEntry> matching(const std::string& leaf) const;
 
     // Takes the folder's advisory lock, held until the folder is closed;
-    // when another process holds it, calls waiting() once and waits.
+    // when another process holds it, calls waiting() once and waits. On a
+    // file system without advisory locks it takes none.
     template <typename Waiting>
     void lock(Waiting waiting) {
         if (!try_lock()) {

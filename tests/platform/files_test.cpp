@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <thread>
 
 #include "tests/support/test_support.hpp"
 
@@ -133,6 +137,69 @@ TEST(Files, OnlyOrdinaryFilesAreOpenedForReading) {
         EXPECT_EQ(reader.open(c.path), c.content.has_value()) << c.path;
         EXPECT_EQ(reader.failure(), c.reason) << c.path;
     }
+}
+
+}  // namespace
+}  // namespace zeb
+
+namespace zeb {
+namespace {
+
+TEST(Folder, ListsTheEntriesOfANameInAnyCaseAsTheyAreNotWhatTheyPointAt) {
+    testing::TempFolder temp;
+    temp.write_text("t-ZEB1.bgl", "x");
+    temp.write_text("T-zeb1.bgl", "x");
+    temp.write_text("T-zeb3.bgl", "x");
+    ASSERT_EQ(::symlink("/nowhere", temp.file("T-ZEB1.BGL").c_str()), 0);
+    Folder folder;
+    folder.open(temp.path());
+    const std::vector<FolderEntry> found = folder.matching("t-zeb1.bgl");
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].name, "T-ZEB1.BGL");
+    EXPECT_TRUE(S_ISLNK(found[0].status.st_mode));
+    EXPECT_EQ(found[1].name, "T-zeb1.bgl");
+    EXPECT_EQ(found[2].name, "t-ZEB1.bgl");
+    EXPECT_TRUE(S_ISREG(found[2].status.st_mode));
+}
+
+TEST(Folder, CreatesUniqueFilesThatNeverReplaceAnExistingName) {
+    testing::TempFolder temp;
+    Folder folder;
+    folder.open(temp.path());
+    std::string first, second;
+    const int a = folder.create_unique(first, "out");
+    const int b = folder.create_unique(second, "out");
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first.size(), 14u);  // short whatever the output's name
+    EXPECT_EQ(temp.snapshot(), (std::map<std::string, Bytes>{{first, {}}, {second, {}}}));
+    ::close(a);
+    ::close(b);
+
+    const int unnamed = folder.create_unnamed("scratch");
+    ASSERT_GE(unnamed, 0);
+    EXPECT_EQ(::write(unnamed, "abc", 3), 3);
+    EXPECT_EQ(temp.snapshot().size(), 2u);  // nothing new with a name
+    ::close(unnamed);
+}
+
+TEST(Folder, ItsLockIsHeldByOneOpeningAtATime) {
+    testing::TempFolder temp;
+    auto first = std::make_unique<Folder>();
+    Folder second;
+    first->open(temp.path());
+    second.open(temp.path() + "/");
+    int waited = 0;
+    first->lock([&] { ++waited; });
+    EXPECT_EQ(waited, 0);
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        first.reset();  // closing the folder lets the lock go
+    });
+    second.lock([&] { ++waited; });
+    release.join();
+    EXPECT_EQ(waited, 1);
 }
 
 }  // namespace
