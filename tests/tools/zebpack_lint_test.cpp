@@ -138,8 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         // VOR frequencies and the frequency table.
         LintCase{"VorOutsideTheBand", kHead,
                  "[[vor]]\nident = \"INN  \"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 120.00\n", 5,
-                 "VOR 1, field frequency: 120.00 MHz lies outside the VOR band of 108.00 to 117.95 MHz: zeb2bgl "
-                 "refuses the package"},
+                 "VOR 1, field frequency: 120.00 MHz lies outside the VOR band of 108.00 to 117.95 MHz: no entry of "
+                 "the frequency table can lead to it"},
         LintCase{"VorFrequencyAsAnInteger", kHead,
                  "[[vor]]\nident = \"INN  \"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 116\n", 5,
                  "1.16 MHz lies outside the VOR band of 108.00 to 117.95 MHz (an integer here is hundredths"},
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "[[vor]]\nident = \"INN  \"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 108.00\n", 1,
                  "[vor_frequencies]: missing: the lowest and highest VOR frequencies are then 108.00 MHz"},
         LintCase{"FrequencyTableUpsideDown", kBounds, "[vor_frequencies]\nlowest = 116.80\nhighest = 113.70\n", 1,
-                 "[vor_frequencies]: lowest (116.80 MHz) lies above highest (113.70 MHz): zeb2bgl refuses"},
+                 "[vor_frequencies]: lowest (116.80 MHz) lies above highest (113.70 MHz): the frequency table is then empty"},
         LintCase{"FrequencyTableOutsideTheBand", kBounds, "[vor_frequencies]\nlowest = 107.00\nhighest = 113.70\n",
                  2, "[vor_frequencies], field lowest: 107.00 MHz lies outside the VOR band"},
         // Bounds.

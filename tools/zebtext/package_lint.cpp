@@ -196,13 +196,14 @@ void PackageLint::vor_frequencies(const VorFrequencies& frequencies, const Table
         if (channel < 0 || channel >= FrequencyTable::kChannels)
             warn_at(*spots, record, name,
                     format("%s lies outside the VOR band of 108.00 to 117.95 MHz (a float is megahertz, an "
-                           "integer hundredths of one): zeb2bgl refuses the package",
+                           "integer hundredths of one): no entry of the frequency table leads to a VOR on it",
                            megahertz(f).c_str()));
     }
     if (frequency_channel(lowest) > frequency_channel(highest))
         warn(spots->line(), record, "",
-             format("lowest (%s) lies above highest (%s): zeb2bgl refuses the package", megahertz(lowest).c_str(),
-                    megahertz(highest).c_str()));
+             format("lowest (%s) lies above highest (%s): the frequency table is then empty and leads to no VOR "
+                    "at all",
+                    megahertz(lowest).c_str(), megahertz(highest).c_str()));
 }
 
 void PackageLint::count(const char* name, std::int16_t count, unsigned line) { counts_[name] = {count, line}; }
@@ -277,7 +278,8 @@ void PackageLint::vor(const std::string& record, const VorRecord& v, const Table
     const Spot spot = spots.field(frequency);
     if (channel < 0 || channel >= FrequencyTable::kChannels) {
         warn_at(spots, record, frequency,
-                format("%s lies outside the VOR band of 108.00 to 117.95 MHz%s: zeb2bgl refuses the package unless remove.lst leaves this VOR out",
+                format("%s lies outside the VOR band of 108.00 to 117.95 MHz%s: no entry of the frequency table can "
+                       "lead to it, so the simulator never finds this VOR",
                        megahertz(f).c_str(),
                        spot.written == Written::integer ? " (an integer here is hundredths of a megahertz; write "
                                                           "116.8 for 116.80 MHz)"
