@@ -1,6 +1,12 @@
 #include "converter/driver/zeb2bgl.hpp"
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <exception>
+#include <optional>
+#include <pthread.h>
+#include <thread>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -143,6 +149,103 @@ void print_dry_run_report(Console& console, const CountingFolder& folder) {
     for (const std::string& name : folder.removed()) console.print("Would delete %s\n", name.c_str());
 }
 
+// What the checking run found, ready to be told.
+struct CheckOutcome {
+    bool passed = true;
+    int status = kExitOk;
+    std::string message;
+    std::exception_ptr unexpected;  // anything else, raised again where the run began
+};
+
+// The checking run: the whole conversion into a folder that only counts and
+// finds what the disk would refuse, so that a damaged package or a
+// protected file is refused before any file is created, replaced or
+// deleted.
+CheckOutcome check_package(FileReader package_file, const ExclusionLists& exclusions, const Folder& folder,
+                           const std::string& base, const std::string& package_name) {
+    CheckOutcome outcome;
+    BinaryReader reader(std::move(package_file));
+    CountingFolder counting;
+    CheckingFolder checking(counting, folder);
+    NullConsole quiet;
+    Conversion check(reader, exclusions, checking, quiet, base);
+    try {
+        run_passes(check);
+    } catch (const RunStopped& stop) {
+        // The real run stops at the same place; everything it reads before
+        // that has been checked.
+        if (stop.status == kExitCannotWrite) outcome = {false, stop.status, stop.message, nullptr};
+    } catch (const FileError& e) {
+        outcome = {false, kExitCannotWrite, format("%s\n", e.what()), nullptr};
+    } catch (const Refusal& e) {
+        outcome = {false, kExitDamagedPackage, damaged_line(package_name, check.place, e.what()), nullptr};
+    } catch (const std::bad_alloc&) {
+        outcome = {false, kExitUsageOrMemory, "Unable to allocate memory\n", nullptr};
+    } catch (...) {
+        outcome = {false, kExitUsageOrMemory, "", std::current_exception()};
+    }
+    return outcome;
+}
+
+// The checking run beside the real one, on a thread of its own with its own
+// reading of the package. The thread takes no signals: they stay with the
+// real run and its clean-up.
+class CheckBeside {
+public:
+    CheckBeside(FileReader package_file, const ExclusionLists& exclusions, const Folder& folder,
+                const std::string& base, const std::string& package_name) {
+        sigset_t all, before;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &before);
+        thread_ = std::jthread([this, file = std::move(package_file), &exclusions, &folder, base,
+                                package_name]() mutable {
+            outcome_ = check_package(std::move(file), exclusions, folder, base, package_name);
+            done_.store(true, std::memory_order_release);
+        });
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    }
+
+    // True once the check has ended and passed; never waits.
+    bool passed_already() const { return done_.load(std::memory_order_acquire) && outcome_.passed; }
+
+    const CheckOutcome& wait() {
+        if (thread_.joinable()) thread_.join();
+        if (outcome_.unexpected) std::rethrow_exception(outcome_.unexpected);
+        return outcome_;
+    }
+
+private:
+    CheckOutcome outcome_;
+    std::atomic<bool> done_{false};
+    std::jthread thread_;
+};
+
+// The real run's messages, held back until the check beside it has passed:
+// a package the check refuses shows nothing of the real run.
+class HeldConsole final : public Console {
+public:
+    HeldConsole(Console& to, const CheckBeside& check) : to_(to), check_(check) {}
+    void write(std::string_view text) override {
+        if (holding_ && check_.passed_already()) release();
+        if (holding_)
+            held_.append(text);
+        else
+            to_.write(text);
+    }
+    void release() {
+        if (!holding_) return;
+        holding_ = false;
+        to_.write(held_);
+        held_.clear();
+    }
+
+private:
+    Console& to_;
+    const CheckBeside& check_;
+    std::string held_;
+    bool holding_ = true;
+};
+
 }  // namespace
 
 std::string base_name_of(const std::string& argument) {
@@ -204,38 +307,26 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& console, 
         }
         if (!dry_run) folder.lock(announce_waiting);
 
-        // The checking run: the whole conversion into a folder that only
-        // counts and finds what the disk would refuse, so that a damaged
-        // package or a protected file is refused before any file is created,
-        // replaced or deleted.
-        {
+        if (dry_run) {
             BinaryReader reader(std::move(package_file));
             CountingFolder counting;
             CheckingFolder checking(counting, folder);
-            NullConsole quiet;
             LineConsole lines(console);
-            Conversion check(reader, exclusions, checking, dry_run ? static_cast<Console&>(lines) : static_cast<Console&>(quiet), base);
+            Conversion check(reader, exclusions, checking, lines, base);
             try {
                 run_passes(check);
             } catch (const RunStopped& stop) {
-                // The real run stops at the same place; everything it reads
-                // before that has been checked.
-                if (dry_run || stop.status == kExitCannotWrite) {
-                    console.write(stop.message);
-                    return stop.status;
-                }
+                console.write(stop.message);
+                return stop.status;
             } catch (const FileError& e) {
-                if (dry_run) lines.failure(format("%s\n", e.what()));
-                else console.print("%s\n", e.what());
+                lines.failure(format("%s\n", e.what()));
                 return kExitCannotWrite;
             } catch (const Refusal& e) {
                 console.write(damaged_line(package_name, check.place, e.what()));
                 return kExitDamagedPackage;
             }
-            if (dry_run) {
-                print_dry_run_report(console, counting);
-                return kExitOk;
-            }
+            print_dry_run_report(console, counting);
+            return kExitOk;
         }
 
         FileReader again;
@@ -243,31 +334,54 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& console, 
             console.print("unable to open %s for reading\n", package_name.c_str());
             return kExitCannotOpenPackage;
         }
+        // The check and the real run go on side by side. Every output of the
+        // real run waits under a temporary name until the run reaches its end
+        // state, and nothing is installed before the check has passed; a
+        // failure, a refusal of the check or a signal before then leaves the
+        // folder as it was.
+        CheckBeside check(std::move(package_file), exclusions, folder, base, package_name);
         BinaryReader reader(std::move(again));
-        // Every output waits under a temporary name until the run reaches its
-        // end state; a failure or signal before then leaves the folder as it
-        // was.
         DiskFolder disk(folder);
-        LineConsole lines(console);
+        HeldConsole held(console, check);
+        LineConsole lines(held);
         Conversion real(reader, exclusions, disk, lines, base);
+        // How the real run ended, told only once the check has passed.
+        std::optional<RunStopped> stopped;
+        std::optional<FileError> file_error;
+        std::optional<std::string> refusal;
         try {
-            try {
-                run_passes(real);
-            } catch (const RunStopped& stop) {
-                // The end state of a stop at the object grid's limit: the
-                // airports and beacons are installed.
-                if (stop.status != kExitCannotWrite) disk.commit();
-                lines.write(stop.message);
-                return stop.status;
+            run_passes(real);
+        } catch (const RunStopped& stop) {
+            stopped = stop;
+        } catch (const FileError& e) {
+            file_error = e;
+        } catch (const Refusal& e) {
+            refusal = e.what();
+        }
+        const CheckOutcome& checked = check.wait();
+        if (!checked.passed) {
+            // The real run's temporaries go with it.
+            console.write(checked.message);
+            return checked.status;
+        }
+        held.release();
+        try {
+            if (file_error) throw *file_error;
+            if (refusal) {
+                // Only a package that changed since it was checked gets here.
+                lines.failure(damaged_line(package_name, real.place, *refusal));
+                return kExitDamagedPackage;
             }
-            disk.commit();
+            // The end state of a stop at the object grid's limit: the
+            // airports and beacons are installed.
+            if (!stopped || stopped->status != kExitCannotWrite) disk.commit();
+            if (stopped) {
+                lines.write(stopped->message);
+                return stopped->status;
+            }
         } catch (const FileError& e) {
             lines.failure(format("%s\n", e.what()));
             return kExitCannotWrite;
-        } catch (const Refusal& e) {
-            // Only a package that changed since it was checked gets here.
-            lines.failure(damaged_line(package_name, real.place, e.what()));
-            return kExitDamagedPackage;
         }
     } catch (const FileError& e) {
         // The folder itself could not be read or locked.
