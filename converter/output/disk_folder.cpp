@@ -200,6 +200,9 @@ private:
 class DiskScratch final : public ScratchStore {
 public:
     DiskScratch(const Folder& folder, std::string name) : name_(std::move(name)) {
+        // Where the file system has no unnamed files, the file has a name
+        // for a moment; no signal may end the run then.
+        SignalsHeld held;
         writer_.adopt(folder.create_unnamed(name_), name_);
     }
 

@@ -103,6 +103,14 @@ const Hostile kHostile[] = {
          link_to(f, "T-zeb2.bgl", o.file("victim.txt"));
      },
      0, nullptr, After::complete},
+    {"package and remove.lst links to files outside",
+     [](auto& f, auto& o) {
+         for (const char* name : {"T.zeb", "remove.lst"}) {
+             ASSERT_EQ(::rename(f.file(name).c_str(), o.file(name).c_str()), 0);
+             link_to(f, name, o.file(name));
+         }
+     },
+     0, nullptr, After::complete},
     {"outputs dangling links", [](auto& f, auto& o) { link_to(f, "T-zeb3.bgl", o.file("none")); }, 0, nullptr,
      After::complete},
     {"old temporary names linked outside",
@@ -156,6 +164,7 @@ TEST_P(HostileFolder, IsLeftAsItWasOrFullyInstalledAndNothingOutsideIsWritten) {
     c.prepare(folder, outside);
     if (::testing::Test::HasFatalFailure()) return;
     const Snapshot before = folder.snapshot();
+    const Snapshot outside_before = outside.snapshot();
     const mode_t folder_mode = mode_of(folder.path());
 
     const testing::RunResult r = convert(folder.path(), arguments(feature));
@@ -165,7 +174,7 @@ TEST_P(HostileFolder, IsLeftAsItWasOrFullyInstalledAndNothingOutsideIsWritten) {
     if (c.line) {
         EXPECT_TRUE(ends_with_one_line(r.output, "T", c.line)) << r.output;
     }
-    EXPECT_EQ(outside.snapshot(), (Snapshot{{"victim.txt", Bytes{'v', 'i', 'c', 't', 'i', 'm'}}}));
+    EXPECT_EQ(outside.snapshot(), outside_before);
     const Snapshot after = folder.snapshot();
     if (c.after == After::unchanged) {
         EXPECT_EQ(after, before);
