@@ -1,5 +1,5 @@
-# Bash completion for zeb2bgl, zebinst, bgldump, zebdump and zebpack.
-# One file for all five, installed under each program's name.
+# Bash completion for zeb2bgl, zebinst, bgldump, zebdump, zebpack and
+# zebmap. One file for all, installed under each program's name.
 
 # The current folder's remove.lst, found without regard to case as the
 # programs find it.
@@ -153,8 +153,37 @@ _zebpack() {
     fi
 }
 
+# zebmap PACKAGE.zeb [SECTION ...] -o MAP.svg|MAP.geojson [--format F]
+_zebmap() {
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+    case $prev in
+        -o) _zeb_reply_files "$cur" svg geojson json; return ;;
+        --format) _zeb_reply_words "$cur" "svg geojson"; return ;;
+    esac
+    if [[ $cur == -* ]]; then
+        _zeb_reply_words "$cur" "-o --format --help --version"
+        return
+    fi
+    # The first word that is no option nor an option's value is the
+    # package; the words after it name sections.
+    local i package=""
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        case ${COMP_WORDS[i]} in
+            -o | --format) ((i++)) ;;
+            -*) ;;
+            *) package=${COMP_WORDS[i]}; break ;;
+        esac
+    done
+    if [[ -z $package ]]; then
+        _zeb_reply_files "$cur" zeb
+    else
+        _zeb_reply_ignoring_case "$cur" < <(_zeb_sections)
+    fi
+}
+
 complete -F _zeb2bgl zeb2bgl
 complete -F _zebinst zebinst
 complete -F _bgldump bgldump
 complete -F _zebdump zebdump
 complete -F _zebpack zebpack
+complete -F _zebmap zebmap

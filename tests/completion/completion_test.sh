@@ -82,6 +82,15 @@ expect "--help --version -o" zebdump -
 expect "KSFO.txt notes.txt pkgs" zebpack ""
 expect "KSFO.zeb" zebpack KSFO.txt -o KSFO.
 
+touch OLD.SVG
+expect "OLD.SVG pkgs" zebmap KSFO.zeb -o ""
+expect "KSFO.zeb bay.v2.zeb pkgs sanfrancisco.ZEB" zebmap ""
+expect "BAYAREA bayobjects" zebmap KSFO.zeb ba
+expect 'BAYAREA My\ Scenery OAKLAND bayobjects' zebmap -o map.svg KSFO.zeb BAYAREA ""
+expect "KSFO.zeb bay.v2.zeb pkgs sanfrancisco.ZEB" zebmap --format svg ""
+expect "geojson svg" zebmap KSFO.zeb --format ""
+expect "--format" zebmap KSFO.zeb --f
+
 # A folder without remove.lst offers no sections; without packages, none.
 mkdir "$work/empty"
 cd "$work/empty"
@@ -89,7 +98,7 @@ expect "" zeb2bgl ""
 expect "" zeb2bgl KSFO ""
 
 # Every option that a program's --help names is offered.
-for program in zeb2bgl zebinst bgldump zebdump zebpack; do
+for program in zeb2bgl zebinst bgldump zebdump zebpack zebmap; do
     offered=" $(candidates "$program" -) "
     while IFS= read -r option; do
         if [[ $offered != *" $option "* ]]; then

@@ -19,12 +19,12 @@ grep -q "Package: zeb" "$work/info" || { echo "not the zeb package: $deb"; exit 
 mkdir "$work/root"
 dpkg-deb -x "$deb" "$work/root"
 
-for file in usr/bin/zeb2bgl usr/bin/zebinst usr/bin/bgldump usr/bin/zebdump usr/bin/zebpack \
+for file in usr/bin/zeb2bgl usr/bin/zebinst usr/bin/bgldump usr/bin/zebdump usr/bin/zebpack usr/bin/zebmap \
             usr/share/man/man1/zeb2bgl.1.gz usr/share/man/man1/zebinst.1.gz usr/share/man/man1/bgldump.1.gz \
-            usr/share/man/man1/zebdump.1.gz usr/share/man/man1/zebpack.1.gz \
+            usr/share/man/man1/zebdump.1.gz usr/share/man/man1/zebpack.1.gz usr/share/man/man1/zebmap.1.gz \
             usr/share/bash-completion/completions/zeb2bgl usr/share/bash-completion/completions/zebinst \
             usr/share/bash-completion/completions/bgldump usr/share/bash-completion/completions/zebdump \
-            usr/share/bash-completion/completions/zebpack; do
+            usr/share/bash-completion/completions/zebpack usr/share/bash-completion/completions/zebmap; do
   [ -e "$work/root/$file" ] || { echo "missing from the package: $file"; exit 1; }
 done
 # Nothing of the build is in the package: no test programs, no libraries.
