@@ -217,6 +217,26 @@ TEST(LintWarnings, SoundTextsGiveNone) {
     EXPECT_EQ(all_lines(lint(std::string(sample.begin(), sample.end()))), "");
 }
 
+// The complete example of zeb-text(5) packs without a warning.
+TEST(LintWarnings, TheManualPagesExampleIsSound) {
+    const Bytes page = testing::read_file(ZEB_MAN_DIR "/zeb-text.5");
+    const std::string roff(page.begin(), page.end());
+    const std::size_t example = roff.find("\n.SH EXAMPLE\n");
+    ASSERT_NE(example, std::string::npos);
+    const std::size_t from = roff.find("\n.nf\n", example) + 5, to = roff.find("\n.fi\n", example);
+    ASSERT_LT(from, to);
+    std::string text = roff.substr(from, to - from + 1);
+    for (std::size_t at = text.find("\\-"); at != std::string::npos; at = text.find("\\-", at)) text.erase(at, 1);
+    std::vector<text::TextWarning> warnings;
+    const text::PackageText package = text::text_to_package(text, "zeb-text.5", &warnings);
+    EXPECT_EQ(all_lines(warnings), "");
+    ASSERT_EQ(package.package.airports.size(), 1u);
+    EXPECT_EQ(package.package.airports[0].runways.size(), 1u);
+    EXPECT_EQ(package.package.vors.size(), 1u);
+    EXPECT_EQ(package.package.ndbs.size(), 1u);
+    EXPECT_EQ(package.package.atis.size(), 1u);
+}
+
 using testing::RunResult;
 using testing::TempFolder;
 
