@@ -25,19 +25,12 @@ Bytes atis_package(const std::vector<pkg::Atis>& entries, std::optional<std::int
     Bytes out;
     append_i16le(out, count ? *count : static_cast<std::int16_t>(entries.size()));
     for (const pkg::Atis& a : entries) append_bytes(out, pkg::atis_bytes(a));
-    append_u16le(out, kAfterSection);
-    return out;
-}
-
-Bytes entry_package(const pkg::Atis& entry) {
-    Bytes out = pkg::atis_bytes(entry);
-    append_u16le(out, kAfterSection);
     return out;
 }
 
 // An entry whose codes are all set and whose text ends in its NUL comes out
 // as 0x04 and the package's bytes.
-Bytes unchanged(const pkg::Atis& entry) { return Bytes{0x04} + pkg::atis_bytes(entry); }
+Bytes unchanged(const pkg::Atis& entry) { return concat({{0x04}, pkg::atis_bytes(entry)}); }
 
 TEST(OppositeCode, TurnsTheDialHalfWayAndSwapsTheTopBits) {
     const std::vector<std::pair<int, int>> cases = {
@@ -67,7 +60,7 @@ TEST(TranslateAtis, FillsTheCodesLeftAtZero) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(::testing::PrintToString(test.in));
-        AreaRun run(entry_package(atis(0, "ABC\0"s, test.in)));
+        AreaRun run(pkg::atis_bytes(atis(0, "ABC\0"s, test.in)));
         translate_atis(run.c);
         ASSERT_EQ(run.c.out.staging.size(), 20u);
         EXPECT_EQ(Bytes(run.c.out.staging.begin() + 12, run.c.out.staging.begin() + 16),
@@ -76,14 +69,14 @@ TEST(TranslateAtis, FillsTheCodesLeftAtZero) {
 }
 
 TEST(TranslateAtis, StagesTheRecordAndItsText) {
-    AreaRun run(entry_package(atis(0, "ABC\0"s)));
+    AreaRun run(pkg::atis_bytes(atis(0, "ABC\0"s)));
     run.c.out.scratch_count = -500;
     translate_atis(run.c);
     const Bytes expected = {0x04, 0x22, 0x11, 0x00, 0x00, 0x00, 0x66, 0x55, 0x44, 0x33,
                             0x14, 0x00, 0x01, 0x02, 0x03, 0x04, 'A',  'B',  'C',  0x00};
     EXPECT_EQ(run.c.out.staging, expected);
     EXPECT_EQ(run.c.out.scratch_count, -500);
-    EXPECT_EQ(run.read_after(), kAfterSection);
+    EXPECT_TRUE(run.read_all_records());
 }
 
 TEST(TranslateAtis, TheTextEndsAtItsFirstNulOrGetsOne) {
@@ -104,23 +97,23 @@ TEST(TranslateAtis, TheTextEndsAtItsFirstNulOrGetsOne) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         const pkg::Atis entry = atis(0, test.text);
-        AreaRun run(entry_package(entry));
+        AreaRun run(pkg::atis_bytes(entry));
         translate_atis(run.c);
         const Bytes record = pkg::atis_bytes(entry);
-        const Bytes head = Bytes{0x04} + Bytes(record.begin(), record.begin() + 15);
-        EXPECT_EQ(run.c.out.staging, head + Bytes(test.staged.begin(), test.staged.end()));
-        EXPECT_EQ(run.read_after(), kAfterSection);
+        const Bytes head = concat({{0x04}, Bytes(record.begin(), record.begin() + 15)});
+        EXPECT_EQ(run.c.out.staging, concat({head, Bytes(test.staged.begin(), test.staged.end())}));
+        EXPECT_TRUE(run.read_all_records());
     }
 }
 
 TEST(TranslateAtis, TheLongestLengthStagesBeyond64000Bytes) {
-    AreaRun run(entry_package(atis(0, std::string(65535 - 16, 'Z'))));
+    AreaRun run(pkg::atis_bytes(atis(0, std::string(65535 - 16, 'Z'))));
     translate_atis(run.c);
     ASSERT_EQ(run.c.out.staging.size(), 65536u);
     EXPECT_EQ(load_u16le(run.c.out.staging.data() + 10), 65535);
     EXPECT_EQ(run.c.out.staging[65534], 'Z');
     EXPECT_EQ(run.c.out.staging[65535], 0x00);
-    EXPECT_EQ(run.read_after(), kAfterSection);
+    EXPECT_TRUE(run.read_all_records());
 }
 
 TEST(TranslateAtis, LengthsBelow16AreRefused) {
@@ -128,7 +121,7 @@ TEST(TranslateAtis, LengthsBelow16AreRefused) {
         SCOPED_TRACE(length);
         pkg::Atis entry = atis(0, "");
         entry.length = static_cast<std::uint16_t>(length);
-        AreaRun run(entry_package(entry));
+        AreaRun run(pkg::atis_bytes(entry));
         EXPECT_THROW(translate_atis(run.c), DamagedPackage);
     }
 }
@@ -150,7 +143,7 @@ TEST(AtisSection, NoEntriesGiveFourZeros) {
         EXPECT_EQ(run.written(), (Bytes{0x00, 0x00, 0x00, 0x00}));
         EXPECT_EQ(run.c.zeb4.u32(BglHeader::kAtisSection), 0u);
         EXPECT_EQ(run.console(), std::to_string(count) + " ATIS entries\n");
-        EXPECT_EQ(run.read_after(), kAfterSection);
+        EXPECT_TRUE(run.read_all_records());
     }
 }
 
@@ -161,10 +154,10 @@ TEST(AtisSection, OneBandHasOffset10) {
     AreaRun run(atis_package({first, second}), kAtisStart);
     run_atis_section(run.c);
     const Bytes index = {0x15, 0xD0, 0x20, 0x5F, 0x22, 0x0A, 0x00, 0x00, 0x00, 0x00};
-    EXPECT_EQ(run.written(), (index + unchanged(first) + unchanged(second) + Bytes{0x00, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(run.written(), concat({index, unchanged(first), unchanged(second), {0x00, 0x00, 0x00, 0x00}}));
     EXPECT_EQ(run.c.zeb4.u32(BglHeader::kAtisSection), kAtisStart);
     EXPECT_EQ(run.console(), "2 ATIS entries\n");
-    EXPECT_EQ(run.read_after(), kAfterSection);
+    EXPECT_TRUE(run.read_all_records());
 }
 
 TEST(AtisSection, EachChangeOfBandOpensABandBehindATerminator) {
@@ -180,8 +173,8 @@ TEST(AtisSection, EachChangeOfBandOpensABandBehindATerminator) {
         0x15, 0x20, 0xFD, 0xAF, 0xFE, 100, 0x00, 0x00, 0x00, // 64800 to 65199
         0x00,
     };
-    EXPECT_EQ(run.written(), (index + unchanged(a) + Bytes{0x00} + unchanged(b) + Bytes{0x00} + unchanged(c) +
-                              Bytes{0x00} + unchanged(d) + Bytes{0x00, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(run.written(), concat({index, unchanged(a), {0x00}, unchanged(b), {0x00}, unchanged(c), {0x00},
+                                     unchanged(d), {0x00, 0x00, 0x00, 0x00}}));
 }
 
 TEST(AtisSection, MoreThan64BandsAndBeyond64000Bytes) {
@@ -225,7 +218,7 @@ TEST(AtisSection, ASectionBeyondAMebibyteComesOutWhole) {
     append_bytes(expected, Bytes{0x00, 0x00, 0x00, 0x00});
     ASSERT_EQ(expected.size(), 10u + 17 * 65535 + 4);
     EXPECT_TRUE(run.written() == expected);
-    EXPECT_EQ(run.read_after(), kAfterSection);
+    EXPECT_TRUE(run.read_all_records());
 }
 
 }  // namespace

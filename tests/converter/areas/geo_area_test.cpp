@@ -13,7 +13,6 @@ Bytes geo_area_package(const std::vector<pkg::GeoArea>& areas, std::optional<std
     Bytes out;
     append_i16le(out, count ? *count : static_cast<std::int16_t>(areas.size()));
     for (const pkg::GeoArea& a : areas) append_bytes(out, pkg::geo_area_bytes(a));
-    append_u16le(out, kAfterSection);
     return out;
 }
 
@@ -60,7 +59,7 @@ TEST(GeoAreaSection, NoAreasGiveFourZeros) {
     run_geo_area_section(run.c);
     EXPECT_EQ(run.written(), (Bytes{0x00, 0x00, 0x00, 0x00}));
     EXPECT_EQ(run.console(), "0 Geo Areas\n");
-    EXPECT_EQ(run.read_after(), kAfterSection);
+    EXPECT_TRUE(run.read_all_records());
 }
 
 TEST(GeoAreaSection, OneAreaWithTwoEntries) {
@@ -72,9 +71,9 @@ TEST(GeoAreaSection, OneAreaWithTwoEntries) {
     EXPECT_EQ(Bytes(out.begin(), out.begin() + 7), (Bytes{0x01, 0x01, 0x0A, 0x21, 0x00, 0x00, 0x00}));
     EXPECT_EQ(Bytes(out.begin() + 33, out.begin() + 36), (Bytes{0x03, 0x3C, 0x00}));
     EXPECT_EQ(Bytes(out.begin() + 93, out.begin() + 96), (Bytes{0x03, 0x3C, 0x00}));
-    EXPECT_EQ(out, (area_record(a, 33) + Bytes{0x00} + entry_list(a) + Bytes{0x00, 0x00, 0x00}));
+    EXPECT_EQ(out, concat({area_record(a, 33), {0x00}, entry_list(a), {0x00, 0x00, 0x00}}));
     EXPECT_EQ(run.console(), "1 Geo Areas\n");
-    EXPECT_EQ(run.read_after(), kAfterSection);
+    EXPECT_TRUE(run.read_all_records());
 }
 
 TEST(GeoAreaSection, TwoAreasWithOneEntryAndNone) {
@@ -87,8 +86,8 @@ TEST(GeoAreaSection, TwoAreasWithOneEntryAndNone) {
     ASSERT_EQ(out.size(), 65u + 61 + 1 + 3);
     EXPECT_EQ(out[125], 0x00);  // the first list's end
     EXPECT_EQ(out[126], 0x00);  // the second area's lone 0x00
-    EXPECT_EQ(out, (area_record(first, 65) + area_record(second, 126) + Bytes{0x00} + entry_list(first) +
-                    entry_list(second) + Bytes{0x00, 0x00, 0x00}));
+    EXPECT_EQ(out, concat({area_record(first, 65), area_record(second, 126), {0x00}, entry_list(first),
+                           entry_list(second), {0x00, 0x00, 0x00}}));
     EXPECT_EQ(run.console(), "2 Geo Areas\n");
 }
 
@@ -110,7 +109,7 @@ TEST(GeoAreaSection, MoreThan21AreasAndNegativeEntryCounts) {
     append_bytes(expected, Bytes{0x00, 0x00, 0x00});
     EXPECT_EQ(run.written(), expected);
     EXPECT_EQ(load_u32le(run.written().data() + 32 * 24 + 3), 801u + 60 + 24);  // the last area
-    EXPECT_EQ(run.read_after(), kAfterSection);
+    EXPECT_TRUE(run.read_all_records());
 }
 
 TEST(GeoAreaSection, EmptiesTheStagingBufferAndTheBandIndexForTheAtisSection) {

@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "tests/converter/navaids/translator_bench.hpp"
+#include "converter/navaids/navaid_translators.hpp"
+#include "tests/support/section_run.hpp"
+#include "tools/package_writer/package_writer.hpp"
 
 namespace zeb {
 namespace {
 
+using testing::SectionRun;
 using testing::concat;
-using testing::list_of;
-using testing::TranslatorBench;
+using testing::exclusions;
 
 pkg::Airport airport(std::string ident, std::int32_t latitude, std::vector<pkg::Runway> runways = {}) {
     pkg::Airport a;
@@ -45,31 +47,25 @@ pkg::Runway sample_runway() {
     return r;
 }
 
-ExclusionLists excluding_airports(std::initializer_list<const char*> identifiers) {
-    ExclusionLists lists;
-    lists.airport_exclusions = list_of(identifiers);
-    return lists;
-}
-
 TEST(AirportTranslator, AirportWithoutRunwaysWrites24Bytes) {
-    TranslatorBench bench(pkg::airport_bytes(airport("KSFO", 4500000)));
-    translate_airport(bench.c);
-    EXPECT_EQ(bench.scratch_bytes, (Bytes{0x05, 0x20, 0xAA, 0x44, 0x00, 0x78, 0x56, 0x34, 0x12, 0x9C, 0x18, 0x00,
+    SectionRun run(pkg::airport_bytes(airport("KSFO", 4500000)));
+    translate_airport(run.c);
+    EXPECT_EQ(run.scratch(), (Bytes{0x05, 0x20, 0xAA, 0x44, 0x00, 0x78, 0x56, 0x34, 0x12, 0x9C, 0x18, 0x00,
                                           0x74, 0x00, 0x0A, 0x00, 0x18, 0x00,  //
                                           0x0D, 0x00, 0x06, 0x00,              //
                                           0x22, 0x00}));
-    EXPECT_EQ(bench.c.out.scratch_count, 24);
-    ASSERT_EQ(bench.c.out.band_index.entries().size(), 1u);
-    EXPECT_EQ(bench.c.out.band_index.entries()[0].lo, 8400);
-    EXPECT_TRUE(bench.written().empty());
-    EXPECT_TRUE(bench.console.text().empty());
-    EXPECT_TRUE(bench.read_all_records());
+    EXPECT_EQ(run.c.out.scratch_count, 24);
+    ASSERT_EQ(run.c.out.band_index.entries().size(), 1u);
+    EXPECT_EQ(run.c.out.band_index.entries()[0].lo, 8400);
+    EXPECT_TRUE(run.written().empty());
+    EXPECT_TRUE(run.console().empty());
+    EXPECT_TRUE(run.read_all_records());
 }
 
 TEST(AirportTranslator, RunwayRecordLayout) {
-    TranslatorBench bench(pkg::airport_bytes(airport("KSFO", 4500000, {sample_runway()})));
-    translate_airport(bench.c);
-    EXPECT_EQ(bench.scratch_bytes,
+    SectionRun run(pkg::airport_bytes(airport("KSFO", 4500000, {sample_runway()})));
+    translate_airport(run.c);
+    EXPECT_EQ(run.scratch(),
               (Bytes{0x05, 0x20, 0xAA, 0x44, 0x00, 0x78, 0x56, 0x34, 0x12, 0x9C, 0x58, 0x00,  // opening, 88 bytes
                      0x74, 0x00, 0x0A, 0x00, 0x18, 0x00,                                      //
                      0x0D, 0x00, 0x46, 0x00,                                                  // runway block, 70
@@ -93,25 +89,25 @@ TEST(AirportTranslator, RunwayRecordLayout) {
                      0x16, 0x00, 0x05, 0x01, 0x22, 0x02, 0xA6, 0xFF, 0xD4, 0xFE, 0xF4, 0x01,  // end block 1
                      0x18, 0x07, 0x05, 0x01, 0x22, 0x02, 0x5A, 0x00, 0xC8, 0x00, 0xF4, 0x01,  // end block 2
                      0x22, 0x00}));
-    EXPECT_EQ(bench.c.out.scratch_count, 88);
-    EXPECT_TRUE(bench.read_all_records());
+    EXPECT_EQ(run.c.out.scratch_count, 88);
+    EXPECT_TRUE(run.read_all_records());
 }
 
 TEST(AirportTranslator, TwoRunwaysInPackageOrder) {
     pkg::Runway first = sample_runway(), second = sample_runway();
     first.latitude = 0x0A0A0A0A;
     second.latitude = 0x0B0B0B0B;
-    TranslatorBench bench(pkg::airport_bytes(airport("KSFO", 4500000, {first, second})));
-    translate_airport(bench.c);
-    const Bytes& out = bench.scratch_bytes;
+    SectionRun run(pkg::airport_bytes(airport("KSFO", 4500000, {first, second})));
+    translate_airport(run.c);
+    const Bytes& out = run.scratch();
     ASSERT_EQ(out.size(), 152u);
     EXPECT_EQ(load_u16le(out.data() + 10), 152);
     EXPECT_EQ(load_u16le(out.data() + 20), 134);  // 0x86 0x00
     EXPECT_EQ(load_u32le(out.data() + 22 + 4), 0x0A0A0A0Au);
     EXPECT_EQ(load_u32le(out.data() + 22 + 64 + 4), 0x0B0B0B0Bu);
     EXPECT_EQ(out[22 + 128], 0x22);
-    EXPECT_EQ(bench.c.out.scratch_count, 152);
-    EXPECT_TRUE(bench.read_all_records());
+    EXPECT_EQ(run.c.out.scratch_count, 152);
+    EXPECT_TRUE(run.read_all_records());
 }
 
 struct EndBlockCase {
@@ -128,9 +124,9 @@ TEST_P(RunwayEndBlocks, ComputeInSixteenBits) {
     r.length = e.length;
     r.d1 = e.d1;
     r.d2 = e.d2;
-    TranslatorBench bench(pkg::airport_bytes(airport("KSFO", 0, {r})));
-    translate_airport(bench.c);
-    const std::uint8_t* runway = bench.scratch_bytes.data() + 22;
+    SectionRun run(pkg::airport_bytes(airport("KSFO", 0, {r})));
+    translate_airport(run.c);
+    const std::uint8_t* runway = run.scratch().data() + 22;
     EXPECT_EQ(load_i16le(runway + 46), e.across1);
     EXPECT_EQ(load_i16le(runway + 48), e.along1);
     EXPECT_EQ(load_i16le(runway + 58), e.across2);
@@ -163,9 +159,9 @@ TEST(AirportTranslator, EndBlockFlagsLookAtAllSixteenBitsAndCopyTheLowByte) {
         pkg::Runway r = sample_runway();
         r.e1 = c.e;
         r.e2 = c.e;
-        TranslatorBench bench(pkg::airport_bytes(airport("KSFO", 0, {r})));
-        translate_airport(bench.c);
-        const std::uint8_t* runway = bench.scratch_bytes.data() + 22;
+        SectionRun run(pkg::airport_bytes(airport("KSFO", 0, {r})));
+        translate_airport(run.c);
+        const std::uint8_t* runway = run.scratch().data() + 22;
         EXPECT_EQ(runway[41], c.copy) << c.e;
         EXPECT_EQ(runway[42], c.flag) << c.e;
         EXPECT_EQ(runway[53], c.copy) << c.e;
@@ -177,9 +173,9 @@ TEST(AirportTranslator, FeetValueInMetres) {
     for (auto [feet, metres] : {std::pair<std::int16_t, std::int16_t>{328, 100}, {-4, -1}, {10000, 3048}}) {
         pkg::Runway r = sample_runway();
         r.feet = feet;
-        TranslatorBench bench(pkg::airport_bytes(airport("KSFO", 0, {r})));
-        translate_airport(bench.c);
-        EXPECT_EQ(load_i16le(bench.scratch_bytes.data() + 22 + 16), metres) << feet;
+        SectionRun run(pkg::airport_bytes(airport("KSFO", 0, {r})));
+        translate_airport(run.c);
+        EXPECT_EQ(load_i16le(run.scratch().data() + 22 + 16), metres) << feet;
     }
 }
 
@@ -193,22 +189,22 @@ class AirportExclusion : public ::testing::TestWithParam<ExclusionCase> {};
 
 TEST_P(AirportExclusion, ExcludedAirportWritesNothingAndConsumesItsRunways) {
     const ExclusionCase& e = GetParam();
-    TranslatorBench bench(pkg::airport_bytes(airport(e.record, 4500000, {sample_runway()})),
-                          excluding_airports({"KLAX ", e.entry}));
-    translate_airport(bench.c);
+    SectionRun run(pkg::airport_bytes(airport(e.record, 4500000, {sample_runway()})),
+                          exclusions({.airports = {"KLAX ", e.entry}}));
+    translate_airport(run.c);
     if (e.excluded) {
         // The message prints the record's own text, not the list entry.
-        EXPECT_EQ(bench.console.text(), "Excluding APT: " + e.record + "\n");
-        EXPECT_EQ(bench.c.excluded_airports, 1);
-        EXPECT_TRUE(bench.scratch_bytes.empty());
-        EXPECT_EQ(bench.c.out.scratch_count, 0);
-        EXPECT_TRUE(bench.c.out.band_index.empty());
+        EXPECT_EQ(run.console(), "Excluding APT: " + e.record + "\n");
+        EXPECT_EQ(run.c.excluded_airports, 1);
+        EXPECT_TRUE(run.scratch().empty());
+        EXPECT_EQ(run.c.out.scratch_count, 0);
+        EXPECT_TRUE(run.c.out.band_index.empty());
     } else {
-        EXPECT_EQ(bench.console.text(), "");
-        EXPECT_EQ(bench.c.excluded_airports, 0);
-        EXPECT_EQ(bench.scratch_bytes.size(), 88u);
+        EXPECT_EQ(run.console(), "");
+        EXPECT_EQ(run.c.excluded_airports, 0);
+        EXPECT_EQ(run.scratch().size(), 88u);
     }
-    EXPECT_TRUE(bench.read_all_records());
+    EXPECT_TRUE(run.read_all_records());
 }
 
 INSTANTIATE_TEST_SUITE_P(Identifiers, AirportExclusion,
@@ -224,33 +220,33 @@ TEST(AirportTranslator, ExcludedAirportsAreNeverRefused) {
     pkg::Airport many = airport("KSFO ", 0, std::vector<pkg::Runway>(2000, sample_runway()));
     pkg::Airport negative = airport("KSFO ", 0);
     negative.runway_count = -5;  // no runways to skip
-    TranslatorBench bench(concat({pkg::airport_bytes(many), pkg::airport_bytes(negative)}),
-                          excluding_airports({"KSFO "}));
-    translate_airport(bench.c);
-    translate_airport(bench.c);
-    EXPECT_EQ(bench.c.excluded_airports, 2);
-    EXPECT_EQ(bench.console.text(), "Excluding APT: KSFO \nExcluding APT: KSFO \n");
-    EXPECT_TRUE(bench.scratch_bytes.empty());
-    EXPECT_TRUE(bench.read_all_records());
+    SectionRun run(concat({pkg::airport_bytes(many), pkg::airport_bytes(negative)}),
+                          exclusions({.airports = {"KSFO "}}));
+    translate_airport(run.c);
+    translate_airport(run.c);
+    EXPECT_EQ(run.c.excluded_airports, 2);
+    EXPECT_EQ(run.console(), "Excluding APT: KSFO \nExcluding APT: KSFO \n");
+    EXPECT_TRUE(run.scratch().empty());
+    EXPECT_TRUE(run.read_all_records());
 }
 
 TEST(AirportTranslator, RunwayCountsTheLengthFieldsCannotHoldAreRefused) {
     for (std::int16_t count : {std::int16_t{1024}, std::int16_t{-1}, std::int16_t{-32768}}) {
         pkg::Airport a = airport("KSFO", 0);
         a.runway_count = count;
-        TranslatorBench bench(concat({pkg::airport_bytes(a), Bytes(34 * 1024)}));
-        EXPECT_THROW(translate_airport(bench.c), DamagedPackage) << count;
-        EXPECT_TRUE(bench.scratch_bytes.empty()) << count;
+        SectionRun run(concat({pkg::airport_bytes(a), Bytes(34 * 1024)}));
+        EXPECT_THROW(translate_airport(run.c), DamagedPackage) << count;
+        EXPECT_TRUE(run.scratch().empty()) << count;
     }
 }
 
 TEST(AirportTranslator, ThousandTwentyThreeRunwaysStillFit) {
-    TranslatorBench bench(pkg::airport_bytes(airport("KSFO", 0, std::vector<pkg::Runway>(1023, sample_runway()))));
-    translate_airport(bench.c);
-    ASSERT_EQ(bench.scratch_bytes.size(), 65496u);
-    EXPECT_EQ(load_u16le(bench.scratch_bytes.data() + 10), 65496);
-    EXPECT_EQ(load_u16le(bench.scratch_bytes.data() + 20), 65478);
-    EXPECT_TRUE(bench.read_all_records());
+    SectionRun run(pkg::airport_bytes(airport("KSFO", 0, std::vector<pkg::Runway>(1023, sample_runway()))));
+    translate_airport(run.c);
+    ASSERT_EQ(run.scratch().size(), 65496u);
+    EXPECT_EQ(load_u16le(run.scratch().data() + 10), 65496);
+    EXPECT_EQ(load_u16le(run.scratch().data() + 20), 65478);
+    EXPECT_TRUE(run.read_all_records());
 }
 
 TEST(AirportTranslator, OnlyTheAirportIsBandedAndANewBandGetsItsTerminatorFirst) {
@@ -258,34 +254,34 @@ TEST(AirportTranslator, OnlyTheAirportIsBandedAndANewBandGetsItsTerminatorFirst)
     pkg::Runway south = sample_runway();
     south.latitude = -4500000;
     const pkg::Airport a = airport("A", 4500000), b = airport("B", 4505000, {south}), c = airport("C", -4500000);
-    TranslatorBench bench(concat({pkg::airport_bytes(a), pkg::airport_bytes(b), pkg::airport_bytes(c)}));
-    for (int i = 0; i < 3; ++i) translate_airport(bench.c);
-    ASSERT_EQ(bench.scratch_bytes.size(), 24u + 88u + 1u + 24u);
-    EXPECT_EQ(bench.scratch_bytes[24], 0x05);
-    EXPECT_EQ(bench.scratch_bytes[112], 0x00);
-    EXPECT_EQ(bench.scratch_bytes[113], 0x05);
-    EXPECT_EQ(bench.c.out.scratch_count, 137);
-    EXPECT_TRUE(bench.read_all_records());
+    SectionRun run(concat({pkg::airport_bytes(a), pkg::airport_bytes(b), pkg::airport_bytes(c)}));
+    for (int i = 0; i < 3; ++i) translate_airport(run.c);
+    ASSERT_EQ(run.scratch().size(), 24u + 88u + 1u + 24u);
+    EXPECT_EQ(run.scratch()[24], 0x05);
+    EXPECT_EQ(run.scratch()[112], 0x00);
+    EXPECT_EQ(run.scratch()[113], 0x05);
+    EXPECT_EQ(run.c.out.scratch_count, 137);
+    EXPECT_TRUE(run.read_all_records());
 
     // The section as the driver puts it together: the index is 19 bytes, so
     // A lies at 147 and C, behind its terminator at 259, at 260.
-    bench.c.out.write_band_index(128);
-    bench.c.out.copy_scratch();
-    const Bytes out = bench.written();
+    run.c.out.write_band_index(128);
+    run.c.out.copy_scratch();
+    const Bytes out = run.written();
     EXPECT_EQ(Bytes(out.begin(), out.begin() + 19),
               (Bytes{0x15, 0xD0, 0x20, 0x5F, 0x22, 0x13, 0x00, 0x00, 0x00,  // A and B from 147
                      0x15, 0x50, 0xDC, 0xDF, 0xDD, 0x84, 0x00, 0x00, 0x00,  // C: 260 - 128 = 132
                      0x00}));
-    EXPECT_EQ(Bytes(out.begin() + 19, out.end()), bench.scratch_bytes);
+    EXPECT_EQ(Bytes(out.begin() + 19, out.end()), run.scratch());
 }
 
 TEST(AirportTranslator, SectionWithOneBandHasIndexOffsetTen) {
-    TranslatorBench bench(pkg::airport_bytes(airport("KSFO", 4500000)));
-    translate_airport(bench.c);
-    bench.c.out.write_band_index(128);
-    bench.c.out.copy_scratch();
-    bench.output.write_zeros(2);
-    EXPECT_EQ(bench.written(), (Bytes{0x15, 0xD0, 0x20, 0x5F, 0x22, 0x0A, 0x00, 0x00, 0x00, 0x00,             //
+    SectionRun run(pkg::airport_bytes(airport("KSFO", 4500000)));
+    translate_airport(run.c);
+    run.c.out.write_band_index(128);
+    run.c.out.copy_scratch();
+    run.c.out.output->write_zeros(2);
+    EXPECT_EQ(run.written(), (Bytes{0x15, 0xD0, 0x20, 0x5F, 0x22, 0x0A, 0x00, 0x00, 0x00, 0x00,             //
                                       0x05, 0x20, 0xAA, 0x44, 0x00, 0x78, 0x56, 0x34, 0x12, 0x9C, 0x18, 0x00,  //
                                       0x74, 0x00, 0x0A, 0x00, 0x18, 0x00, 0x0D, 0x00, 0x06, 0x00, 0x22, 0x00,  //
                                       0x00, 0x00}));

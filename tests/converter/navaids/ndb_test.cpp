@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "tests/converter/navaids/translator_bench.hpp"
+#include "converter/navaids/navaid_translators.hpp"
+#include "tests/support/section_run.hpp"
+#include "tools/package_writer/package_writer.hpp"
 
 namespace zeb {
 namespace {
 
+using testing::SectionRun;
 using testing::concat;
-using testing::list_of;
-using testing::TranslatorBench;
+using testing::exclusions;
 
 constexpr std::int32_t kNorth = 2250000;   // key 8789, band 8400 to 8799
 constexpr std::int32_t kSouth = -2250000;  // key 56747, band 56400 to 56799
@@ -39,38 +41,38 @@ Bytes records_of(std::initializer_list<pkg::Ndb> ndbs) {
 
 TEST(NdbTranslator, RecordIsWrittenUnchangedBehindItsType) {
     const pkg::Ndb a = ndb("OAK", kNorth), b = ndb("SFO", kNorth + 100);
-    TranslatorBench bench(records_of({a, b}), {}, kSectionStart);
-    translate_ndb(bench.c);
-    translate_ndb(bench.c);
-    EXPECT_EQ(bench.scratch_bytes, concat({written_ndb(a), written_ndb(b)}));
-    EXPECT_EQ(bench.c.out.scratch_count, 84);
-    EXPECT_TRUE(bench.c.out.staging.empty());
-    EXPECT_TRUE(bench.written().empty());
-    EXPECT_EQ(bench.console.text(), "");
-    EXPECT_TRUE(bench.read_all_records());
+    SectionRun run(records_of({a, b}), {}, kSectionStart);
+    translate_ndb(run.c);
+    translate_ndb(run.c);
+    EXPECT_EQ(run.scratch(), concat({written_ndb(a), written_ndb(b)}));
+    EXPECT_EQ(run.c.out.scratch_count, 84);
+    EXPECT_TRUE(run.c.out.staging.empty());
+    EXPECT_TRUE(run.written().empty());
+    EXPECT_EQ(run.console(), "");
+    EXPECT_TRUE(run.read_all_records());
 }
 
 TEST(NdbTranslator, FirstNdbWritesNoTerminatorWhateverItsKey) {
-    TranslatorBench bench(records_of({ndb("OAK", kSouth)}), {}, kSectionStart);
-    translate_ndb(bench.c);
-    EXPECT_EQ(bench.scratch_bytes.size(), 42u);
-    EXPECT_EQ(bench.scratch_bytes[0], 0x04);
+    SectionRun run(records_of({ndb("OAK", kSouth)}), {}, kSectionStart);
+    translate_ndb(run.c);
+    EXPECT_EQ(run.scratch().size(), 42u);
+    EXPECT_EQ(run.scratch()[0], 0x04);
 }
 
 TEST(NdbTranslator, LeavingABandAndReturningToItEachWriteATerminator) {
     const pkg::Ndb a = ndb("A", kNorth), b = ndb("B", kSouth), c = ndb("C", kNorth);
-    TranslatorBench bench(records_of({a, b, c}), {}, kSectionStart);
-    for (int i = 0; i < 3; ++i) translate_ndb(bench.c);
-    EXPECT_EQ(bench.scratch_bytes, concat({written_ndb(a), {0x00}, written_ndb(b), {0x00}, written_ndb(c)}));
-    EXPECT_EQ(bench.c.out.scratch_count, 42 + 43 + 43);
-    EXPECT_TRUE(bench.c.out.staging.empty());
+    SectionRun run(records_of({a, b, c}), {}, kSectionStart);
+    for (int i = 0; i < 3; ++i) translate_ndb(run.c);
+    EXPECT_EQ(run.scratch(), concat({written_ndb(a), {0x00}, written_ndb(b), {0x00}, written_ndb(c)}));
+    EXPECT_EQ(run.c.out.scratch_count, 42 + 43 + 43);
+    EXPECT_TRUE(run.c.out.staging.empty());
 
     // The section as the driver puts it together: offsets moved to the
     // section start; the 28-byte index puts A at 28, B at 71 and C at 114.
-    bench.c.out.band_index.shift(-(static_cast<std::int32_t>(kSectionStart) - 128));
-    bench.c.out.write_band_index(128);
-    bench.c.out.copy_scratch();
-    const Bytes out = bench.written();
+    run.c.out.band_index.shift(-(static_cast<std::int32_t>(kSectionStart) - 128));
+    run.c.out.write_band_index(128);
+    run.c.out.copy_scratch();
+    const Bytes out = run.written();
     EXPECT_EQ(Bytes(out.begin(), out.begin() + 28),
               (Bytes{0x15, 0xD0, 0x20, 0x5F, 0x22, 0x1C, 0x00, 0x00, 0x00,  //
                      0x15, 0x50, 0xDC, 0xDF, 0xDD, 0x47, 0x00, 0x00, 0x00,  //
@@ -81,29 +83,27 @@ TEST(NdbTranslator, LeavingABandAndReturningToItEachWriteATerminator) {
 }
 
 TEST(NdbTranslator, ExcludedNdbWritesNothingAndTheNextComparesWithTheLastWritten) {
-    ExclusionLists lists;
-    lists.ndb_exclusions = list_of({"SFO  ", "oak  "});
+    ExclusionLists lists = exclusions({.ndbs = {"SFO  ", "oak  "}});
     const pkg::Ndb a = ndb("A", kNorth), x = ndb("OAK  ", kSouth), c = ndb("C", kNorth);
-    TranslatorBench bench(records_of({a, x, c}), std::move(lists), kSectionStart);
-    translate_ndb(bench.c);
-    translate_ndb(bench.c);
-    EXPECT_EQ(bench.console.text(), "Excluding NDB: oak  \n");  // the list entry as loaded
-    EXPECT_EQ(bench.c.excluded_ndbs, 1);
-    EXPECT_EQ(bench.c.out.scratch_count, 42);
-    EXPECT_EQ(bench.c.out.band_index.entries().size(), 1u);
-    EXPECT_TRUE(bench.c.out.staging.empty());
-    translate_ndb(bench.c);
-    EXPECT_EQ(bench.scratch_bytes, concat({written_ndb(a), written_ndb(c)}));
-    EXPECT_TRUE(bench.read_all_records());
+    SectionRun run(records_of({a, x, c}), std::move(lists), kSectionStart);
+    translate_ndb(run.c);
+    translate_ndb(run.c);
+    EXPECT_EQ(run.console(), "Excluding NDB: oak  \n");  // the list entry as loaded
+    EXPECT_EQ(run.c.excluded_ndbs, 1);
+    EXPECT_EQ(run.c.out.scratch_count, 42);
+    EXPECT_EQ(run.c.out.band_index.entries().size(), 1u);
+    EXPECT_TRUE(run.c.out.staging.empty());
+    translate_ndb(run.c);
+    EXPECT_EQ(run.scratch(), concat({written_ndb(a), written_ndb(c)}));
+    EXPECT_TRUE(run.read_all_records());
 }
 
 TEST(NdbTranslator, IdentifierMustBePaddedLikeTheEntry) {
-    ExclusionLists lists;
-    lists.ndb_exclusions = list_of({"OAK  "});
-    TranslatorBench bench(records_of({ndb("OAK", kNorth)}), std::move(lists), kSectionStart);
-    translate_ndb(bench.c);
-    EXPECT_EQ(bench.c.excluded_ndbs, 0);
-    EXPECT_EQ(bench.scratch_bytes.size(), 42u);
+    ExclusionLists lists = exclusions({.ndbs = {"OAK  "}});
+    SectionRun run(records_of({ndb("OAK", kNorth)}), std::move(lists), kSectionStart);
+    translate_ndb(run.c);
+    EXPECT_EQ(run.c.excluded_ndbs, 0);
+    EXPECT_EQ(run.scratch().size(), 42u);
 }
 
 }  // namespace

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
-#include "tests/converter/navaids/translator_bench.hpp"
+#include "converter/navaids/navaid_translators.hpp"
+#include "tests/support/section_run.hpp"
+#include "tools/package_writer/package_writer.hpp"
 
 namespace zeb {
 namespace {
 
+using testing::SectionRun;
 using testing::concat;
-using testing::list_of;
-using testing::TranslatorBench;
+using testing::exclusions;
 
 pkg::Vor vor(std::string ident, std::int16_t frequency, std::int32_t latitude = 2250000, std::uint16_t shape = 0,
              std::uint32_t h = 0) {
@@ -39,19 +41,19 @@ Bytes vor_records(const std::vector<pkg::Vor>& vors) {
     return records;
 }
 
-struct VorSection : TranslatorBench {
-    explicit VorSection(const std::vector<pkg::Vor>& vors, ExclusionLists exclusions = {})
-        : TranslatorBench(vor_records(vors), std::move(exclusions), kBlockStart) {
+struct VorSection : SectionRun {
+    explicit VorSection(const std::vector<pkg::Vor>& vors, ExclusionLists lists = {})
+        : SectionRun(vor_records(vors), std::move(lists), kBlockStart) {
         c.low_channel = 40;
         c.high_channel = 100;
     }
 };
 
 // What the driver does after the last VOR.
-void close_last_block(TranslatorBench& bench) {
-    bench.c.out.write_band_index(128);
-    bench.c.out.stage_byte(0x00);
-    bench.c.out.flush_staging();
+void close_last_block(SectionRun& run) {
+    run.c.out.write_band_index(128);
+    run.c.out.stage_byte(0x00);
+    run.c.out.flush_staging();
 }
 
 Bytes short_record(const pkg::Vor& v) {
@@ -68,27 +70,27 @@ Bytes long_record(const pkg::Vor& v, std::uint32_t h_after) {
 
 TEST(VorTranslator, ShortRecordIsStagedUnchanged) {
     const pkg::Vor v = vor("SFO", 11000, 2250000, 0, 4500000);
-    VorSection bench({v});
-    translate_vor(bench.c);
-    EXPECT_EQ(bench.c.out.staging, short_record(v));
-    EXPECT_EQ(bench.c.out.staging.size(), 44u);
-    EXPECT_EQ(bench.c.out.staging[2], 0xA1);  // bytes 1-2 kept
-    EXPECT_TRUE(bench.written().empty());     // the first VOR closes no block
-    EXPECT_EQ(bench.c.frequency_table.entry(40), static_cast<std::int32_t>(kBlockStart));
-    EXPECT_EQ(bench.c.last_vor_frequency, 11000);
-    ASSERT_EQ(bench.c.out.band_index.entries().size(), 1u);
-    EXPECT_EQ(bench.c.out.band_index.entries()[0].offset, static_cast<std::int32_t>(kBlockStart) - 1);
-    EXPECT_EQ(bench.console.text(), "");
-    EXPECT_TRUE(bench.read_all_records());
+    VorSection run({v});
+    translate_vor(run.c);
+    EXPECT_EQ(run.c.out.staging, short_record(v));
+    EXPECT_EQ(run.c.out.staging.size(), 44u);
+    EXPECT_EQ(run.c.out.staging[2], 0xA1);  // bytes 1-2 kept
+    EXPECT_TRUE(run.written().empty());     // the first VOR closes no block
+    EXPECT_EQ(run.c.frequency_table.entry(40), static_cast<std::int32_t>(kBlockStart));
+    EXPECT_EQ(run.c.last_vor_frequency, 11000);
+    ASSERT_EQ(run.c.out.band_index.entries().size(), 1u);
+    EXPECT_EQ(run.c.out.band_index.entries()[0].offset, static_cast<std::int32_t>(kBlockStart) - 1);
+    EXPECT_EQ(run.console(), "");
+    EXPECT_TRUE(run.read_all_records());
 }
 
 TEST(VorTranslator, LongRecordClearsBytesOneAndTwoAndDropsFrequencyAndShape) {
     const pkg::Vor v = vor("SFO", 11000, 2250000, 1, 2250001);
-    VorSection bench({v});
-    translate_vor(bench.c);
-    EXPECT_EQ(bench.c.out.staging, long_record(v, 2250001));
-    EXPECT_EQ(bench.c.out.staging.size(), 54u);
-    EXPECT_EQ(bench.c.out.staging.back(), 0xC6);  // record byte 52
+    VorSection run({v});
+    translate_vor(run.c);
+    EXPECT_EQ(run.c.out.staging, long_record(v, 2250001));
+    EXPECT_EQ(run.c.out.staging.size(), 54u);
+    EXPECT_EQ(run.c.out.staging.back(), 0xC6);  // record byte 52
 }
 
 struct ThresholdCase {
@@ -102,10 +104,10 @@ class VorThreshold : public ::testing::TestWithParam<ThresholdCase> {};
 TEST_P(VorThreshold, HalvesHWhenTheQuotientIsBelowPointEightFive) {
     const ThresholdCase& t = GetParam();
     const pkg::Vor v = vor("SFO", 11000, t.latitude, 0x0100, t.h);
-    VorSection bench({v});
-    translate_vor(bench.c);
-    ASSERT_EQ(bench.c.out.staging.size(), 54u);
-    EXPECT_EQ(load_u24le(bench.c.out.staging.data() + 44), t.h_after);
+    VorSection run({v});
+    translate_vor(run.c);
+    ASSERT_EQ(run.c.out.staging.size(), 54u);
+    EXPECT_EQ(load_u24le(run.c.out.staging.data() + 44), t.h_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, VorThreshold,
@@ -123,64 +125,62 @@ INSTANTIATE_TEST_SUITE_P(Values, VorThreshold,
 
 TEST(VorTranslator, FrequencyChangeClosesTheBlock) {
     const pkg::Vor a = vor("AAA", 11000), b = vor("BBB", 11000), c = vor("CCC", 11300);
-    VorSection bench({a, b, c});
-    translate_vor(bench.c);
-    translate_vor(bench.c);
-    EXPECT_TRUE(bench.written().empty());
-    translate_vor(bench.c);
+    VorSection run({a, b, c});
+    translate_vor(run.c);
+    translate_vor(run.c);
+    EXPECT_TRUE(run.written().empty());
+    translate_vor(run.c);
 
     // Block 1 at 433: its index (first record at 443, offset 315), the two
     // VORs, then 0x00. Block 2's index goes at 532.
     const Bytes block1 = concat({{0x15, 0xD0, 0x20, 0x5F, 0x22, 0x3B, 0x01, 0x00, 0x00, 0x00},
                                  short_record(a), short_record(b), {0x00}});
-    EXPECT_EQ(bench.written(), block1);
-    EXPECT_EQ(bench.c.frequency_table.entry(40), 433);
-    EXPECT_EQ(bench.c.frequency_table.entry(100), 532);
-    EXPECT_EQ(bench.c.out.staging, short_record(c));
+    EXPECT_EQ(run.written(), block1);
+    EXPECT_EQ(run.c.frequency_table.entry(40), 433);
+    EXPECT_EQ(run.c.frequency_table.entry(100), 532);
+    EXPECT_EQ(run.c.out.staging, short_record(c));
 
-    close_last_block(bench);
-    EXPECT_EQ(bench.written(), concat({block1,
+    close_last_block(run);
+    EXPECT_EQ(run.written(), concat({block1,
                                        {0x15, 0xD0, 0x20, 0x5F, 0x22, 0x9E, 0x01, 0x00, 0x00, 0x00},  // 542 - 128
                                        short_record(c), {0x00}}));
-    EXPECT_TRUE(bench.read_all_records());
+    EXPECT_TRUE(run.read_all_records());
 }
 
 TEST(VorTranslator, ReturningFrequencyOpensAnotherBlockThatTheTableDoesNotReach) {
     const pkg::Vor a = vor("AAA", 11000), b = vor("BBB", 11300), c = vor("CCC", 11000);
-    VorSection bench({a, b, c});
-    for (int i = 0; i < 3; ++i) translate_vor(bench.c);
-    close_last_block(bench);
+    VorSection run({a, b, c});
+    for (int i = 0; i < 3; ++i) translate_vor(run.c);
+    close_last_block(run);
     // Three blocks of 10 + 44 + 1 bytes each.
-    ASSERT_EQ(bench.written().size(), 3u * 55u);
-    EXPECT_EQ(bench.c.frequency_table.entry(40), 433);
-    EXPECT_EQ(bench.c.frequency_table.entry(100), 488);
-    EXPECT_EQ(load_i32le(bench.written().data() + 110 + 5), 543 + 10 - 128);
+    ASSERT_EQ(run.written().size(), 3u * 55u);
+    EXPECT_EQ(run.c.frequency_table.entry(40), 433);
+    EXPECT_EQ(run.c.frequency_table.entry(100), 488);
+    EXPECT_EQ(load_i32le(run.written().data() + 110 + 5), 543 + 10 - 128);
 }
 
 TEST(VorTranslator, ExcludedVorNeitherOpensNorClosesABlock) {
-    ExclusionLists lists;
-    lists.vor_exclusions = list_of({"xyz  ", "bbb  "});
+    ExclusionLists lists = exclusions({.vors = {"xyz  ", "bbb  "}});
     const pkg::Vor a = vor("AAA", 11000), b = vor("BBB  ", 11300), c = vor("CCC", 11000, -2250000);
-    VorSection bench({a, b, c}, std::move(lists));
-    for (int i = 0; i < 3; ++i) translate_vor(bench.c);
+    VorSection run({a, b, c}, std::move(lists));
+    for (int i = 0; i < 3; ++i) translate_vor(run.c);
     // The message shows the list entry as loaded, not the record's text.
-    EXPECT_EQ(bench.console.text(), "Excluding VOR: bbb  \n");
-    EXPECT_EQ(bench.c.excluded_vors, 1);
-    EXPECT_TRUE(bench.written().empty());
-    EXPECT_EQ(bench.c.frequency_table.entry(100), -1);
-    EXPECT_EQ(bench.c.last_vor_frequency, 11000);
-    EXPECT_EQ(bench.c.out.staging, concat({short_record(a), {0x00}, short_record(c)}));
-    EXPECT_TRUE(bench.read_all_records());
+    EXPECT_EQ(run.console(), "Excluding VOR: bbb  \n");
+    EXPECT_EQ(run.c.excluded_vors, 1);
+    EXPECT_TRUE(run.written().empty());
+    EXPECT_EQ(run.c.frequency_table.entry(100), -1);
+    EXPECT_EQ(run.c.last_vor_frequency, 11000);
+    EXPECT_EQ(run.c.out.staging, concat({short_record(a), {0x00}, short_record(c)}));
+    EXPECT_TRUE(run.read_all_records());
 }
 
 TEST(VorTranslator, ExcludedVorIsNeverRefused) {
-    ExclusionLists lists;
-    lists.vor_exclusions = list_of({"BAD  "});
-    VorSection bench({vor("BAD  ", 20000), vor("BAD  ", -32768)}, std::move(lists));
-    EXPECT_NO_THROW(translate_vor(bench.c));
-    EXPECT_NO_THROW(translate_vor(bench.c));
-    EXPECT_EQ(bench.c.excluded_vors, 2);
-    EXPECT_TRUE(bench.read_all_records());
+    ExclusionLists lists = exclusions({.vors = {"BAD  "}});
+    VorSection run({vor("BAD  ", 20000), vor("BAD  ", -32768)}, std::move(lists));
+    EXPECT_NO_THROW(translate_vor(run.c));
+    EXPECT_NO_THROW(translate_vor(run.c));
+    EXPECT_EQ(run.c.excluded_vors, 2);
+    EXPECT_TRUE(run.read_all_records());
 }
 
 TEST(VorTranslator, ChannelOutsideTheFrequencyTableIsConvertedWithAWarning) {
@@ -189,25 +189,25 @@ TEST(VorTranslator, ChannelOutsideTheFrequencyTableIsConvertedWithAWarning) {
         {10795, true},  {11800, true},  {0, true},      {-32768, true}, {32767, true},
     };
     for (auto [frequency, warned] : cases) {
-        TranslatorBench bench(pkg::vor_bytes(vor("SFO", frequency)));
-        bench.c.low_channel = -32768;
-        bench.c.high_channel = 32767;
-        translate_vor(bench.c);
-        EXPECT_EQ(bench.c.out.staging.size(), 44u) << frequency;
-        EXPECT_EQ(bench.console.text().find("Warning: VOR SFO on "), warned ? 0u : std::string::npos)
-            << frequency << ": " << bench.console.text();
+        SectionRun run(pkg::vor_bytes(vor("SFO", frequency)));
+        run.c.low_channel = -32768;
+        run.c.high_channel = 32767;
+        translate_vor(run.c);
+        EXPECT_EQ(run.c.out.staging.size(), 44u) << frequency;
+        EXPECT_EQ(run.console().find("Warning: VOR SFO on "), warned ? 0u : std::string::npos)
+            << frequency << ": " << run.console();
         // Only channels 0 to 199 have entries.
         for (int channel = 0; channel < FrequencyTable::kChannels; ++channel)
-            EXPECT_EQ(bench.c.frequency_table.entry(channel) >= 0, !warned && channel == frequency_channel(frequency))
+            EXPECT_EQ(run.c.frequency_table.entry(channel) >= 0, !warned && channel == frequency_channel(frequency))
                 << frequency << ", channel " << channel;
     }
     // A negative frequency in MHz keeps its sign.
     const std::pair<std::int16_t, const char*> shown[] = {
         {-5, "-0.05"}, {-32768, "-327.68"}, {0, "0.00"}, {-1234, "-12.34"}, {32767, "327.67"}};
     for (auto [frequency, megahertz] : shown) {
-        TranslatorBench bench(pkg::vor_bytes(vor("NEG", frequency)));
-        translate_vor(bench.c);
-        EXPECT_EQ(bench.console.text(), std::string("Warning: VOR NEG on ") + megahertz +
+        SectionRun run(pkg::vor_bytes(vor("NEG", frequency)));
+        translate_vor(run.c);
+        EXPECT_EQ(run.console(), std::string("Warning: VOR NEG on ") + megahertz +
                                             " MHz lies outside the package's frequency range; "
                                             "the frequency table cannot lead to it\n");
     }
@@ -215,18 +215,18 @@ TEST(VorTranslator, ChannelOutsideTheFrequencyTableIsConvertedWithAWarning) {
 
 TEST(VorTranslator, ChannelOutsideThePackagesRangeIsConvertedWithOneWarning) {
     for (std::int16_t frequency : {std::int16_t{11500}, std::int16_t{10996}, std::int16_t{10800}}) {
-        VorSection bench({vor("XYZ", frequency)});
-        translate_vor(bench.c);
-        const std::string& text = bench.console.text();
+        VorSection run({vor("XYZ", frequency)});
+        translate_vor(run.c);
+        const std::string& text = run.console();
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << frequency << ": " << text;
         EXPECT_EQ(text.back(), '\n') << frequency;
         EXPECT_NE(text.find("XYZ"), std::string::npos) << frequency << ": " << text;
-        EXPECT_EQ(bench.c.out.staging.size(), 44u) << frequency;
+        EXPECT_EQ(run.c.out.staging.size(), 44u) << frequency;
     }
     // The line names the record's own frequency, not its channel's.
-    VorSection bench({vor("XYZ", 11502)});
-    translate_vor(bench.c);
-    EXPECT_EQ(bench.console.text(),
+    VorSection run({vor("XYZ", 11502)});
+    translate_vor(run.c);
+    EXPECT_EQ(run.console(),
               "Warning: VOR XYZ on 115.02 MHz lies outside the package's frequency range; "
               "the frequency table cannot lead to it\n");
 }
@@ -234,9 +234,9 @@ TEST(VorTranslator, ChannelOutsideThePackagesRangeIsConvertedWithOneWarning) {
 TEST(VorTranslator, FrequencyOutsideTheRangeOnAnInsideChannelIsSilent) {
     // 11301 and 11303 lie above the highest frequency 11300 and 11004
     // between its steps, but all on channels 100 and 40.
-    VorSection bench({vor("AAA", 11301), vor("BBB", 11004), vor("CCC", 11303)});
-    for (int i = 0; i < 3; ++i) translate_vor(bench.c);
-    EXPECT_EQ(bench.console.text(), "");
+    VorSection run({vor("AAA", 11301), vor("BBB", 11004), vor("CCC", 11303)});
+    for (int i = 0; i < 3; ++i) translate_vor(run.c);
+    EXPECT_EQ(run.console(), "");
 }
 
 TEST(VorTranslator, BlockGrowsBeyondTheOld64000BytesAnd64Bands) {
@@ -245,10 +245,10 @@ TEST(VorTranslator, BlockGrowsBeyondTheOld64000BytesAnd64Bands) {
     std::vector<pkg::Vor> vors;
     for (int i = 0; i < 1500; ++i) vors.push_back(vor("V", 11000, i % 2 ? -2250000 : 2250000));
     vors.push_back(vor("END", 11300));
-    VorSection bench(vors);
-    for (int i = 0; i < 1501; ++i) translate_vor(bench.c);
+    VorSection run(vors);
+    for (int i = 0; i < 1501; ++i) translate_vor(run.c);
 
-    const Bytes out = bench.written();
+    const Bytes out = run.written();
     ASSERT_EQ(out.size(), 13501u + 67499u + 1u);
     // The last band's index entry leads to its VOR: the file position of
     // record i is 433 + 13501 + 45 i.
@@ -259,7 +259,7 @@ TEST(VorTranslator, BlockGrowsBeyondTheOld64000BytesAnd64Bands) {
     EXPECT_EQ(out[record - 1], 0x00);
     EXPECT_EQ(Bytes(out.begin() + static_cast<std::ptrdiff_t>(record), out.begin() + static_cast<std::ptrdiff_t>(record) + 44),
               short_record(vors[1499]));
-    EXPECT_EQ(bench.c.frequency_table.entry(100), static_cast<std::int32_t>(kBlockStart + out.size()));
+    EXPECT_EQ(run.c.frequency_table.entry(100), static_cast<std::int32_t>(kBlockStart + out.size()));
 }
 
 TEST(VorTranslator, BlockOfSeveralMegabytesComesOutInOrderBehindItsIndex) {
@@ -270,15 +270,15 @@ TEST(VorTranslator, BlockOfSeveralMegabytesComesOutInOrderBehindItsIndex) {
         vors.push_back(v);
     }
     vors.push_back(vor("END", 11300));
-    VorSection bench(vors);
-    for (std::size_t i = 0; i < vors.size(); ++i) translate_vor(bench.c);
+    VorSection run(vors);
+    for (std::size_t i = 0; i < vors.size(); ++i) translate_vor(run.c);
 
     Bytes expected_records;
     for (int i = 0; i < 60000; ++i) {
         if (i > 0 && i % 2000 == 0) expected_records.push_back(0x00);
         append_bytes(expected_records, short_record(vors[static_cast<std::size_t>(i)]));
     }
-    const Bytes out = bench.written();
+    const Bytes out = run.written();
     constexpr std::size_t kIndex = 30 * 9 + 1;
     ASSERT_EQ(out.size(), kIndex + expected_records.size() + 1);
     EXPECT_TRUE(Bytes(out.begin() + kIndex, out.end() - 1) == expected_records);
@@ -291,8 +291,8 @@ TEST(VorTranslator, BlockOfSeveralMegabytesComesOutInOrderBehindItsIndex) {
                   short_record(vors[band * 2000]))
             << band;
     }
-    EXPECT_EQ(bench.c.out.staging, short_record(vors.back()));
-    EXPECT_EQ(bench.c.frequency_table.entry(100), static_cast<std::int32_t>(kBlockStart + out.size()));
+    EXPECT_EQ(run.c.out.staging, short_record(vors.back()));
+    EXPECT_EQ(run.c.frequency_table.entry(100), static_cast<std::int32_t>(kBlockStart + out.size()));
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST(PlaceObjects, OffsetsRunOnAcrossObjects) {
 }
 
 TEST(PlaceObjects, ObjectsOfExcludedAirportsAreLeftOutByFourCharacters) {
-    ObjectRun run({}, airport_exclusions({"EGLL ", "KSFO ", "KSFOA"}));
+    ObjectRun run({}, exclusions({.airports = {"EGLL ", "KSFO ", "KSFOA"}}));
     const std::vector<Type16Entry> entries =
         place(run, {cell_box(1, 1, 1, 1, "KSFO"), cell_box(2, 2, 2, 2, "ksfo"), cell_box(3, 3, 3, 3, "KSF"),
                     cell_box(4, 4, 4, 4, "EGLL"), cell_box(5, 5, 5, 5, "KSFX")});
@@ -138,7 +138,7 @@ TEST(PlaceObjects, ObjectsOfExcludedAirportsAreLeftOutByFourCharacters) {
 }
 
 TEST(PlaceObjects, TheFirstMatchingEntryInListOrderIsNamed) {
-    ObjectRun run({}, airport_exclusions({"KSFOA", "KSFO "}));
+    ObjectRun run({}, exclusions({.airports = {"KSFOA", "KSFO "}}));
     place(run, {cell_box(1, 1, 1, 1, "KSFO")});
     EXPECT_EQ(run.console(), "/\bExcluding KSFOA scenery\n");
 }
@@ -180,7 +180,7 @@ TEST(PlaceObjects, NonFiniteOrUnplaceableBoxesAreRefusedUnlessExcluded) {
         }
         pkg::SceneryObject excluded = object;
         excluded.ident = "KSFO";
-        ObjectRun run({}, airport_exclusions({"KSFO "}));
+        ObjectRun run({}, exclusions({.airports = {"KSFO "}}));
         EXPECT_TRUE(place(run, {excluded}).empty());
         EXPECT_EQ(run.c.excluded_objects, 1);
         EXPECT_TRUE(run.scratch().empty());
@@ -193,7 +193,7 @@ TEST(PlaceObjects, LatitudesBeyondTheGridArePlacedAtItsEdgeAndReported) {
     double walk_end = 0;  // the walk after its 4096 counts
     for (int i = 0; i < 4096; ++i) walk_end = kStep * scale[i / 32] + walk_end;
 
-    ObjectRun run({}, airport_exclusions({"KSFO "}));
+    ObjectRun run({}, exclusions({.airports = {"KSFO "}}));
     const std::vector<Type16Entry> entries =
         place(run, {box(89.0, longitude_of(1), 89.5, longitude_of(1), "KSFO"),
                     box(85.5, longitude_of(2), 89.0, longitude_of(2)),

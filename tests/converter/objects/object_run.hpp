@@ -13,14 +13,11 @@
 
 namespace zeb::testing {
 
-// The object section of a package: the count, the records, and a 16-bit
-// word after them that tells where the reading stopped.
-inline Bytes object_section_bytes(const std::vector<pkg::SceneryObject>& objects, std::int16_t count,
-                                  std::uint16_t after = 0xBEEF) {
+// The object section of a package: the count and the records.
+inline Bytes object_section_bytes(const std::vector<pkg::SceneryObject>& objects, std::int16_t count) {
     Bytes out;
     append_i16le(out, count);
     for (const pkg::SceneryObject& o : objects) append_bytes(out, pkg::object_bytes(o));
-    append_u16le(out, after);
     return out;
 }
 
@@ -33,12 +30,6 @@ inline SceneryObjectRecord object_record(const pkg::SceneryObject& o) {
     SceneryObjectRecord record{};
     std::copy(bytes.begin(), bytes.end(), record.begin());
     return record;
-}
-
-inline ExclusionLists airport_exclusions(const std::vector<std::string>& identifiers) {
-    ExclusionLists lists;
-    for (const std::string& id : identifiers) lists.airport_exclusions.add(id);
-    return lists;
 }
 
 // The object pass finds the first output file behind its airport data.

@@ -45,7 +45,7 @@ TEST(ObjectSection, TwoEntriesWithOffsets15And46) {
     EXPECT_EQ(run.c.zeb1.u32(BglHeader::kObjectSection), ObjectRun::kAirportData);
     EXPECT_EQ(run.console(),
               std::string("1 scene objects\n") + kSlowWarning + "/\bProcessed 1 Scenery Objects, Excluded 0\n");
-    EXPECT_EQ(run.read_after(), 0xBEEF);
+    EXPECT_TRUE(run.read_all_records());
 }
 
 TEST(ObjectSection, NoEntryAppendsNothing) {
@@ -62,7 +62,7 @@ TEST(ObjectSection, NoEntryAppendsNothing) {
          std::string("-1 scene objects\n") + kSlowWarning + "Processed -1 Scenery Objects, Excluded 0\n"},
         {"every object excluded",
          object_section_bytes({object(1, 1, 2, 2, "KSFO"), object(1, 1, 2, 2, "ksfo")}),
-         airport_exclusions({"KSFO "}),
+         exclusions({.airports = {"KSFO "}}),
          std::string("2 scene objects\n") + kSlowWarning +
              "/\bExcluding KSFO  scenery\n-\bExcluding KSFO  scenery\nProcessed 2 Scenery Objects, Excluded 2\n"},
         {"a box with Y0 > Y1 and X0 = X1", object_section_bytes({object(2, 1, 1, 1)}), {},
@@ -76,7 +76,7 @@ TEST(ObjectSection, NoEntryAppendsNothing) {
         // The section start is still noted: the end of the file.
         EXPECT_EQ(run.c.zeb1.u32(BglHeader::kObjectSection), ObjectRun::kAirportData);
         EXPECT_EQ(run.console(), test.console);
-        EXPECT_EQ(run.read_after(), 0xBEEF);
+        EXPECT_TRUE(run.read_all_records());
     }
 }
 
@@ -106,7 +106,7 @@ TEST(ObjectSection, CountsBeyond1365AreConverted) {
     EXPECT_EQ(out[table - 1], 0x00);
     EXPECT_EQ(out[out.size() - 2], 0x00);
     EXPECT_EQ(out[out.size() - 1], 0x00);
-    EXPECT_EQ(run.read_after(), 0xBEEF);
+    EXPECT_TRUE(run.read_all_records());
 }
 
 TEST(ObjectSection, TheType16OverflowAppendsNothing) {
