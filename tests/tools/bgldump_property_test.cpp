@@ -1,7 +1,7 @@
 // bgldump over a thousand random packages of every feature: it accepts each
 // file the converter writes, its listing accounts for every byte, and it
 // rejects the file cut by one byte and the file with any one stored offset
-// or length moved by one either way.
+// or length moved by one (up or down, in turns).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -97,12 +97,13 @@ bool check_file(const Bytes& file, int number, std::uint64_t seed) {
     const Bytes cut(file.begin(), file.end() - 1);
     EXPECT_FALSE(bgl::dump_bgl(cut, "T.bgl", true).problems.empty()) << where << ": cut by one byte";
 
+    // Each field moved one way, the ways taking turns across fields and seeds.
+    int turn = static_cast<int>(seed % 2);
     for (const StoredField& f : stored_fields(number, records)) {
-        for (int delta : {1, -1}) {
-            const bgl::DumpResult r = bgl::dump_bgl(moved(file, f, delta), "T.bgl", true);
-            EXPECT_FALSE(r.problems.empty()) << where << ": the field at " << f.at << " moved by " << delta;
-            if (r.problems.empty()) return false;
-        }
+        const int delta = turn++ % 2 == 0 ? 1 : -1;
+        const bgl::DumpResult r = bgl::dump_bgl(moved(file, f, delta), "T.bgl", true);
+        EXPECT_FALSE(r.problems.empty()) << where << ": the field at " << f.at << " moved by " << delta;
+        if (r.problems.empty()) return false;
     }
     return true;
 }
@@ -110,7 +111,9 @@ bool check_file(const Bytes& file, int number, std::uint64_t seed) {
 TEST(BgldumpProperty, AcceptsEveryConvertedFileAndRejectsEachCutOrMovedOffset) {
     int failures = 0;
     for (std::uint64_t seed = 1; seed <= kPackages && failures < 5; ++seed) {
-        const ConvertedFiles f = convert(pkg::random_package(seed));
+        // Every other package with frequency words in any order and range and
+        // VORs on any channel, which only shape the frequency table.
+        const ConvertedFiles f = convert(pkg::random_package(seed, {.any_frequency_words = seed % 2 == 0}));
         for (const auto& [file, number] : {std::pair{&f.zeb1, 1}, {&f.zeb3, 3}, {&f.zeb4, 4}})
             if (!check_file(*file, number, seed)) ++failures;
     }

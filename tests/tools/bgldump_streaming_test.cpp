@@ -50,7 +50,7 @@ Collected through_window(const Bytes& bytes, std::size_t window, bool summary = 
 
 TEST(BgldumpStreaming, ThroughAnyWindowTheListingAndProblemsAreTheSame) {
     for (std::uint64_t seed = 1; seed <= 150; ++seed) {
-        const ConvertedFiles f = convert(pkg::random_package(seed));
+        const ConvertedFiles f = convert(pkg::random_package(seed, {.any_frequency_words = seed % 3 == 0}));
         for (const Bytes* clean : {&f.zeb1, &f.zeb3, &f.zeb4}) {
             // The file as written, and cut and damaged where the seed says.
             Bytes cut(clean->begin(), clean->begin() + static_cast<std::ptrdiff_t>(128 + seed % (clean->size() - 127)));

@@ -1,5 +1,6 @@
 #include "tools/bgldump/sections.hpp"
 
+#include "converter/output/bgl_header.hpp"
 #include "platform/text.hpp"
 
 namespace zeb::bgl {
@@ -18,6 +19,15 @@ bool begin_section(Context& c, const std::string& name, std::size_t header_offse
         return false;
     }
     return true;
+}
+
+bool begin_first_section(Context& c, const std::string& name, std::size_t header_offset, std::uint32_t start) {
+    const bool placed = begin_section(c, name, header_offset, start);
+    if (start != kFirstSectionStart && start >= kFirstSectionStart)
+        c.out.problem(static_cast<std::uint32_t>(header_offset),
+                      format("header offset %zu holds %u, but the %s follows the header at %u", header_offset, start,
+                             name.c_str(), kFirstSectionStart));
+    return placed;
 }
 
 void check_section_end(Context& c, const std::string& name, std::optional<std::uint32_t> end, std::uint32_t next,

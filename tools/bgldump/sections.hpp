@@ -18,6 +18,9 @@ void list_zeb4_sections(Context& c);
 // summary entry. False, with a problem, when the start lies outside the file.
 bool begin_section(Context& c, const std::string& name, std::size_t header_offset, std::uint32_t start);
 
+// Starts the file's first section, which follows the header directly.
+bool begin_first_section(Context& c, const std::string& name, std::size_t header_offset, std::uint32_t start);
+
 // The check between two sections: `end` is where the walk of the one before
 // ended, `next` where the next begins (the file's size for the last).
 void check_section_end(Context& c, const std::string& name, std::optional<std::uint32_t> end, std::uint32_t next,

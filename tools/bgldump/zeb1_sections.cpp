@@ -127,7 +127,7 @@ void list_zeb1_sections(Context& c) {
     const std::uint32_t airports_end = objects != 0 && objects <= size ? objects : size;
 
     std::optional<std::uint32_t> end;
-    if (begin_section(c, "airport section", BglHeader::kAirportSection, airports)) end = list_airports(c, airports, airports_end);
+    if (begin_first_section(c, "airport section", BglHeader::kAirportSection, airports)) end = list_airports(c, airports, airports_end);
 
     if (objects == 0) {
         c.out.line("");

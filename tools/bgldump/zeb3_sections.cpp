@@ -89,9 +89,9 @@ std::optional<std::uint32_t> list_vors(Context& c, std::uint32_t start, std::uin
     auto next = leading.begin();
     int blocks = 0;
     std::optional<std::uint32_t> end;
-    // Every block starts with its band index; without one the section is
-    // the single 0x00 of no VOR records.
-    if (!image.has(p, 1) || image.u8(p) != BandRecord::kOpcode) {
+    // Every block starts with its band index; without one, or where the next
+    // section starts already, the section is the single 0x00 of no VOR records.
+    if (p >= section_end || !image.has(p, 1) || image.u8(p) != BandRecord::kOpcode) {
         c.out.line("no VOR records");
         if (c.closing_zeros(p, SectionClosing::kEmptyVorSection, "the empty VOR section"))
             end = p + SectionClosing::kEmptyVorSection;
@@ -161,7 +161,7 @@ void list_zeb3_sections(Context& c) {
     const std::string after_vors_name = ndbs ? "NDB section" : points ? "point-record section" : "";
 
     std::optional<std::uint32_t> end;
-    if (begin_section(c, "VOR section", BglHeader::kVorSection, vors)) end = list_vors(c, vors, after_vors);
+    if (begin_first_section(c, "VOR section", BglHeader::kVorSection, vors)) end = list_vors(c, vors, after_vors);
     check_section_end(c, "VOR section", end, after_vors, after_vors_name);
     if (ndbs) {
         const std::uint32_t after = points ? points : size;

@@ -91,7 +91,7 @@ void list_zeb4_sections(Context& c) {
     const std::uint32_t atis = c.image.u32(BglHeader::kAtisSection);
 
     std::optional<std::uint32_t> end;
-    if (begin_section(c, "geo-area section", BglHeader::kGeoAreaSection, geo)) end = list_geo_areas(c, geo);
+    if (begin_first_section(c, "geo-area section", BglHeader::kGeoAreaSection, geo)) end = list_geo_areas(c, geo);
     if (atis != 0) {
         check_section_end(c, "geo-area section", end, atis, "ATIS section");
         if (begin_section(c, "ATIS section", BglHeader::kAtisSection, atis))
