@@ -70,6 +70,9 @@ sigset_t handled_set() {
 void install_signal_handlers(const char* program) {
     std::strncpy(g_program, program, sizeof g_program - 1);
     std::signal(SIGPIPE, SIG_IGN);
+    // A write beyond the user's file-size limit then fails as on a full
+    // disk, and the run cleans up after itself instead of being killed.
+    std::signal(SIGXFSZ, SIG_IGN);
     struct sigaction action {};
     action.sa_handler = end_on_signal;
     action.sa_mask = handled_set();

@@ -3,7 +3,8 @@
 // standard error and end the program with 128 + the signal's number; once a
 // run has marked itself complete, they end it with status 0 instead, since
 // the folder then holds the complete installation. SIGPIPE is ignored, so a
-// report nobody reads cannot stop a run.
+// report nobody reads cannot stop a run, and so is SIGXFSZ, so that a file
+// beyond the user's size limit fails to be written as on a full disk.
 //
 // A signal handler can reach only process-wide state, so this is the one
 // place that keeps some: the folder's descriptor and the names of the

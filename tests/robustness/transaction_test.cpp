@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -429,6 +430,31 @@ TEST(Transaction, AFailureAfterTheProgressCharactersStartsALineOfItsOwn) {
     const std::string end = "\b\nT-zeb1.bgl: cannot be written: File too large\n";
     ASSERT_GE(r.output.size(), end.size());
     EXPECT_EQ(r.output.substr(r.output.size() - end.size()), end) << r.output;
+    EXPECT_EQ(folder.snapshot(), before);
+}
+
+TEST(Transaction, AFileSizeLimitEndsTheRunAsAFullDiskDoes) {
+    const Large& l = large();
+    TempFolder folder;
+    const Snapshot before = installed_before(folder);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const rlimit limit{1 << 20, 1 << 20};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_DFL);  // as a shell leaves it
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        if (::chdir(folder.path().c_str()) != 0) ::_exit(126);
+        ::alarm(60);
+        std::string program = testing::zeb2bgl_path();
+        std::vector<std::string> args = arguments(l.feature);
+        std::vector<char*> a = {program.data()};
+        for (auto& s : args) a.push_back(s.data());
+        a.push_back(nullptr);
+        ::execv(a[0], a.data());
+        ::_exit(127);
+    }
+    EXPECT_EQ(wait_for(pid), 3);
     EXPECT_EQ(folder.snapshot(), before);
 }
 
