@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -333,10 +334,18 @@ TEST(Transaction, EachSignalAtManyPointsLeavesTheFolderAsItWasOrComplete) {
     const Snapshot complete = completed(before, outputs);
     ASSERT_NE(before, complete);
 
+    // The points spread over the time one whole run takes here and now, so
+    // that some fall inside the run however fast or loaded the machine is.
+    const auto begun = std::chrono::steady_clock::now();
+    const int log_once = ::open(logs.file("log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_EQ(wait_for(start(folder.path(), arguments(l.feature), log_once)), 0);
+    ::close(log_once);
+    const auto run_us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begun);
+
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         int stopped = 0;
         for (int point = 0; point < 12; ++point) {
-            const useconds_t delay = static_cast<useconds_t>(point * point * 1500);  // 0 to about 180 ms
+            const auto delay = static_cast<useconds_t>(run_us.count() * point / 11);  // 0 to the whole run
             SCOPED_TRACE("signal " + std::to_string(signal) + " after " + std::to_string(delay) + " us");
             // The earlier installation, as a run before may have replaced it.
             for (const auto& [name, bytes] : before) folder.write(name, bytes);
