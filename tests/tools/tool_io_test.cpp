@@ -2,6 +2,7 @@
 // never waiting on a pipe; outputs that cannot be written; the command line.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/test_support.hpp"
 #include "tests/tools/converted_files.hpp"
@@ -191,6 +192,19 @@ TEST(ToolOutput, OutputFilesAreReplacedWhole) {
         EXPECT_EQ(r.output, line);
     }
     EXPECT_EQ(folder.snapshot(), before);
+}
+
+// zebmap reads remove.lst as the converter does: one longer than 16 MiB is
+// refused with one line (it ended zebmap with an uncaught exception).
+TEST(ToolInput, ZebmapRefusesAnExclusionListBeyondTheLimit) {
+    TempFolder folder;
+    write_package_and_text(folder);
+    folder.write_text("remove.lst", "[S/x]\naA1000\n");
+    ASSERT_EQ(::truncate(folder.file("remove.lst").c_str(), (16 << 20) + 1), 0);
+    const RunResult r = testing::run_program({zebmap_path(), "P.zeb", "S", "-o", "map.svg"}, folder.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.output, "zebmap: remove.lst: too long: an exclusion list may hold at most 16 MiB\n");
+    EXPECT_FALSE(folder.exists("map.svg"));
 }
 
 }  // namespace

@@ -80,7 +80,13 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> arguments = {"zebmap", package};
     arguments.insert(arguments.end(), sections.begin(), sections.end());
-    const zeb::ExclusionLists exclusions = zeb::load_exclusion_lists(zeb::existing_or_given("remove.lst"), arguments);
+    zeb::ExclusionLists exclusions;
+    try {
+        exclusions = zeb::load_exclusion_lists(zeb::existing_or_given("remove.lst"), arguments);
+    } catch (const zeb::ExclusionFileTooLong& e) {
+        std::fprintf(stderr, "zebmap: %s\n", e.what());
+        return 2;
+    }
 
     zeb::map::PackageMap map;
     try {
