@@ -63,6 +63,9 @@ struct Conversion {
     int excluded_ndbs = 0;
     int excluded_objects = 0;
     std::int16_t last_vor_frequency = 0;
+    // Whether a VOR was written, so that a frequency block is open; kept
+    // apart from the last frequency, which may itself be 0.
+    bool vor_block_open = false;
     std::uint16_t spinner = 0;
 
     ReadingPlace place;

@@ -41,7 +41,7 @@ void translate_vor(Conversion& c) {
     const std::int16_t channel = frequency_channel(frequency);
     const std::uint16_t key = latitude_key(beacon_latitude(V::kLatitude.load(record.data())));
 
-    if (frequency != c.last_vor_frequency && c.last_vor_frequency != 0) {
+    if (c.vor_block_open && frequency != c.last_vor_frequency) {
         c.out.write_band_index(kFirstSectionStart);
         c.out.flush_staging();
         c.out.output->write_byte(0x00);
@@ -68,6 +68,7 @@ void translate_vor(Conversion& c) {
         c.out.stage(std::span<const std::uint8_t>(record.data(), kShortVorBytes));
     }
     c.last_vor_frequency = frequency;
+    c.vor_block_open = true;
 }
 
 }  // namespace zeb

@@ -159,6 +159,23 @@ TEST(VorTranslator, ReturningFrequencyOpensAnotherBlockThatTheTableDoesNotReach)
     EXPECT_EQ(load_i32le(run.written().data() + 110 + 5), 543 + 10 - 128);
 }
 
+TEST(VorTranslator, AVorOfFrequencyZeroHasABlockOfItsOwn) {
+    // Were 0 taken as "no block open", the VOR on 110.00 MHz would join the
+    // block of the VOR on 0, and the table would lead to both on 110.00 MHz.
+    const pkg::Vor zero = vor("ZERO", 0), a = vor("AAA", 11000), b = vor("BBB", 0), first = vor("FIRST", 0);
+    VorSection bench({first, zero, a, b});
+    for (int i = 0; i < 4; ++i) translate_vor(bench.c);
+    close_last_block(bench);
+    // Blocks of 10 + 44 + 44 + 1, 10 + 44 + 1 and 10 + 44 + 1 bytes: the first
+    // VOR opens a block and closes none, a frequency change after 0 closes.
+    const Bytes out = bench.written();
+    ASSERT_EQ(out.size(), 99u + 55u + 55u);
+    EXPECT_EQ(bench.c.frequency_table.entry(40), static_cast<std::int32_t>(kBlockStart) + 99);
+    EXPECT_EQ(Bytes(out.begin() + 99 + 10, out.begin() + 99 + 54), short_record(a));
+    EXPECT_EQ(out[99 + 54], 0x00);
+    EXPECT_TRUE(bench.read_all_records());
+}
+
 TEST(VorTranslator, ExcludedVorNeitherOpensNorClosesABlock) {
     ExclusionLists lists = exclusions({.vors = {"xyz  ", "bbb  "}});
     const pkg::Vor a = vor("AAA", 11000), b = vor("BBB  ", 11300), c = vor("CCC", 11000, -2250000);
