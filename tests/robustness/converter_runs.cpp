@@ -3,17 +3,6 @@
 
 namespace zeb::robustness {
 
-namespace {
-constexpr int kTimeLimitSeconds = 60;
-}
-
-testing::RunResult convert(const std::string& folder, const std::vector<std::string>& arguments,
-                           std::optional<std::uint64_t> file_size_limit) {
-    std::vector<std::string> argv = arguments;
-    argv.insert(argv.begin(), testing::zeb2bgl_path());
-    return testing::run_program(argv, folder, kTimeLimitSeconds, file_size_limit);
-}
-
 bool ends_with_one_line(const std::string& output, const std::string& base, const std::string& line_start) {
     const std::string head = std::string(kBanner) + "Installing " + base + "\n";
     if (output.compare(0, head.size(), head) != 0) return false;

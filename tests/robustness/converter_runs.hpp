@@ -15,19 +15,9 @@
 
 namespace zeb::robustness {
 
-inline constexpr const char* kBanner =
-    "\nZEB2BGL v1.14\nZEB Format translator for Microsoft FS5\n"
-    "Linux edition: converts ZEB scenery packages into BGL scenery files\n"
-    "Freely distributable under the MIT licence; see LICENSE\n";
-
-// The exit status of a run that the time limit ended.
-inline constexpr int kHung = 128 + 14;  // SIGALRM
-
-// zeb2bgl with the arguments, in the folder. With a limit, no file may grow
-// beyond that many bytes: a write past it fails as on a full disk (SIGXFSZ
-// is ignored, so the write reports the error instead of ending the program).
-testing::RunResult convert(const std::string& folder, const std::vector<std::string>& arguments,
-                           std::optional<std::uint64_t> file_size_limit = std::nullopt);
+using testing::convert;
+using testing::kBanner;
+using testing::kHung;
 
 // True when the output is the banner, "Installing BASE" and exactly one more
 // line that begins with the start given.

@@ -1,5 +1,7 @@
 #include "tests/robustness/feature_packages.hpp"
 
+#include "tests/support/package_fixtures.hpp"
+
 namespace zeb::robustness {
 
 namespace {
@@ -26,38 +28,23 @@ Runway runway(std::int16_t length, std::int16_t width, std::int16_t d1, std::int
     return r;
 }
 
+// The records of the Bay Area, at latitudes in degrees, with a few more
+// fields set than the tests' usual ones.
 Airport airport(const char* ident, double latitude, std::vector<Runway> runways = {}) {
-    Airport a;
-    a.ident = ident;
-    a.latitude = metres_from_degrees(latitude);
+    Airport a = testing::airport(ident, metres_from_degrees(latitude), std::move(runways));
     a.longitude = metres_from_degrees(-122.4);
     a.range = 1;
-    a.runways = std::move(runways);
     return a;
 }
 
-// A beacon's identifier and name as one text: five characters, then the name.
-template <typename Beacon>
-void name_beacon(Beacon& b, const std::string& text) {
-    b.ident = text.substr(0, 5);
-    b.name = text.size() > 5 ? text.substr(5) : "";
-}
-
 Vor vor(const char* ident, double latitude, std::int16_t frequency, bool long_record, std::uint32_t h = 0) {
-    Vor v;
-    name_beacon(v, ident);
-    v.latitude = beacon_angle(latitude);
-    v.frequency = frequency;
-    v.shape = long_record ? 1 : 0;
+    Vor v = testing::vor(ident, frequency, beacon_angle(latitude), long_record ? 1 : 0, h);
     v.field1 = 0x1234;
-    v.h = h;
     return v;
 }
 
 Ndb ndb(const char* ident, double latitude) {
-    Ndb n;
-    name_beacon(n, ident);
-    n.latitude = beacon_angle(latitude);
+    Ndb n = testing::ndb(ident, beacon_angle(latitude));
     n.frequency = 0x0201;
     n.frequency_ext = 3;
     return n;

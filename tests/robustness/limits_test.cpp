@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "tests/robustness/converter_runs.hpp"
+#include "tests/support/package_fixtures.hpp"
 #include "tools/package_writer/package_writer.hpp"
 
 namespace zeb::robustness {
@@ -38,19 +39,10 @@ constexpr std::size_t kEmptyZeb4 = kHeader + 4 + 4;  // no geo areas, no ATIS
 constexpr std::size_t kOneBandIndex = 9 + 1;
 
 pkg::Airport airport(const char* ident, double latitude) {
-    pkg::Airport a;
-    a.ident = ident;
-    a.latitude = pkg::metres_from_degrees(latitude);
-    return a;
+    return testing::airport(ident, pkg::metres_from_degrees(latitude));
 }
 
-pkg::Vor short_vor(std::int16_t frequency = 10800) {
-    pkg::Vor v;
-    v.ident = "VOR";
-    v.latitude = 1000000;
-    v.frequency = frequency;
-    return v;
-}
+pkg::Vor short_vor(std::int16_t frequency = 10800) { return testing::vor("VOR", frequency, 1000000); }
 
 // One cell in one row: a row list of 10 + 1 bytes and one Type 16 entry.
 pkg::SceneryObject one_cell_object(const char* ident = "OBJ ") {

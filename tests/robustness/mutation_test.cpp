@@ -94,9 +94,9 @@ void check_run(const FeaturePackage& feature, const TempFolder& folder, const st
     }
 }
 
-class DamagedPackage : public ::testing::TestWithParam<FeaturePackage> {};
+class MutatedPackage : public ::testing::TestWithParam<FeaturePackage> {};
 
-TEST_P(DamagedPackage, ConvertsOrIsRefusedAndNeverLeavesAPartialFile) {
+TEST_P(MutatedPackage, ConvertsOrIsRefusedAndNeverLeavesAPartialFile) {
     const FeaturePackage& feature = GetParam();
     const Bytes original = feature.package.bytes();
     std::mt19937 random(kSeed);
@@ -129,7 +129,7 @@ TEST_P(DamagedPackage, ConvertsOrIsRefusedAndNeverLeavesAPartialFile) {
                 statuses[0], statuses[4], statuses[5]);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFeature, DamagedPackage, ::testing::ValuesIn(feature_packages()), feature_test_name);
+INSTANTIATE_TEST_SUITE_P(EveryFeature, MutatedPackage, ::testing::ValuesIn(feature_packages()), feature_test_name);
 
 }  // namespace
 }  // namespace zeb::robustness

@@ -114,4 +114,12 @@ std::string zeb2bgl_path() {
     return path;
 }
 
+RunResult convert(const std::string& folder, const std::vector<std::string>& arguments,
+                  std::optional<std::uint64_t> file_size_limit) {
+    constexpr int kTimeLimitSeconds = 60;
+    std::vector<std::string> argv = arguments;
+    argv.insert(argv.begin(), zeb2bgl_path());
+    return run_program(argv, folder, kTimeLimitSeconds, file_size_limit);
+}
+
 }  // namespace zeb::testing

@@ -50,4 +50,18 @@ RunResult run_program(const std::vector<std::string>& argv, const std::string& f
 // The built zeb2bgl, from the ZEB2BGL environment variable that CTest sets.
 std::string zeb2bgl_path();
 
+// The converter's four banner lines, which every run prints first.
+inline constexpr const char* kBanner =
+    "\nZEB2BGL v1.14\nZEB Format translator for Microsoft FS5\n"
+    "Linux edition: converts ZEB scenery packages into BGL scenery files\n"
+    "Freely distributable under the MIT licence; see LICENSE\n";
+
+// The exit status of a run that the time limit ended.
+inline constexpr int kHung = 128 + 14;  // SIGALRM
+
+// The built zeb2bgl with the arguments, in the folder, ended when it runs
+// longer than a minute; with a file size limit as run_program has it.
+RunResult convert(const std::string& folder, const std::vector<std::string>& arguments,
+                  std::optional<std::uint64_t> file_size_limit = std::nullopt);
+
 }  // namespace zeb::testing

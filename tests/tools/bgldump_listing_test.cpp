@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/robustness/feature_packages.hpp"
+#include "tests/support/package_fixtures.hpp"
 #include "tests/tools/converted_files.hpp"
 #include "tools/bgldump/bgl_dump.hpp"
 
@@ -65,13 +66,7 @@ TEST(BgldumpListing, AirportWithTwoRunways) {
               "  airport section at 128: 1 band, 1 airport, 2 runways\n");
 }
 
-pkg::Vor short_vor(std::int16_t frequency) {
-    pkg::Vor v;
-    v.ident = "SFO  ";
-    v.name = "SAN FRANCISCO";
-    v.frequency = frequency;
-    return v;
-}
+pkg::Vor short_vor(std::int16_t frequency) { return testing::vor("SFO  SAN FRANCISCO", frequency); }
 
 TEST(BgldumpListing, FrequencyTableLeadsToEachChannelsFirstBlock) {
     pkg::Package p;

@@ -4,34 +4,39 @@
 #include <sys/stat.h>
 
 #include "converter/driver/zeb2bgl.hpp"
+#include "converter/records/package_records.hpp"
 #include "platform/text.hpp"
+#include "tests/support/package_fixtures.hpp"
 #include "tests/support/test_support.hpp"
 #include "tools/package_writer/package_writer.hpp"
 
 namespace zeb {
 namespace {
 
+using testing::convert;
+using testing::kBanner;
 using testing::TempFolder;
 
-const char* const kBanner =
-    "\nZEB2BGL v1.14\nZEB Format translator for Microsoft FS5\n"
-    "Linux edition: converts ZEB scenery packages into BGL scenery files\n"
-    "Freely distributable under the MIT licence; see LICENSE\n";
-
-testing::RunResult convert(const TempFolder& folder, std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), testing::zeb2bgl_path());
-    return testing::run_program(arguments, folder.path());
-}
+// The sizes of what full_package() converts to.
+constexpr std::uint32_t kHeader = BglHeader::kSize;
+constexpr std::uint32_t kOneBandIndex = 9 + 1;  // one band record and the index's 0x00
+constexpr std::uint32_t kNdbRecord = 1 + NdbRecord::kSize;
+constexpr std::uint32_t kPointRecord = PointRecord::kSize - 1;  // its second byte is dropped
+constexpr std::uint32_t kAirportWithOneRunway = 24 + 64;
+constexpr std::uint32_t kGeoAreaRecord = 1 + GeoAreaHeader::kSize;
+constexpr std::uint32_t kGeoAreaEntry = 1 + GeoAreaEntry::kSize;
+constexpr std::uint32_t kAtisEntry = 1 + AtisRecord::kSize + 5;  // "ATIS" and its NUL
+// One area with two entries: its record and the table's 0x00, its entry
+// list and its 0x00, then the section's three 0x00.
+constexpr std::uint32_t kGeoAreaSection = kGeoAreaRecord + 1 + 2 * kGeoAreaEntry + 1 + 3;
+// Two entries in one band: the index, the entries, the list's 0x00 and the section's three.
+constexpr std::uint32_t kAtisSection = kOneBandIndex + 2 * kAtisEntry + 1 + 3;
 
 std::uint32_t u32_at(const Bytes& b, std::size_t offset) { return load_u32le(b.data() + offset); }
 std::uint16_t u16_at(const Bytes& b, std::size_t offset) { return load_u16le(b.data() + offset); }
 
 pkg::Airport airport(const char* ident, double latitude, int runways = 1) {
-    pkg::Airport a;
-    a.ident = ident;
-    a.latitude = pkg::metres_from_degrees(latitude);
-    a.runways.resize(static_cast<std::size_t>(runways));
-    return a;
+    return testing::airport(ident, pkg::metres_from_degrees(latitude), std::vector<pkg::Runway>(runways));
 }
 
 // A package with something in every section.
@@ -41,18 +46,9 @@ pkg::Package full_package() {
     p.airports = {airport("KSFO ", 37.6), airport("KOAK ", 37.7, 2), airport("KSJC ", 37.3)};
     p.vor_frequencies.lowest = 11000;
     p.vor_frequencies.highest = 11300;
-    for (int f : {11000, 11000, 11300}) {
-        pkg::Vor v;
-        v.ident = "VOR  ";
-        v.frequency = static_cast<std::int16_t>(f);
-        v.latitude = 1000000;
-        v.shape = f == 11300;
-        p.vors.push_back(v);
-    }
-    pkg::Ndb n;
-    n.ident = "NDB  ";
-    n.latitude = 2000000;
-    p.ndbs = {n, n};
+    for (const std::int16_t f : std::initializer_list<std::int16_t>{11000, 11000, 11300})
+        p.vors.push_back(testing::vor("VOR  ", f, 1000000, f == 11300));
+    p.ndbs = {testing::ndb("NDB  ", 2000000), testing::ndb("NDB  ", 2000000)};
     pkg::Point point;
     point.type = 9;
     p.points = {point};
@@ -77,7 +73,7 @@ TEST(EndToEnd, AllZeroPackageGivesTheSmallestFiles) {
     TempFolder folder;
     pkg::Package p;  // all counts zero, frequencies 10800 to 10800
     p.write(folder.file("ABC.zeb"));
-    testing::RunResult r = convert(folder, {"ABC.ZEB"});
+    testing::RunResult r = convert(folder.path(), {"ABC.ZEB"});
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, std::string(kBanner) +
                             "Installing ABC\n"
@@ -117,11 +113,11 @@ TEST(EndToEnd, EveryHeaderFieldLocatesItsSection) {
     pkg::Package airports_only = full_package();
     airports_only.objects.clear();
     airports_only.write(folder.file("A.zeb"));
-    ASSERT_EQ(convert(folder, {"A"}).status, 0);
+    ASSERT_EQ(convert(folder.path(), {"A"}).status, 0);
     const Bytes airport_file = folder.read("A-zeb1.bgl");
 
     full_package().write(folder.file("F.zeb"));
-    testing::RunResult r = convert(folder, {"F"});
+    testing::RunResult r = convert(folder.path(), {"F"});
     ASSERT_EQ(r.status, 0) << r.output;
     const Bytes zeb1 = folder.read("F-zeb1.bgl");
     const Bytes zeb3 = folder.read("F-zeb3.bgl");
@@ -151,8 +147,8 @@ TEST(EndToEnd, EveryHeaderFieldLocatesItsSection) {
     EXPECT_EQ(zeb3[ndb_start - 1], 0x00);
     EXPECT_EQ(zeb3[point_start], 0x15);
     // One NDB band of two 42-byte NDBs, then the section's two 0x00.
-    EXPECT_EQ(point_start - ndb_start, 10u + 2 * 42 + 2);
-    EXPECT_EQ(zeb3.size(), point_start + 10u + 11 + 2);
+    EXPECT_EQ(point_start - ndb_start, kOneBandIndex + 2 * kNdbRecord + 2);
+    EXPECT_EQ(zeb3.size(), point_start + kOneBandIndex + kPointRecord + 2);
     // The frequency table: 61 entries, channel 40 at offset 5 * 61, channel 100 behind its block.
     EXPECT_EQ(zeb3[128], 0x01);
     EXPECT_EQ(u32_at(zeb3, 129), 5u * 61);
@@ -161,8 +157,8 @@ TEST(EndToEnd, EveryHeaderFieldLocatesItsSection) {
     // -zeb4: the ATIS section behind the geo areas.
     EXPECT_EQ(u16_at(zeb4, 0), 4);
     EXPECT_EQ(u32_at(zeb4, 66), 128u);
-    EXPECT_EQ(u32_at(zeb4, 74), 128u + 32 + 1 + 121 + 3);
-    EXPECT_EQ(zeb4.size(), u32_at(zeb4, 74) + 10u + 2 * 21 + 1 + 3);
+    EXPECT_EQ(u32_at(zeb4, 74), kHeader + kGeoAreaSection);
+    EXPECT_EQ(zeb4.size(), kHeader + kGeoAreaSection + kAtisSection);
 }
 
 TEST(EndToEnd, NamesAreFoundWithoutRegardToCase) {
@@ -173,14 +169,14 @@ TEST(EndToEnd, NamesAreFoundWithoutRegardToCase) {
     folder.write_text("REMOVE.LST", "[Bay/Bay Area]\r\nakSfO\r\n");
     folder.write_text("KSFO-ZEB1.BGL", "old");
     folder.write_text("KSFO-ZEB2.BGL", "old");
-    testing::RunResult r = convert(folder, {"ksfo", "BAY"});
+    testing::RunResult r = convert(folder.path(), {"ksfo", "BAY"});
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Installing ksfo\nExcluding APT: KSFO \nProcessed 2 Airports, Excluded 1\n"),
               std::string::npos);
     auto files = folder.snapshot();
     EXPECT_EQ(files.count("ksfo-zeb1.bgl"), 0u);
     ASSERT_EQ(files.count("KSFO-ZEB1.BGL"), 1u);
-    EXPECT_EQ(files["KSFO-ZEB1.BGL"].size(), 128u + 10 + 88 + 2);  // one airport with one runway
+    EXPECT_EQ(files["KSFO-ZEB1.BGL"].size(), kHeader + kOneBandIndex + kAirportWithOneRunway + 2);
     EXPECT_EQ(files.count("KSFO-ZEB2.BGL"), 0u);
     EXPECT_EQ(files.count("ksfo-zeb3.bgl"), 1u);
     EXPECT_EQ(files.count("ksfo-zeb4.bgl"), 1u);
@@ -190,7 +186,7 @@ TEST(EndToEnd, OutputsGoNextToAPackageInAnotherFolder) {
     TempFolder folder;
     ::mkdir(folder.file("pkgs.v2").c_str(), 0755);
     pkg::Package().write(folder.file("pkgs.v2/ABC.zeb"));
-    testing::RunResult r = convert(folder, {"pkgs.v2/ABC.zeb"});
+    testing::RunResult r = convert(folder.path(), {"pkgs.v2/ABC.zeb"});
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Installing pkgs.v2/ABC\n"), std::string::npos);
     EXPECT_TRUE(folder.exists("pkgs.v2/ABC-zeb1.bgl"));
@@ -200,7 +196,7 @@ TEST(EndToEnd, OutputsGoNextToAPackageInAnotherFolder) {
 
 TEST(EndToEnd, AnAbsentPackageCreatesNothing) {
     TempFolder folder;
-    testing::RunResult r = convert(folder, {"ABC"});
+    testing::RunResult r = convert(folder.path(), {"ABC"});
     EXPECT_EQ(r.status, kExitCannotOpenPackage);
     EXPECT_EQ(r.output, std::string(kBanner) + "Installing ABC\nunable to open ABC.zeb for reading\n");
     EXPECT_TRUE(folder.snapshot().empty());
@@ -251,7 +247,7 @@ TEST(EndToEnd, ADamagedPackageLeavesTheFolderAsItWas) {
         folder.write_text("F-zeb1.bgl", "an earlier installation");
         folder.write_text("F-zeb2.bgl", "old");
         const auto before = folder.snapshot();
-        testing::RunResult r = convert(folder, {"F"});
+        testing::RunResult r = convert(folder.path(), {"F"});
         EXPECT_EQ(r.status, kExitDamagedPackage);
         EXPECT_EQ(r.output, std::string(kBanner) + "Installing F\n" + line);
         EXPECT_EQ(folder.snapshot(), before);
@@ -267,7 +263,7 @@ TEST(EndToEnd, ExcludedRecordsAreNeverRefused) {
     p.airports[0].runway_count.reset();
     p.write(folder.file("F.zeb"));
     folder.write_text("remove.lst", "[S/x]\nabad\n");
-    testing::RunResult r = convert(folder, {"F", "S"});
+    testing::RunResult r = convert(folder.path(), {"F", "S"});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Excluding APT: BAD  \n"), std::string::npos);
 }
@@ -288,7 +284,7 @@ TEST(EndToEnd, AnOutputThatCannotBeReplacedEndsTheRunWithStatus3BeforeAnythingIs
         folder.write_text("F-zeb2.bgl", "old");
         ::mkdir(folder.file(c.in_the_way).c_str(), 0755);
         const auto before = folder.snapshot();
-        testing::RunResult r = convert(folder, {"F"});
+        testing::RunResult r = convert(folder.path(), {"F"});
         EXPECT_EQ(r.status, kExitCannotWrite);
         EXPECT_EQ(r.output, std::string(kBanner) + "Installing F\n" + c.line);
         EXPECT_EQ(folder.snapshot(), before);
@@ -308,10 +304,10 @@ TEST(EndToEnd, TooManyObjectsStopsAfterTheBeaconFile) {
     pkg::Package airports_only = full_package();
     airports_only.objects.clear();
     airports_only.write(folder.file("A.zeb"));
-    ASSERT_EQ(convert(folder, {"A"}).status, 0);
+    ASSERT_EQ(convert(folder.path(), {"A"}).status, 0);
     folder.write_text("F-zeb2.bgl", "old");
 
-    testing::RunResult r = convert(folder, {"F"});
+    testing::RunResult r = convert(folder.path(), {"F"});
     EXPECT_EQ(r.status, kExitTooManyObjects);
     EXPECT_EQ(r.output.substr(r.output.size() - 27), "/\bRan out of Type 16 space\n");
     // -zeb1 keeps its airports and the header of the airport pass.
@@ -330,11 +326,11 @@ TEST(EndToEnd, ADryRunPrintsEverythingAndTouchesNothing) {
     folder.write_text("remove.lst", "[S/x]\nakoak\nvvor\nnndb\n");
     folder.write_text("F-zeb2.bgl", "old");
     const auto before = folder.snapshot();
-    testing::RunResult dry = convert(folder, {"--dry-run", "F", "S"});
+    testing::RunResult dry = convert(folder.path(), {"--dry-run", "F", "S"});
     ASSERT_EQ(dry.status, 0) << dry.output;
     EXPECT_EQ(folder.snapshot(), before);
 
-    testing::RunResult real = convert(folder, {"F", "S"});
+    testing::RunResult real = convert(folder.path(), {"F", "S"});
     ASSERT_EQ(real.status, 0) << real.output;
     // The same messages, then the sizes of the files the real run made. The
     // airport message shows the record's identifier, the others the list entry.
@@ -353,15 +349,15 @@ TEST(EndToEnd, ADryRunPrintsEverythingAndTouchesNothing) {
 
 TEST(EndToEnd, HelpAndVersionAnswerWithoutConverting) {
     TempFolder folder;
-    testing::RunResult help = convert(folder, {"--help"});
+    testing::RunResult help = convert(folder.path(), {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.output.rfind("Usage: zeb2bgl [--dry-run] PACKAGE [SECTION ...]\n", 0), 0u);
-    testing::RunResult version = convert(folder, {"--version"});
+    testing::RunResult version = convert(folder.path(), {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output, "zeb2bgl 1.14\n");
     // Anywhere but in the package's place an option is a section name.
     pkg::Package().write(folder.file("F.zeb"));
-    EXPECT_EQ(convert(folder, {"F", "--help"}).status, 0);
+    EXPECT_EQ(convert(folder.path(), {"F", "--help"}).status, 0);
     EXPECT_TRUE(folder.exists("F-zeb1.bgl"));
 }
 
@@ -372,7 +368,7 @@ TEST(EndToEnd, StagedSectionsLargerThanTheStagingBufferComeOutWhole) {
     a.text = std::string(20000, 'x');  // no NUL: the text gets one
     p.atis.assign(100, a);
     p.write(folder.file("F.zeb"));
-    testing::RunResult r = convert(folder, {"F"});
+    testing::RunResult r = convert(folder.path(), {"F"});
     ASSERT_EQ(r.status, 0) << r.output;
 
     Bytes expected(128, 0);

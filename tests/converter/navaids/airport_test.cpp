@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "converter/navaids/navaid_translators.hpp"
+#include "tests/support/package_fixtures.hpp"
 #include "tests/support/section_run.hpp"
 #include "tools/package_writer/package_writer.hpp"
 
@@ -11,14 +12,12 @@ using testing::SectionRun;
 using testing::concat;
 using testing::exclusions;
 
+// The fields the opening copies all distinct; the byte never read 0x77.
 pkg::Airport airport(std::string ident, std::int32_t latitude, std::vector<pkg::Runway> runways = {}) {
-    pkg::Airport a;
-    a.ident = std::move(ident);
-    a.latitude = latitude;
+    pkg::Airport a = testing::airport(std::move(ident), latitude, std::move(runways));
     a.longitude = 0x12345678;
     a.range = 0x9C;
     a.byte15 = 0x77;
-    a.runways = std::move(runways);
     return a;
 }
 

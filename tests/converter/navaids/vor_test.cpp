@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "converter/navaids/navaid_translators.hpp"
+#include "tests/support/package_fixtures.hpp"
 #include "tests/support/section_run.hpp"
 #include "tools/package_writer/package_writer.hpp"
 
@@ -15,18 +16,14 @@ using testing::exclusions;
 
 pkg::Vor vor(std::string ident, std::int16_t frequency, std::int32_t latitude = 2250000, std::uint16_t shape = 0,
              std::uint32_t h = 0) {
-    pkg::Vor v;
+    pkg::Vor v = testing::vor(ident, frequency, latitude, shape, h);
+    // The bytes that are only copied all distinct.
     v.byte0 = 0xA0;
     v.field1 = 0xA2A1;
     v.byte3 = 0xA3;
-    v.latitude = latitude;
     v.longitude = -0x4D4E50;  // B0 B1 B2
     v.bytes10 = {0xB3, 0xB4, 0xB5, 0xB6};
-    v.ident = std::move(ident);
-    v.h = h;
     for (std::size_t i = 0; i < v.bytes46.size(); ++i) v.bytes46[i] = static_cast<std::uint8_t>(0xC0 + i);
-    v.frequency = frequency;
-    v.shape = shape;
     return v;
 }
 
