@@ -4,8 +4,10 @@
 // file format written here from its rules: carriage returns dropped, a
 // Ctrl-Z ends the file, lines of at most 131 characters, a line's text ends
 // at its first NUL; entry lines `a`, `n`, `v` inside selected sections give
-// the 2nd to 6th characters, filled with spaces; the installer keeps at most
-// 24 characters of a head's name and of its description.
+// the 2nd to 6th characters, filled with spaces; the installer keeps a
+// head's whole name (to the first "/") and description (to the next "]"),
+// and reads a head without "/" as the converter does: the whole line, filled
+// out to six characters, is its name and its description.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -97,12 +99,6 @@ bool wildcard(std::string_view pattern, std::string_view name) {
     return m[pattern.size()][name.size()];
 }
 
-std::string take(const std::string& line, std::size_t& at, char stop) {
-    std::string out;
-    while (at < line.size() && line[at] != stop && out.size() < 24) out += line[at++];
-    return out;
-}
-
 const char* const kOwnedScenery = "KSFO.BGL";
 
 // Made once per process and removed at its exit; the name is kept in plain
@@ -138,10 +134,18 @@ void check_installer(const std::string& bytes, const std::vector<std::string>& l
     std::size_t k = 0;
     for (const std::string& line : lines) {
         if (line.empty() || line[0] != '[') continue;
-        std::size_t at = 1;
-        const std::string name = take(line, at, '/');
-        ++at;
-        const std::string description = line.find('/') == std::string::npos ? name : take(line, at, ']');
+        std::string name, description;
+        const std::size_t slash = line.find('/');
+        if (slash == std::string::npos) {
+            std::string whole = line;
+            if (whole.back() == '\n') whole.pop_back();
+            if (whole.size() < 6) whole.resize(6, ' ');
+            name = description = whole.substr(1);
+        } else {
+            name = line.substr(1, slash - 1);
+            const std::string rest = line.substr(slash + 1);
+            description = rest.substr(0, rest.find(']'));
+        }
         if (k >= tables.sections.size()) finding("the installer lost a section head");
         const installer::Section& s = tables.sections[k++];
         if (s.name != name || s.description != description) finding("the installer read a section head wrongly");
