@@ -202,15 +202,15 @@ TEST(EndToEnd, AnAbsentPackageCreatesNothing) {
     EXPECT_TRUE(folder.snapshot().empty());
 }
 
-struct Refusal {
+struct RefusalCase {
     const char* name;
     pkg::Package package;
     std::size_t cut;  // bytes cut from the end
     const char* line;
 };
 
-std::vector<Refusal> refusals() {
-    std::vector<Refusal> cases;
+std::vector<RefusalCase> refusals() {
+    std::vector<RefusalCase> cases;
     cases.push_back({"truncated", full_package(), 1, "F.zeb: damaged package: ATIS section, record 2: the file ends inside it\n"});
     cases.push_back({"no ATIS count", full_package(), 0, nullptr});
     {
@@ -229,7 +229,7 @@ std::vector<Refusal> refusals() {
 }
 
 TEST(EndToEnd, ADamagedPackageLeavesTheFolderAsItWas) {
-    for (Refusal& c : refusals()) {
+    for (RefusalCase& c : refusals()) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         Bytes bytes = c.package.bytes();
