@@ -6,12 +6,8 @@
 set -euo pipefail
 build=$1
 examples=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/packages" > "$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log"; exit 1; }
-deb=$(ls "$work"/packages/*.deb)
+source "$(dirname "$0")/debian_package.sh"
+make_package "$build"
 # Whole outputs are searched: grep -q leaving a pipe early would fail the
 # pipeline under pipefail.
 dpkg-deb --info "$deb" > "$work/info"

@@ -5,12 +5,8 @@
 # Argument: the build folder.
 set -euo pipefail
 build=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/packages" > "$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log"; exit 1; }
-deb=$(ls "$work"/packages/*.deb)
+source "$(dirname "$0")/debian_package.sh"
+make_package "$build"
 
 status=0
 lintian --fail-on error,warning --display-info "$deb" > "$work/lintian.txt" 2> "$work/lintian.err" || status=$?
