@@ -7,6 +7,7 @@
 #include "converter/driver/zeb2bgl.hpp"
 #include "converter/navaids/navaid_translators.hpp"
 #include "converter/objects/object_grid.hpp"
+#include "converter/records/package_records.hpp"
 #include "platform/files.hpp"
 #include "platform/text.hpp"
 
@@ -42,6 +43,7 @@ void airport_pass(Conversion& c, OutputFile& zeb1) {
     c.zeb1.set_u16(BglHeader::kFileNumber, 1);
     c.zeb1.set_u32(BglHeader::kAirportSection, kFirstSectionStart);
     c.reading("header", 0, "area bounds");
+    static_assert(AreaBounds::kSize == BglHeader::kAreaBoundsSize);  // the header takes them as they stand
     c.package.read(c.zeb1.area_bounds());
     const std::int16_t airports = read_count(c, "airport");
     zeb1.seek(kFirstSectionStart);

@@ -11,6 +11,17 @@ namespace zeb {
 
 inline constexpr int kMaxRunways = 1023;  // the 16-bit length fields hold no more
 
+// True when the list names the beacon's identifier: the beacon is left out,
+// with a line naming the list's entry ("Excluding VOR: ..."), and counted.
+inline bool beacon_excluded(Conversion& c, const ExclusionList& list, std::string_view identifier, const char* kind,
+                            int& excluded) {
+    const std::string* entry = list.find(identifier);
+    if (!entry) return false;
+    c.console.print("Excluding %s: %s\n", kind, entry->c_str());
+    ++excluded;
+    return true;
+}
+
 // One airport with its runways, to the scratch file.
 void translate_airport(Conversion& c);
 // One VOR, staged in its frequency block.

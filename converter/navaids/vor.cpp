@@ -31,11 +31,7 @@ void translate_vor(Conversion& c) {
     c.package.read(record);
     const std::string_view identifier = c_string(V::kIdent.in(record));
 
-    if (const std::string* entry = c.exclusions.vor_exclusions.find(identifier)) {
-        c.console.print("Excluding VOR: %s\n", entry->c_str());
-        ++c.excluded_vors;
-        return;
-    }
+    if (beacon_excluded(c, c.exclusions.vor_exclusions, identifier, "VOR", c.excluded_vors)) return;
 
     const std::int16_t frequency = V::kFrequency.load(record.data());
     const std::int16_t channel = frequency_channel(frequency);

@@ -59,16 +59,11 @@ Point point(std::uint8_t type, double latitude) {
 }
 
 SceneryObject object(const char* ident, double lat0, double lon0, double lat1, double lon1) {
-    SceneryObject o;
-    o.lower_latitude = lat0;
-    o.lower_longitude = lon0;
-    o.upper_latitude = lat1;
-    o.upper_longitude = lon1;
+    SceneryObject o = testing::object(ident, lat0, lon0, lat1, lon1);
     o.bytes32 = 0x0101;
     o.byte34 = 3;
     o.byte35 = 4;
     o.bytes36 = 0x0202;
-    o.ident = ident;
     return o;
 }
 

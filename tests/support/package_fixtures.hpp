@@ -1,4 +1,5 @@
-// The records most tests build: an airport, a VOR and an NDB with the
+// The records most tests build: an airport, a VOR, an NDB and a scenery
+// object with the
 // fields a test names, every other field 0. Tests that need more set it on
 // the record they get.
 #pragma once
@@ -45,6 +46,18 @@ inline pkg::Ndb ndb(const std::string& ident_and_name, std::int32_t latitude = 0
     name_beacon(n, ident_and_name);
     n.latitude = latitude;
     return n;
+}
+
+// A scenery object whose box runs between the two corners, in degrees.
+inline pkg::SceneryObject object(std::string ident, double lower_latitude, double lower_longitude,
+                                 double upper_latitude, double upper_longitude) {
+    pkg::SceneryObject o;
+    o.lower_latitude = lower_latitude;
+    o.lower_longitude = lower_longitude;
+    o.upper_latitude = upper_latitude;
+    o.upper_longitude = upper_longitude;
+    o.ident = std::move(ident);
+    return o;
 }
 
 }  // namespace zeb::testing

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/converter/objects/object_run.hpp"
+#include "tests/support/package_fixtures.hpp"
 
 namespace zeb::testing {
 namespace {
@@ -20,16 +21,11 @@ double longitude_of(int column) { return (column < 0 ? column - 0.5 : column + 0
 double latitude_of(int row) { return row * kStep; }
 
 pkg::SceneryObject box(double lat0, double lon0, double lat1, double lon1, std::string ident = "LOCL") {
-    pkg::SceneryObject o;
-    o.lower_latitude = lat0;
-    o.lower_longitude = lon0;
-    o.upper_latitude = lat1;
-    o.upper_longitude = lon1;
+    pkg::SceneryObject o = testing::object(std::move(ident), lat0, lon0, lat1, lon1);
     o.bytes32 = 0x1234;
     o.byte34 = 0xAB;
     o.byte35 = 0xCD;
     o.bytes36 = 0x5678;
-    o.ident = std::move(ident);
     o.bytes42 = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
     return o;
 }

@@ -5,6 +5,7 @@
 
 #include "converter/objects/object_grid.hpp"
 #include "tests/converter/objects/object_run.hpp"
+#include "tests/support/package_fixtures.hpp"
 
 namespace zeb::testing {
 namespace {
@@ -12,16 +13,11 @@ namespace {
 constexpr const char* kSlowWarning = "This could take time, especially w/o a math coprocessor...\n";
 
 pkg::SceneryObject object(double lat0, double lon0, double lat1, double lon1, std::string ident = "LOCL") {
-    pkg::SceneryObject o;
-    o.lower_latitude = lat0;
-    o.lower_longitude = lon0;
-    o.upper_latitude = lat1;
-    o.upper_longitude = lon1;
+    pkg::SceneryObject o = testing::object(std::move(ident), lat0, lon0, lat1, lon1);
     o.bytes32 = 0x0201;
     o.byte34 = 0x03;
     o.byte35 = 0x04;
     o.bytes36 = 0x0605;
-    o.ident = std::move(ident);
     return o;
 }
 
