@@ -9,13 +9,15 @@ bool begin_section(Context& c, const std::string& name, std::size_t header_offse
     c.out.begin_section(name, start);
     c.out.line("");
     c.out.line([&] { return format("%s at %u (header offset %zu)", name.c_str(), start, header_offset); });
-    if (start < 128 || start >= c.image.size()) {
-        c.out.note(start < 128 ? "not a position in the file" : "beyond the end of the file");
-        if (!c.ended_early || start < 128)
+    // Sections lie behind the header.
+    const bool in_header = start < kFirstSectionStart;
+    if (in_header || start >= c.image.size()) {
+        c.out.note(in_header ? "not a position in the file" : "beyond the end of the file");
+        if (!c.ended_early || in_header)
             c.out.problem(static_cast<std::uint32_t>(header_offset),
-                          format("header offset %zu holds %u, which is not a position in the file (128 to %u) for "
+                          format("header offset %zu holds %u, which is not a position in the file (%u to %u) for "
                                  "the %s",
-                                 header_offset, start, c.image.size() - 1, name.c_str()));
+                                 header_offset, start, kFirstSectionStart, c.image.size() - 1, name.c_str()));
         return false;
     }
     return true;

@@ -176,7 +176,6 @@ WalkResult walk_bands(Context& c, const BandedSection& section, const std::vecto
         }
         bands.close();
     }
-    result.bands = bands.bands();
     if (!c.closing_zeros(p, section.closing, section.name)) return result;
     result.end = p + section.closing;
     return result;

@@ -69,7 +69,6 @@ struct BandedSection {
 
 struct WalkResult {
     std::optional<std::uint32_t> end;  // just after the closing bytes
-    std::size_t bands = 0;             // as the records form them
 };
 
 // Walks the records from p, just after the band index, to the section's
