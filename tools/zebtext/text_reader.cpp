@@ -12,6 +12,7 @@
 #include "tools/package_writer/package_writer.hpp"
 #include "tools/zebtext/package_lint.hpp"
 #include "tools/zebtext/package_text.hpp"
+#include "tools/zebtext/text_split.hpp"
 #include "tools/zebtext/toml_guard.hpp"
 
 namespace zeb::text {
@@ -34,14 +35,16 @@ std::string kind_of(const toml::value& v) {
 // complains about every field it does not know.
 class FieldReader {
 public:
-    FieldReader(const toml::value& table, std::string record, const std::string& file)
-        : table_(table), record_(std::move(record)), file_(file) {}
+    // `offset` counts the lines before the piece of text that the table was
+    // read from.
+    FieldReader(const toml::value& table, std::string record, const std::string& file, unsigned offset = 0)
+        : table_(table), record_(std::move(record)), file_(file), offset_(offset) {}
 
     [[noreturn]] void fail(const toml::value& at, const std::string& field, const std::string& what) const {
         std::string where = record_;
         if (!field.empty()) where += (where.empty() ? "field " : ", field ") + field;
         if (!where.empty()) where += ": ";
-        throw TextError(format("%s:%u: %s%s", file_.c_str(), line_of(at), where.c_str(), what.c_str()));
+        throw TextError(format("%s:%u: %s%s", file_.c_str(), line_of(at) + offset_, where.c_str(), what.c_str()));
     }
 
     const toml::value* find(const std::string& name) {
@@ -238,41 +241,48 @@ private:
     const toml::value& table_;
     std::string record_;
     const std::string& file_;
+    unsigned offset_;
     std::set<std::string> used_;
 };
 
 // Where a table's fields stand, for the lint.
 class TomlSpots : public TableSpots {
 public:
-    explicit TomlSpots(const toml::value& table) : table_(table) {}
-    unsigned line() const override { return line_of(table_); }
+    TomlSpots(const toml::value& table, unsigned offset) : table_(table), offset_(offset) {}
+    unsigned line() const override { return line_of(table_) + offset_; }
     Spot field(const char* name) const override {
         const auto& t = table_.as_table();
         const auto it = t.find(name);
         if (it == t.end()) return {};
         const toml::value& v = it->second;
-        if (v.is_integer()) return {line_of(v), Written::integer, static_cast<double>(v.as_integer())};
-        if (v.is_floating()) return {line_of(v), Written::floating, v.as_floating()};
-        return {line_of(v), Written::other, 0};
+        if (v.is_integer()) return {line_of(v) + offset_, Written::integer, static_cast<double>(v.as_integer())};
+        if (v.is_floating()) return {line_of(v) + offset_, Written::floating, v.as_floating()};
+        return {line_of(v) + offset_, Written::other, 0};
     }
 
 private:
     const toml::value& table_;
+    unsigned offset_;
 };
 
 template <typename Record>
-Record read_record(const toml::value& table, const std::string& name, const std::string& file) {
-    FieldReader r(table, name, file);
+Record read_record(const toml::value& table, const std::string& name, const std::string& file, unsigned offset) {
+    FieldReader r(table, name, file, offset);
     Record record;
     visit_fields(r, record);
     r.finish();
     return record;
 }
 
+// Thrown when a piece of a split text does not read alone.
+struct ReadWhole {};
+
 class PackageReader {
 public:
-    PackageReader(const toml::value& root, const std::string& file, PackageLint* lint)
-        : root_(root, "", file), file_(file), lint_(lint) {}
+    // With a split, the records come from its pieces, one parsed at a time,
+    // and root is its head; without, root is the whole text.
+    PackageReader(const toml::value& root, const std::string& file, PackageLint* lint, const TextSplit* split)
+        : root_(root, "", file), file_(file), lint_(lint), split_(split) {}
 
     PackageText read() {
         read_tail();
@@ -281,27 +291,27 @@ public:
         read_counts();
         read_airports();
         read_list("vor", "VOR", Part::vors, [&](const toml::value& t, const std::string& name) {
-            const VorRecord vor = read_record<VorRecord>(t, name, file_);
-            if (lint_) lint_->vor(name, vor, TomlSpots(t));
+            const VorRecord vor = read_record<VorRecord>(t, name, file_, offset_);
+            if (lint_) lint_->vor(name, vor, TomlSpots(t, offset_));
             text_.package.vors.push_back(vor);
         });
         read_list("ndb", "NDB", Part::ndbs, [&](const toml::value& t, const std::string& name) {
-            const NdbRecord ndb = read_record<NdbRecord>(t, name, file_);
-            if (lint_) lint_->ndb(name, ndb, TomlSpots(t));
+            const NdbRecord ndb = read_record<NdbRecord>(t, name, file_, offset_);
+            if (lint_) lint_->ndb(name, ndb, TomlSpots(t, offset_));
             text_.package.ndbs.push_back(ndb);
         });
         read_list("point", "point record", Part::points, [&](const toml::value& t, const std::string& name) {
-            text_.package.points.push_back(read_record<PointRecord>(t, name, file_));
-            if (lint_) lint_->point(name, text_.package.points.back(), TomlSpots(t));
+            text_.package.points.push_back(read_record<PointRecord>(t, name, file_, offset_));
+            if (lint_) lint_->point(name, text_.package.points.back(), TomlSpots(t, offset_));
         });
         read_list("object", "scenery object", Part::objects, [&](const toml::value& t, const std::string& name) {
-            text_.package.objects.push_back(read_record<SceneryObject>(t, name, file_));
-            if (lint_) lint_->object(name, text_.package.objects.back(), TomlSpots(t));
+            text_.package.objects.push_back(read_record<SceneryObject>(t, name, file_, offset_));
+            if (lint_) lint_->object(name, text_.package.objects.back(), TomlSpots(t, offset_));
         });
         read_geo_areas();
         read_list("atis", "ATIS entry", Part::atis, [&](const toml::value& t, const std::string& name) {
             text_.package.atis.push_back(read_atis(t, name));
-            if (lint_) lint_->atis(name, text_.package.atis.back(), TomlSpots(t));
+            if (lint_) lint_->atis(name, text_.package.atis.back(), TomlSpots(t, offset_));
         });
         root_.finish();
         return std::move(text_);
@@ -311,7 +321,7 @@ private:
     // A part of the package that the tail says the package never reaches.
     void check_present(const toml::value& at, Part part, const std::string& what) const {
         if (text_.has(part)) return;
-        root_.fail(at, "",
+        FieldReader(at, "", file_, offset_).fail(at, "",
                    what + " lies beyond the end that [tail] marks (after = \"" + part_name(text_.tail->after) + "\")");
     }
 
@@ -324,7 +334,7 @@ private:
     void read_tail() {
         const toml::value* v = table("tail");
         if (!v) return;
-        FieldReader r(*v, "[tail]", file_);
+        FieldReader r(*v, "[tail]", file_, offset_);
         Tail tail;
         const toml::value* after = r.find("after");
         if (!after) r.fail(*v, "after", "missing: name the last item before the tail");
@@ -344,9 +354,9 @@ private:
             return;
         }
         check_present(*v, Part::bounds, "[bounds]");
-        text_.package.bounds = read_record<AreaBounds>(*v, "[bounds]", file_);
+        text_.package.bounds = read_record<AreaBounds>(*v, "[bounds]", file_, offset_);
         if (lint_) {
-            const TomlSpots spots(*v);
+            const TomlSpots spots(*v, 0);
             lint_->bounds(text_.package.bounds, &spots);
         }
     }
@@ -359,9 +369,9 @@ private:
             return;
         }
         check_present(*v, Part::vor_frequencies, "[vor_frequencies]");
-        text_.package.vor_frequencies = read_record<VorFrequencies>(*v, "[vor_frequencies]", file_);
+        text_.package.vor_frequencies = read_record<VorFrequencies>(*v, "[vor_frequencies]", file_, offset_);
         if (lint_) {
-            const TomlSpots spots(*v);
+            const TomlSpots spots(*v, 0);
             lint_->vor_frequencies(text_.package.vor_frequencies, &spots);
         }
     }
@@ -369,7 +379,7 @@ private:
     void read_counts() {
         const toml::value* v = table("counts");
         if (!v) return;
-        FieldReader r(*v, "[counts]", file_);
+        FieldReader r(*v, "[counts]", file_, offset_);
         pkg::Package& p = text_.package;
         const std::pair<const char*, std::pair<Part, std::optional<std::int16_t>*>> counts[] = {
             {"airports", {Part::airport_count, &p.airport_count}},
@@ -392,6 +402,24 @@ private:
 
     template <typename Read>
     void read_list(const char* key, const char* record_name, Part part, Read read) {
+        if (split_) {
+            root_.find(key);  // known, and absent from the head
+            const std::size_t kind = static_cast<std::size_t>(
+                std::find_if(kRecordKinds.begin(), kRecordKinds.end(),
+                             [&](const char* k) { return std::string_view(k) == key; }) -
+                kRecordKinds.begin());
+            std::size_t i = 0;
+            for (const RecordPiece& piece : split_->records.at(kind)) {
+                const toml::value piece_root = parse_piece(piece);
+                offset_ = piece.first_line - 1;
+                const toml::value& item = piece_root.as_table().at(key).as_array().at(0);
+                const std::string name = format("%s %zu", record_name, ++i);
+                check_present(item, part, name);
+                read(item, name);
+            }
+            offset_ = 0;
+            return;
+        }
         const std::vector<const toml::value*> items = root_.tables(key);
         for (std::size_t i = 0; i < items.size(); ++i) {
             const std::string name = format("%s %zu", record_name, i + 1);
@@ -400,27 +428,38 @@ private:
         }
     }
 
+    // A piece that does not read alone makes the whole text be read again,
+    // for the diagnosis in its own words and places.
+    toml::value parse_piece(const RecordPiece& piece) const {
+        try {
+            std::istringstream in{std::string(piece.text)};
+            return toml::parse(in, file_);
+        } catch (const toml::exception&) {
+            throw ReadWhole{};
+        }
+    }
+
     void read_airports() {
         read_list("airport", "airport", Part::airports, [&](const toml::value& t, const std::string& name) {
-            FieldReader r(t, name, file_);
+            FieldReader r(t, name, file_, offset_);
             pkg::Airport a;
             visit_fields(r, static_cast<AirportRecord&>(a));
             const std::vector<const toml::value*> runways = r.tables("runway");
             for (std::size_t k = 0; k < runways.size(); ++k) {
                 const std::string runway = format("%s, runway %zu", name.c_str(), k + 1);
                 a.runways.push_back(
-                    read_record<RunwayRecord>(*runways[k], runway, file_));
-                if (lint_) lint_->runway(runway, a, a.runways.back(), TomlSpots(*runways[k]));
+                    read_record<RunwayRecord>(*runways[k], runway, file_, offset_));
+                if (lint_) lint_->runway(runway, a, a.runways.back(), TomlSpots(*runways[k], offset_));
             }
             r.finish();
-            if (lint_) lint_->airport(name, a, TomlSpots(t));
+            if (lint_) lint_->airport(name, a, TomlSpots(t, offset_));
             text_.package.airports.push_back(std::move(a));
         });
     }
 
     void read_geo_areas() {
         read_list("geo_area", "geo area", Part::geo_areas, [&](const toml::value& t, const std::string& name) {
-            FieldReader r(t, name, file_);
+            FieldReader r(t, name, file_, offset_);
             pkg::GeoArea g;
             visit_fields(r, static_cast<GeoAreaHeader&>(g));
             if (const toml::value* c = r.find("entry_count"))
@@ -428,15 +467,15 @@ private:
             const std::vector<const toml::value*> entries = r.tables("entry");
             for (std::size_t k = 0; k < entries.size(); ++k)
                 g.entries.push_back(
-                    read_record<GeoAreaEntry>(*entries[k], format("%s, entry %zu", name.c_str(), k + 1), file_));
+                    read_record<GeoAreaEntry>(*entries[k], format("%s, entry %zu", name.c_str(), k + 1), file_, offset_));
             r.finish();
-            if (lint_) lint_->geo_area(name, g, TomlSpots(t));
+            if (lint_) lint_->geo_area(name, g, TomlSpots(t, offset_));
             text_.package.geo_areas.push_back(std::move(g));
         });
     }
 
     pkg::Atis read_atis(const toml::value& t, const std::string& name) const {
-        FieldReader r(t, name, file_);
+        FieldReader r(t, name, file_, offset_);
         pkg::Atis a;
         visit_fields(r, static_cast<AtisRecord&>(a));
         const std::optional<std::uint16_t> length = a.length;
@@ -473,26 +512,45 @@ private:
     FieldReader root_;
     const std::string& file_;
     PackageLint* lint_;
+    const TextSplit* split_;
+    unsigned offset_ = 0;  // the lines before the piece being read
     PackageText text_;
 };
+
+PackageText read_text(const std::string& text, const std::string& file_name, std::vector<TextWarning>* warnings,
+                      const TextSplit* split) {
+    toml::value root;
+    try {
+        std::istringstream in(split ? split->head : text);
+        root = toml::parse(in, file_name);
+    } catch (const toml::exception& e) {
+        if (split) throw ReadWhole{};
+        throw TextError(toml_diagnostic(e.what(), e.location().line(), e.location().column(), text, file_name));
+    }
+    if (split)
+        for (const char* kind : kRecordKinds)
+            if (root.as_table().count(kind)) throw ReadWhole{};  // records given otherwise than as [[KIND]]
+    PackageLint lint;
+    PackageText package = PackageReader(root, file_name, warnings ? &lint : nullptr, split).read();
+    if (warnings) *warnings = lint.finish(package.package);
+    return package;
+}
 
 }  // namespace
 
 PackageText text_to_package(const std::string& text, const std::string& file_name,
                             std::vector<TextWarning>* warnings) {
-    toml::value root;
-    try {
-        check_text_before_parsing(text, file_name);
-        std::istringstream in(text);
-        root = toml::parse(in, file_name);
-    } catch (const toml::exception& e) {
-        throw TextError(toml_diagnostic(e.what(), e.location().line(), e.location().column(), text, file_name));
+    check_text_before_parsing(text, file_name);
+    // Record by record where the text allows, so that memory follows the
+    // package rather than the parsed text; otherwise, or when a piece does not
+    // read alone, as one document.
+    if (const std::optional<TextSplit> split = split_text(text)) {
+        try {
+            return read_text(text, file_name, warnings, &*split);
+        } catch (const ReadWhole&) {
+        }
     }
-    if (!warnings) return PackageReader(root, file_name, nullptr).read();
-    PackageLint lint;
-    PackageText package = PackageReader(root, file_name, &lint).read();
-    *warnings = lint.finish(package.package);
-    return package;
+    return read_text(text, file_name, warnings, nullptr);
 }
 
 }  // namespace zeb::text
