@@ -117,8 +117,8 @@ TEST(InstallerFolder, EntriesThatAreNoFilesAreNeitherListedNorWaitedFor) {
 
         // The converter, given such names directly, reads no list and takes
         // no such entry for a package.
-        EXPECT_EQ(testing::run_program({testing::zeb2bgl_path(), "KOAK", "S"}, folder.path()).status, 0);
-        const testing::RunResult r = testing::run_program({testing::zeb2bgl_path(), "KSFO"}, folder.path());
+        EXPECT_EQ(testing::convert(folder.path(), {"KOAK", "S"}).status, 0);
+        const testing::RunResult r = testing::convert(folder.path(), {"KSFO"});
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.output.find("unable to open KSFO.zeb for reading\n"), std::string::npos) << r.output;
     }

@@ -108,7 +108,7 @@ TEST(ToolOutput, StandardOutputThatCannotBeWritten) {
     TempFolder folder;
     write_package_and_text(folder);
     const Tool bgldump = tools()[0], zebdump = tools()[1], zebpack = tools()[2];
-    ASSERT_EQ(testing::run_program({testing::zeb2bgl_path(), "P"}, folder.path()).status, 0);
+    ASSERT_EQ(testing::convert(folder.path(), {"P"}).status, 0);
     const struct {
         Tool tool;
         std::string arguments;

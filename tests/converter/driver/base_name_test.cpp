@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "converter/driver/zeb2bgl.hpp"
+#include "tests/support/test_support.hpp"
 
 namespace zeb {
 namespace {
@@ -19,7 +20,7 @@ TEST(Driver, WithoutAPackageNameItShowsTheSyntax) {
     StringConsole console;
     EXPECT_EQ(run_zeb2bgl({"zeb2bgl"}, console, console), kExitUsageOrMemory);
     const std::string& text = console.text();
-    EXPECT_EQ(text.rfind("\nZEB2BGL v1.14\nZEB Format translator for Microsoft FS5\n", 0), 0u);
+    EXPECT_EQ(text.rfind(testing::kBanner, 0), 0u);
     EXPECT_NE(text.find("\nSyntax: zeb2bgl Packagename\n"), std::string::npos);
     EXPECT_EQ(text.find("Installing"), std::string::npos);
 }
