@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs every shell example (a ```sh block) of the README's usage sections,
-# as a user would after the quick start: from a temporary copy of the
-# project's root, with the built programs in build/default/bin, the sample
-# made by examples/convert-sample.sh, and the README's own PATH line. The
+# Runs every shell example (a ```sh, ```bash or ```shell block) of the
+# README's usage sections, as a user would after the quick start: from a
+# temporary copy of the project's root, with the built programs in
+# build/default/bin, the sample made by examples/convert-sample.sh, and the
+# README's own PATH line. The
 # examples run in the README's order, each in a fresh shell that stops at
 # its first failing command, so that one may use files an earlier one made.
 # Sections that build the project are not usage sections.
@@ -33,7 +34,7 @@ section="" level=0 skip_level=0 in_block=0 in_example=0 number=0 text="" start=0
 while IFS= read -r line || [[ -n $line ]]; do
   number=$((number + 1))
   if ((in_block)); then
-    if [[ $line == '```'* ]]; then
+    if [[ $line =~ ^[[:space:]]*\`\`\` ]]; then
       in_block=0
       if ((in_example)); then lines+=("$start"); sections+=("$section"); texts+=("$text"); fi
     elif ((in_example)); then
@@ -48,10 +49,11 @@ while IFS= read -r line || [[ -n $line ]]; do
     for name in "${not_usage[@]}"; do
       [[ $section == "$name" ]] && { ((skip_level == 0)) && skip_level=$level; }
     done
-  elif [[ $line == '```'* ]]; then
+  elif [[ $line =~ ^[[:space:]]*\`\`\` ]]; then
     in_block=1
     in_example=0
-    [[ $line =~ ^\`\`\`sh[[:space:]]*$ ]] && ((skip_level == 0)) && { in_example=1; text=""; start=$((number + 1)); }
+    [[ $line =~ ^[[:space:]]*\`\`\`(sh|bash|shell)[[:space:]]*$ ]] && ((skip_level == 0)) &&
+      { in_example=1; text=""; start=$((number + 1)); }
   fi
 done < "$readme"
 
