@@ -24,6 +24,12 @@ cp -R "$source_dir/examples" "$root/examples"
 (cd "$root" && examples/convert-sample.sh) > "$work/quick-start.log" 2>&1 ||
   { cat "$work/quick-start.log"; echo "the quick start's sample step failed"; exit 1; }
 
+# CI runs the quick start's test command (its ctest line) as it stands.
+test_command=$(grep -m1 '^scripts/install-deps.sh.*ctest --preset default$' "$readme") ||
+  { echo "README.md's quick start gives no test command"; exit 1; }
+grep -qxF "$test_command" "$source_dir/.ci/run" ||
+  { echo ".ci/run does not run the README's test command: $test_command"; exit 1; }
+
 path_line=$(grep -m1 '^export PATH=' "$readme") ||
   { echo "README.md gives no PATH line (export PATH=...) for its examples"; exit 1; }
 
