@@ -9,7 +9,9 @@
 // records and in the package text. Fields the converter only copies are
 // named by their offset ("byte15", "bytes46"); fields whose meaning the
 // simulator's format documentation gives are named by it (the longitudes
-// beside the latitudes, an NDB's frequency, altitude and range).
+// beside the latitudes, an NDB's frequency, altitude and range). The names
+// are the keys of the package text that authors' files hold: renaming one
+// means zebpack reading the old key as well.
 //
 // A visitor V has one method per kind of field, each taking the field's
 // constant and the value: number, hex, angle, text, bytes, degrees,
