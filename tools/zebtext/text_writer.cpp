@@ -216,22 +216,17 @@ std::string package_to_text(const PackageText& t, const std::string& source, con
             visit_fields(w, a.runways[k]);
         }
     }
-    for (std::size_t i = 0; i < p.vors.size(); ++i) {
-        table(out, "[[vor]]", format("VOR %zu", i + 1));
-        visit_fields(w, p.vors[i]);
-    }
-    for (std::size_t i = 0; i < p.ndbs.size(); ++i) {
-        table(out, "[[ndb]]", format("NDB %zu", i + 1));
-        visit_fields(w, p.ndbs[i]);
-    }
-    for (std::size_t i = 0; i < p.points.size(); ++i) {
-        table(out, "[[point]]", format("point record %zu", i + 1));
-        visit_fields(w, p.points[i]);
-    }
-    for (std::size_t i = 0; i < p.objects.size(); ++i) {
-        table(out, "[[object]]", format("scenery object %zu", i + 1));
-        visit_fields(w, p.objects[i]);
-    }
+    // The records that are one table each, with nothing behind them.
+    auto plain_records = [&](const char* header, const char* record, const auto& records) {
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            table(out, header, format("%s %zu", record, i + 1));
+            visit_fields(w, records[i]);
+        }
+    };
+    plain_records("[[vor]]", "VOR", p.vors);
+    plain_records("[[ndb]]", "NDB", p.ndbs);
+    plain_records("[[point]]", "point record", p.points);
+    plain_records("[[object]]", "scenery object", p.objects);
     for (std::size_t i = 0; i < p.geo_areas.size(); ++i) {
         const pkg::GeoArea& g = p.geo_areas[i];
         table(out, "[[geo_area]]", format("geo area %zu", i + 1));
