@@ -92,6 +92,14 @@ TEST(ZebtextSplit, MistakesNameTheirLineInEitherWay) {
             EXPECT_STREQ(e.what(), "t.txt:5: VOR 2, field frequency: expected an integer, found a string");
         }
     }
+    // A mistake of TOML comes first, as when the text is read as one
+    // document, even when a record before it has a mistake of its own.
+    try {
+        text::text_to_package(records + "[[vor]]\nname = \"C\" x\n", "t.txt");
+        ADD_FAILURE() << "no mistake found";
+    } catch (const text::TextError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("t.txt:7:", 0), 0u) << e.what();
+    }
     // A TOML mistake inside a piece is diagnosed in the whole text's words and lines.
     try {
         text::text_to_package("[bounds]\nnorth = 1.0\n[[vor]]\nname = \"A\"\nname = \"B\"\n", "t.txt");

@@ -539,15 +539,18 @@ PackageText read_text(const std::string& text, const std::string& file_name, std
 }  // namespace
 
 PackageText text_to_package(const std::string& text, const std::string& file_name,
-                            std::vector<TextWarning>* warnings) {
+                            std::vector<TextWarning>* warnings, bool cut) {
     check_text_before_parsing(text, file_name);
     // Record by record where the text allows, so that memory follows the
-    // package rather than the parsed text; otherwise, or when a piece does not
-    // read alone, as one document.
-    if (const std::optional<TextSplit> split = split_text(text)) {
+    // package rather than the parsed text; otherwise, when a piece does not
+    // read alone, or for a mistake, as one document.
+    if (const std::optional<TextSplit> split = cut ? split_text(text) : std::nullopt) {
         try {
             return read_text(text, file_name, warnings, &*split);
         } catch (const ReadWhole&) {
+        } catch (const TextError&) {
+            // A later piece may hold a mistake of TOML itself, which the whole
+            // reading reports first: it decides which mistake is told.
         }
     }
     return read_text(text, file_name, warnings, nullptr);

@@ -19,7 +19,10 @@ struct TextWarning;
 
 // With `warnings`, also lints the text: every value that converts but will
 // likely not do what was meant (see package_lint.hpp), in line order.
+// The text is read record by record where it can be cut safely
+// (text_split.hpp); `cut` false reads it as one document, for comparing the
+// two.
 PackageText text_to_package(const std::string& text, const std::string& file_name,
-                            std::vector<TextWarning>* warnings = nullptr);
+                            std::vector<TextWarning>* warnings = nullptr, bool cut = true);
 
 }  // namespace zeb::text
