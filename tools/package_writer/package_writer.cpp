@@ -54,20 +54,35 @@ Bytes atis_bytes(const Atis& a) {
 }
 
 Bytes Package::bytes() const {
-    Bytes out = bounds_bytes(bounds);
-    auto section = [&](const auto& given, const auto& records, auto to_bytes) {
-        append_i16le(out, count_of(given, records));
-        for (const auto& r : records) append_bytes(out, to_bytes(r));
+    return bytes_until([](Part, Bytes&) { return false; });
+}
+
+Bytes Package::bytes_until(const std::function<bool(Part, Bytes&)>& stop) const {
+    Bytes out;
+    // Each step appends one item and tells whether the package stops there.
+    auto item = [&](Part part, const Bytes& bytes) {
+        append_bytes(out, bytes);
+        return stop(part, out);
     };
-    section(airport_count, airports, airport_bytes);
-    append_i16le(out, count_of(vor_count, vors));
-    append_bytes(out, vor_frequencies_bytes(vor_frequencies));
-    for (const auto& v : vors) append_bytes(out, vor_bytes(v));
-    section(ndb_count, ndbs, ndb_bytes);
-    section(point_count, points, point_bytes);
-    section(object_count, objects, object_bytes);
-    section(geo_area_count, geo_areas, geo_area_bytes);
-    section(atis_count, atis, atis_bytes);
+    auto count = [&](Part part, const auto& given, const auto& records) {
+        append_i16le(out, count_of(given, records));
+        return stop(part, out);
+    };
+    auto records = [&](Part part, const auto& list, auto to_bytes) {
+        for (const auto& r : list) append_bytes(out, to_bytes(r));
+        return stop(part, out);
+    };
+    if (stop(Part::start, out) || item(Part::bounds, bounds_bytes(bounds)) ||
+        count(Part::airport_count, airport_count, airports) || records(Part::airports, airports, airport_bytes) ||
+        count(Part::vor_count, vor_count, vors) ||
+        item(Part::vor_frequencies, vor_frequencies_bytes(vor_frequencies)) ||
+        records(Part::vors, vors, vor_bytes) || count(Part::ndb_count, ndb_count, ndbs) ||
+        records(Part::ndbs, ndbs, ndb_bytes) || count(Part::point_count, point_count, points) ||
+        records(Part::points, points, point_bytes) || count(Part::object_count, object_count, objects) ||
+        records(Part::objects, objects, object_bytes) || count(Part::geo_area_count, geo_area_count, geo_areas) ||
+        records(Part::geo_areas, geo_areas, geo_area_bytes) || count(Part::atis_count, atis_count, atis))
+        return out;
+    records(Part::atis, atis, atis_bytes);
     return out;
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,29 @@ struct Atis : AtisRecord {
     std::string text;  // the text bytes as stored, NUL included where wanted
 };
 
+// The items of a package, in the order in which they stand in the file. A
+// record list counts as complete with the records listed, however many its
+// count promised.
+enum class Part {
+    start,  // nothing yet
+    bounds,
+    airport_count,
+    airports,
+    vor_count,
+    vor_frequencies,
+    vors,
+    ndb_count,
+    ndbs,
+    point_count,
+    points,
+    object_count,
+    objects,
+    geo_area_count,
+    geo_areas,
+    atis_count,
+    atis,
+};
+
 struct Package {
     AreaBounds bounds;
     std::vector<Airport> airports;
@@ -59,6 +83,9 @@ struct Package {
     std::optional<std::int16_t> atis_count;
 
     Bytes bytes() const;
+    // The items in order up to the one after which `stop` (given the item
+    // and the bytes so far) returns true.
+    Bytes bytes_until(const std::function<bool(Part, Bytes&)>& stop) const;
     void write(const std::string& path) const;
 };
 

@@ -14,28 +14,7 @@
 
 namespace zeb::text {
 
-// The items of a package, in the order in which they stand in the file. A
-// record list counts as complete with the records listed, however many its
-// count promised.
-enum class Part {
-    start,  // nothing yet
-    bounds,
-    airport_count,
-    airports,
-    vor_count,
-    vor_frequencies,
-    vors,
-    ndb_count,
-    ndbs,
-    point_count,
-    points,
-    object_count,
-    objects,
-    geo_area_count,
-    geo_areas,
-    atis_count,
-    atis,
-};
+using pkg::Part;
 
 const char* part_name(Part part);
 std::optional<Part> part_named(const std::string& name);
