@@ -37,6 +37,10 @@ std::optional<std::string> package_name(std::string_view file_name);
 // "" is the current folder.
 Tables discover_packages_and_sections(const std::string& folder);
 
+// Said, on the notice row or on standard error, when remove.lst is longer
+// than either program reads (16 MiB): no section is offered from it.
+inline constexpr std::string_view kExclusionListTooLong = "remove.lst is over 16 MiB: no sections read";
+
 // The same from a listing of the folder's ordinary files, in the search's
 // order: nothing but remove.lst is read from the folder.
 Tables discover_in_listing(const std::string& folder, const std::vector<std::string>& files);

@@ -11,6 +11,7 @@ namespace {
 // Said on the notice row when there is no converter to install with.
 constexpr std::string_view kNoConverter = "zeb2bgl not found beside zebinst or on PATH";
 static_assert(kNoConverter.size() <= kNoticeRoom);
+static_assert(kExclusionListTooLong.size() <= kNoticeRoom);
 
 }  // namespace
 
@@ -35,6 +36,8 @@ void Installer::start() {
 void Installer::draw_fixed_part() {
     if (converter_.missing) {
         draw_screen_frame(video_, kNoConverter, attribute::highlight);
+    } else if (tables_.exclusion_file_too_long) {
+        draw_screen_frame(video_, kExclusionListTooLong, attribute::highlight);
     } else {
         draw_screen_frame(video_);
     }

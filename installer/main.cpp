@@ -62,8 +62,18 @@ int run_screen() {
     }
 }
 
-int run_batch(const installer::BatchChoices& choices) {
+// --list and --batch say on standard error what the screen's notice row
+// would: their standard output stays one line per entry.
+installer::Tables discover_with_notice() {
     installer::Tables tables = installer::discover_packages_and_sections("");
+    if (tables.exclusion_file_too_long)
+        std::fprintf(stderr, "zebinst: %.*s\n", static_cast<int>(installer::kExclusionListTooLong.size()),
+                     installer::kExclusionListTooLong.data());
+    return tables;
+}
+
+int run_batch(const installer::BatchChoices& choices) {
+    installer::Tables tables = discover_with_notice();
     if (auto unknown = installer::apply_batch_choices(tables, choices)) return usage_error(*unknown);
     const auto results = installer::install_selected(tables, std::cout, std::cerr, installer::system_converter());
     return installer::print_summary(results, std::cout);
@@ -111,7 +121,7 @@ int main(int argc, char** argv) {
     }
     switch (mode) {
     case Mode::list:
-        installer::print_listing(installer::discover_packages_and_sections(""), "", std::cout);
+        installer::print_listing(discover_with_notice(), "", std::cout);
         return 0;
     case Mode::batch: return run_batch(choices);
     case Mode::screen: break;

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "installer/discovery.hpp"
 #include "installer/launcher.hpp"
@@ -76,6 +77,19 @@ TEST(List, WithoutRemoveLstListsThePackagesAlone) {
     const testing::RunResult listed = testing::run_program({ZEBINST_PATH, "--list"}, folder.path(), 30);
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(listed.output, "package KSFO: BGL files zeb1; incomplete\n");
+}
+
+TEST(List, AnOverlongRemoveLstIsSaidOnStandardErrorAndOffersNoSection) {
+    testing::TempFolder folder;
+    folder.write_text("KSFO.ZEB", "x");
+    folder.write_text("remove.lst", "[EUR/Europe]\naKSFO\n");
+    ASSERT_EQ(::truncate(folder.file("remove.lst").c_str(), (16 << 20) + 1), 0);
+    const testing::RunResult listed = testing::run_program({ZEBINST_PATH, "--list"}, folder.path(), 30);
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_NE(listed.output.find("zebinst: remove.lst is over 16 MiB: no sections read\n"), std::string::npos)
+        << listed.output;
+    EXPECT_NE(listed.output.find("package KSFO: BGL files none; not installed\n"), std::string::npos) << listed.output;
+    EXPECT_EQ(listed.output.find("section "), std::string::npos) << listed.output;
 }
 
 // With no names every package is installed with the sections that start on,

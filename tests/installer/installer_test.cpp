@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <unistd.h>
 
 #include "platform/dos/bios_keys.hpp"
 #include "tests/installer/screen_expectations.hpp"
@@ -206,6 +207,19 @@ TEST_F(InstallerRun, AnInterruptedRunEndsTheInstallation) {
                               "  skip: not installed, the installation was interrupted\n"),
               std::string::npos)
         << run.output;
+}
+
+// A remove.lst longer than either program reads offers no section, and the
+// notice row says why.
+TEST(Installer, AnOverlongRemoveLstIsSaidOnTheNoticeRow) {
+    testing::TempFolder folder;
+    folder.write_text("bay.zeb", "x");
+    folder.write_text("remove.lst", "[EUR/Europe]\naKSFO\n");
+    ASSERT_EQ(::truncate(folder.file("remove.lst").c_str(), (16 << 20) + 1), 0);
+    const InstallerResult run = run_installer(folder, {key::escape});
+    ASSERT_FALSE(run.frames.empty());
+    EXPECT_TRUE(shows(run.frames[0], 19, 2, U"remove.lst is over 16 MiB: no sections read", 0x34));
+    EXPECT_EQ(run.status, 0);
 }
 
 // Without a converter the notice row says so from the start; PgDn then says
