@@ -244,7 +244,7 @@ bool FileReader::open(const std::string& path) {
     return true;
 }
 
-std::size_t FileReader::read(std::span<std::uint8_t> out) {
+std::size_t FileReader::read_through(std::span<std::uint8_t> out) {
     std::size_t done = 0;
     while (done < out.size()) {
         if (begin_ == end_) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -143,11 +144,20 @@ public:
     bool open(const std::string& path);
     const std::string& failure() const { return failure_; }
     bool is_open() const { return fd_ >= 0; }
-    std::size_t read(std::span<std::uint8_t> out);
+    std::size_t read(std::span<std::uint8_t> out) {
+        // Most reads are of a few bytes that the buffer holds already.
+        if (out.size() <= end_ - begin_ && !out.empty()) {
+            std::memcpy(out.data(), buffer_.data() + begin_, out.size());
+            begin_ += out.size();
+            return out.size();
+        }
+        return read_through(out);
+    }
     void close();
     const std::string& path() const { return path_; }
 
 private:
+    std::size_t read_through(std::span<std::uint8_t> out);
     int fd_ = -1;
     std::string path_;
     std::string failure_;

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "converter/navaids/latitude.hpp"
 #include "converter/navaids/navaid_translators.hpp"
@@ -25,7 +27,21 @@ void store_end_block(std::uint8_t* out, const Out::End& end, std::uint8_t a, std
     end.along.store(out, along);
 }
 
-void append_runway(Bytes& out, const std::uint8_t* r) {
+// The airport's output is built in place, piece after piece, in a buffer
+// that holds the largest airport.
+class Pieces {
+public:
+    explicit Pieces(std::uint8_t* at) : at_(at) {}
+    template <typename Bytes_>
+    void put(const Bytes_& bytes) {
+        at_ = std::copy(std::begin(bytes), std::end(bytes), at_);
+    }
+
+private:
+    std::uint8_t* at_;
+};
+
+void put_runway(Pieces& out, const std::uint8_t* r) {
     using R = RunwayRecord;
     const std::int16_t length = R::kLength.load(r);
     const std::int16_t width = R::kWidth.load(r);
@@ -49,7 +65,7 @@ void append_runway(Bytes& out, const std::uint8_t* r) {
                     sum16(half16(neg16(length)), d1, Out::kAlongMargin));
     store_end_block(w, Out::kEnd2, R::kA2.load(r), R::kE2.load(r), sum16(half16(width), Out::kAcrossMargin),
                     sum16(half16(length), -Out::kAlongMargin, -d2));
-    append_bytes(out, runway);
+    out.put(runway);
 }
 
 }  // namespace
@@ -76,25 +92,27 @@ void translate_airport(Conversion& c) {
     // The airport's whole output, from its opening through its block end.
     const auto block_length = static_cast<std::uint16_t>(RunwayBlockHead::kSize + Out::kSize * n + RunwayBlockEnd::kSize);
     const auto length = static_cast<std::uint16_t>(AirportOpening::kSize + AirportFixedSequence::kSize + block_length);
-    Bytes out;
-    out.reserve(length);
+    static_assert(AirportOpening::kSize + AirportFixedSequence::kSize + RunwayBlockHead::kSize +
+                      Out::kSize * kMaxRunways + RunwayBlockEnd::kSize <= 0xFFFF);
+    std::array<std::uint8_t, 0xFFFF> bytes;
+    Pieces out(bytes.data());
     std::array<std::uint8_t, AirportOpening::kSize> opening{AirportOpening::kOpcode};
     AirportOpening::kLatitude.store(opening.data(), A::kLatitude.load(record.data()));
     AirportOpening::kLongitude.store(opening.data(), A::kLongitude.load(record.data()));
     AirportOpening::kRange.store(opening.data(), A::kRange.load(record.data()));
     AirportOpening::kLength.store(opening.data(), length);
-    append_bytes(out, opening);
-    append_bytes(out, AirportFixedSequence::kBytes);
+    out.put(opening);
+    out.put(AirportFixedSequence::kBytes);
     std::array<std::uint8_t, RunwayBlockHead::kSize> head{RunwayBlockHead::kOpcode};
     RunwayBlockHead::kLength.store(head.data(), block_length);
-    append_bytes(out, head);
+    out.put(head);
     std::array<std::uint8_t, RunwayRecord::kSize> runway;
     for (std::uint16_t i = 0; i < n; ++i) {
         c.package.read(runway);
-        append_runway(out, runway.data());
+        put_runway(out, runway.data());
     }
-    append_bytes(out, RunwayBlockEnd::kBytes);
-    c.out.write_scratch(out);
+    out.put(RunwayBlockEnd::kBytes);
+    c.out.write_scratch(std::span<const std::uint8_t>(bytes.data(), length));
 }
 
 }  // namespace zeb

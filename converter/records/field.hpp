@@ -55,7 +55,14 @@ struct Field {
             return load_f64le(p);
         } else {
             std::uint32_t v = 0;
-            for (std::size_t i = 0; i < width; ++i) v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
+            switch (width) {
+            case 1: v = p[0]; break;
+            case 2: v = load_u16le(p); break;
+            case 3: v = load_u24le(p); break;
+            case 4: v = load_u32le(p); break;
+            default:
+                for (std::size_t i = 0; i < width; ++i) v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
+            }
             if constexpr (std::is_signed_v<T>) {
                 const std::uint32_t sign = 1u << (8 * width - 1);
                 if (width < 4 && (v & sign)) v |= ~((sign << 1) - 1);
@@ -73,7 +80,14 @@ struct Field {
             store_f64le(p, value);
         } else {
             const auto v = static_cast<std::uint32_t>(value);
-            for (std::size_t i = 0; i < width; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+            switch (width) {
+            case 1: p[0] = static_cast<std::uint8_t>(v); break;
+            case 2: store_u16le(p, static_cast<std::uint16_t>(v)); break;
+            case 3: store_u24le(p, v); break;
+            case 4: store_u32le(p, v); break;
+            default:
+                for (std::size_t i = 0; i < width; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+            }
         }
     }
 };
