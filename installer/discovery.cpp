@@ -47,7 +47,7 @@ void read_section_heads(const std::string& path, Tables& tables) {
         std::string_view text = c_string(line);
         if (text.empty() || text.front() != '[') continue;
         SectionHead head = read_section_head(text);
-        tables.sections.push_back(Section{std::move(head.name), std::move(head.description), false});
+        tables.sections.push_back(Section{std::move(head.name), std::move(head.description), false, {}});
     }
     if (reader.too_long()) {
         tables.sections.clear();

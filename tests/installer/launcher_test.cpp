@@ -14,7 +14,7 @@ using Argv = std::vector<std::string>;
 TEST(Launcher, BuildsOneVectorPerSelectedPackageWithTheSelectedSectionNames) {
     Tables tables;
     tables.packages = {{"bay", true}, {"Skip", false}, {"LakeTahoeAndSierra", true}};
-    tables.sections = {{"EUR", "Europe", true}, {"USA", "United States", false}, {"two words", "Spaced", true}};
+    tables.sections = {{"EUR", "Europe", true, {}}, {"USA", "United States", false, {}}, {"two words", "Spaced", true, {}}};
     EXPECT_EQ(converter_runs(tables), (std::vector<Argv>{
                                           {"zeb2bgl", "bay", "EUR", "two words"},
                                           {"zeb2bgl", "LakeTahoeAndSierra", "EUR", "two words"},
@@ -24,7 +24,7 @@ TEST(Launcher, BuildsOneVectorPerSelectedPackageWithTheSelectedSectionNames) {
 TEST(Launcher, PassesEverySelectedSectionWithNoLimitOfEighteen) {
     Tables tables;
     tables.packages = {{"bay", true}};
-    for (int i = 0; i < 45; ++i) tables.sections.push_back({format("SECTION%02d", i), "d", true});
+    for (int i = 0; i < 45; ++i) tables.sections.push_back({format("SECTION%02d", i), "d", true, {}});
     const auto runs = converter_runs(tables);
     ASSERT_EQ(runs.size(), 1u);
     ASSERT_EQ(runs[0].size(), 47u);
@@ -51,7 +51,7 @@ TEST(Launcher, PrintsItsLineAndRunsTheConverterInTableOrder) {
 TEST(Launcher, WithNoPackageSelectedPrintsItsLineAndStartsNothing) {
     Tables tables;
     tables.packages = {{"a", false}};
-    tables.sections = {{"EUR", "Europe", true}};
+    tables.sections = {{"EUR", "Europe", true, {}}};
     std::ostringstream out, err;
     int runs = 0;
     const auto results = install_selected(tables, out, err, Converter{[&](const Argv&) {

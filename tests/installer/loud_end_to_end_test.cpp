@@ -86,8 +86,8 @@ TEST_P(UnknownKeys, DoNothingAndTheKeypadWorksInBothModes) {
 
 INSTANTIATE_TEST_SUITE_P(TerminalTypes, UnknownKeys,
                          ::testing::Values("tmux-256color", "screen", "xterm-256color", "vt100"),
-                         [](const auto& info) {
-                             std::string name = info.param;
+                         [](const auto& param_info) {
+                             std::string name = param_info.param;
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });

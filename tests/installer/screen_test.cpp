@@ -58,7 +58,7 @@ dos::TextVideo drawn(const Tables& tables, int cursor, ListWindows windows = {})
 Tables make_tables(int packages, int sections) {
     Tables tables;
     for (int i = 0; i < packages; ++i) tables.packages.push_back({format("PKG%d", i), i % 2 == 0});
-    for (int i = 0; i < sections; ++i) tables.sections.push_back({format("S%d", i), format("Desc %d", i), i % 2 == 1});
+    for (int i = 0; i < sections; ++i) tables.sections.push_back({format("S%d", i), format("Desc %d", i), i % 2 == 1, {}});
     return tables;
 }
 

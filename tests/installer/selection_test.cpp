@@ -13,7 +13,7 @@ namespace key = dos::bios_key;
 Tables make_tables(int packages, int sections) {
     Tables tables;
     for (int i = 0; i < packages; ++i) tables.packages.push_back({format("P%d", i), true});
-    for (int i = 0; i < sections; ++i) tables.sections.push_back({format("S%d", i), format("D%d", i), false});
+    for (int i = 0; i < sections; ++i) tables.sections.push_back({format("S%d", i), format("D%d", i), false, {}});
     return tables;
 }
 

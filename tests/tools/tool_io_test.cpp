@@ -88,7 +88,9 @@ TEST(ToolCommandLine, OptionsAsUnixToolsTakeThem) {
     for (const auto& c : cases) {
         const RunResult r = run(folder, c.tool, c.arguments);
         EXPECT_EQ(r.status, c.status) << c.tool.name << " " << ::testing::PrintToString(c.arguments) << "\n" << r.output;
-        if (!c.output.empty()) EXPECT_EQ(r.output, c.output) << c.tool.name << " " << ::testing::PrintToString(c.arguments);
+        if (!c.output.empty()) {
+            EXPECT_EQ(r.output, c.output) << c.tool.name << " " << ::testing::PrintToString(c.arguments);
+        }
     }
     EXPECT_FALSE(folder.exists("-"));
     EXPECT_FALSE(folder.exists("a.txt"));

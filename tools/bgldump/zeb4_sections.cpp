@@ -23,7 +23,8 @@ std::uint32_t read_atis(Context& c, std::uint32_t p) {
     }
     if (!c.need(q, 1, "the text of an ATIS record, before its NUL")) return 0;
     const std::uint32_t size = q + 1 - p;
-    c.out.record(p, BglAtis::kOpcode, size, [&] { return atis_text(c.image, p, q - p - BglAtis::kFixedSize); });
+    const auto text_size = static_cast<std::uint32_t>(q - p - BglAtis::kFixedSize);
+    c.out.record(p, BglAtis::kOpcode, size, [&] { return atis_text(c.image, p, text_size); });
     return size;
 }
 
