@@ -76,9 +76,7 @@ ObjectPlan place_objects(Conversion& c, const std::vector<SceneryObjectRecord>& 
         placed.y0 = static_cast<int>(lower.row);
         placed.y1 = static_cast<int>(upper.row);
 
-        const int cells = placed.x0 <= placed.x1 ? placed.x1 - placed.x0 + 1 : 1;
-        const auto row_size = static_cast<std::uint32_t>(cells * static_cast<int>(kObjectCellSize) + 1);
-        table.add_entries(placed.y0, placed.y1, row_size);
+        table.add_entries(placed.y0, placed.y1, static_cast<std::uint32_t>(row_list_size(placed)));
         if (placed.x0 < placed.x1) {
             // Empty row lists for rows Y0 to Y1 - 1, then one for row Y1.
             table.add_entries(placed.y0, placed.y1 - 1, 1);

@@ -31,6 +31,14 @@ struct PlacedObject {
     int x0, x1, y0, y1;
 };
 
+// The bytes of one of the object's row lists: cells for columns X0 to X1
+// (the column X1 alone when X0 > X1) and the list's 0x00. The table's
+// offsets and the written lists both follow from it.
+inline std::uint64_t row_list_size(const PlacedObject& o) {
+    const std::uint64_t cells = o.x0 <= o.x1 ? static_cast<std::uint64_t>(o.x1 - o.x0 + 1) : 1;
+    return cells * kObjectCellSize + 1;
+}
+
 // The Type 16 table and what its row lists hold. The entries' rows and
 // offsets follow from the boxes alone, so the table is complete before any
 // cell is written, and the cells can go straight behind it.

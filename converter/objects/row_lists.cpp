@@ -14,16 +14,12 @@ namespace zeb {
 
 namespace {
 
-std::uint64_t cells_in_row(const PlacedObject& o) {
-    return o.x0 <= o.x1 ? static_cast<std::uint64_t>(o.x1 - o.x0 + 1) : 1;
-}
 std::uint64_t rows_with_cells(const PlacedObject& o) {
     return o.y0 <= o.y1 ? static_cast<std::uint64_t>(o.y1 - o.y0 + 1) : 0;
 }
 std::uint64_t empty_lists(const PlacedObject& o) {
     return o.x0 < o.x1 ? (o.y0 <= o.y1 ? static_cast<std::uint64_t>(o.y1 - o.y0 + 1) : 1) : 0;
 }
-std::uint64_t row_list_size(const PlacedObject& o) { return cells_in_row(o) * kObjectCellSize + 1; }
 
 // One row list of the object at p: cells for columns X0 to X1 - 1, then X1
 // (the column X1 alone when X0 > X1), and its 0x00. Returns the end. A cell

@@ -278,21 +278,26 @@ const Large& large() {
     return l;
 }
 
-// zeb2bgl started in the folder, its standard output and error into fd.
-pid_t start(const std::string& folder, const std::vector<std::string>& args, int fd) {
+// In a child process: becomes zeb2bgl in the folder, with the arguments.
+[[noreturn]] void exec_zeb2bgl(const std::string& folder, const std::vector<std::string>& args) {
+    if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    ::alarm(60);
     std::vector<std::string> argv = args;
     argv.insert(argv.begin(), testing::zeb2bgl_path());
+    std::vector<char*> a;
+    for (auto& s : argv) a.push_back(s.data());
+    a.push_back(nullptr);
+    ::execv(a[0], a.data());
+    ::_exit(127);
+}
+
+// zeb2bgl started in the folder, its standard output and error into fd.
+pid_t start(const std::string& folder, const std::vector<std::string>& args, int fd) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(fd, 1);
         ::dup2(fd, 2);
-        if (::chdir(folder.c_str()) != 0) ::_exit(126);
-        ::alarm(60);
-        std::vector<char*> a;
-        for (auto& s : argv) a.push_back(s.data());
-        a.push_back(nullptr);
-        ::execv(a[0], a.data());
-        ::_exit(127);
+        exec_zeb2bgl(folder, args);
     }
     return pid;
 }
@@ -414,15 +419,7 @@ TEST(Transaction, AReportNobodyReadsChangesNothing) {
                 ::dup2(fd, 1);
                 ::dup2(fd, 2);
             }
-            if (::chdir(folder.path().c_str()) != 0) ::_exit(126);
-            ::alarm(60);
-            std::string program = testing::zeb2bgl_path();
-            std::vector<std::string> args = arguments(l.feature);
-            std::vector<char*> a = {program.data()};
-            for (auto& s : args) a.push_back(s.data());
-            a.push_back(nullptr);
-            ::execv(a[0], a.data());
-            ::_exit(127);
+            exec_zeb2bgl(folder.path(), arguments(l.feature));
         }
         if (fd >= 0) ::close(fd);
         EXPECT_EQ(wait_for(pid), 0);
@@ -453,15 +450,7 @@ TEST(Transaction, AFileSizeLimitEndsTheRunAsAFullDiskDoes) {
         ::signal(SIGXFSZ, SIG_DFL);  // as a shell leaves it
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
-        if (::chdir(folder.path().c_str()) != 0) ::_exit(126);
-        ::alarm(60);
-        std::string program = testing::zeb2bgl_path();
-        std::vector<std::string> args = arguments(l.feature);
-        std::vector<char*> a = {program.data()};
-        for (auto& s : args) a.push_back(s.data());
-        a.push_back(nullptr);
-        ::execv(a[0], a.data());
-        ::_exit(127);
+        exec_zeb2bgl(folder.path(), arguments(l.feature));
     }
     EXPECT_EQ(wait_for(pid), 3);
     EXPECT_EQ(folder.snapshot(), before);
