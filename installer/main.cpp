@@ -11,7 +11,7 @@
 #include "installer/discovery.hpp"
 #include "installer/installer.hpp"
 #include "installer/launcher.hpp"
-#include "platform/dos/curses_terminal.hpp"
+#include "platform/terminal/curses_terminal.hpp"
 #include "platform/version.hpp"
 
 namespace {
@@ -53,10 +53,10 @@ enum class Mode { screen, list, batch };
 
 int run_screen() {
     try {
-        zeb::dos::CursesTerminal terminal;
+        zeb::terminal::CursesTerminal terminal;
         installer::Installer run(terminal, "", installer::system_converter(), std::cout, std::cerr);
         return run.run();
-    } catch (const zeb::dos::TerminalError& error) {
+    } catch (const zeb::terminal::TerminalError& error) {
         std::fprintf(stderr, "zebinst: %s\n", error.what());
         return 1;
     }

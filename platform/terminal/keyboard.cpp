@@ -1,4 +1,4 @@
-#include "platform/dos/keyboard.hpp"
+#include "platform/terminal/keyboard.hpp"
 
 #include <array>
 #include <curses.h>
@@ -6,7 +6,9 @@
 
 #include "platform/dos/bios_keys.hpp"
 
-namespace zeb::dos {
+namespace zeb::terminal {
+
+using namespace zeb::dos;
 
 namespace {
 
@@ -153,4 +155,4 @@ std::vector<std::string> keypad_sequences() {
     return sequences;
 }
 
-}  // namespace zeb::dos
+}  // namespace zeb::terminal

@@ -1,11 +1,13 @@
-#include "platform/dos/keyboard.hpp"
+#include "platform/terminal/keyboard.hpp"
 
 #include <curses.h>
 #include <gtest/gtest.h>
 
 #include "platform/dos/bios_keys.hpp"
 
-namespace zeb::dos {
+namespace zeb::terminal {
+
+using namespace zeb::dos;
 namespace {
 
 TEST(Keyboard, GivesTheBiosCodesOfTheInstallersKeys) {
@@ -71,4 +73,4 @@ TEST(Keyboard, ReadsEscapeSequencesToTheirEndAndKeepsOnlyTheKeypadArrowsAndPgDn)
 }
 
 }  // namespace
-}  // namespace zeb::dos
+}  // namespace zeb::terminal

@@ -9,13 +9,13 @@
 
 #include "platform/dos/terminal.hpp"
 
-namespace zeb::dos {
+namespace zeb::terminal {
 
 class TerminalError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-class CursesTerminal final : public Terminal {
+class CursesTerminal final : public dos::Terminal {
 public:
     // Takes over the terminal on standard input and output; throws
     // TerminalError when standard output is no terminal, or one that cannot
@@ -26,7 +26,7 @@ public:
     CursesTerminal& operator=(const CursesTerminal&) = delete;
 
     int read_video_mode() override;
-    void update(const TextVideo& video) override;
+    void update(const dos::TextVideo& video) override;
     std::uint16_t get_key() override;
     void restore_video_mode() override;
 
@@ -41,4 +41,4 @@ private:
     bool input_gone_ = false;  // the terminal went away: answered as Esc
 };
 
-}  // namespace zeb::dos
+}  // namespace zeb::terminal

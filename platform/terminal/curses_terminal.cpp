@@ -1,4 +1,4 @@
-#include "platform/dos/curses_terminal.hpp"
+#include "platform/terminal/curses_terminal.hpp"
 
 #include <algorithm>
 #include <array>
@@ -15,10 +15,12 @@
 
 #include "platform/dos/bios_keys.hpp"
 #include "platform/dos/code_page_437.hpp"
-#include "platform/dos/keyboard.hpp"
 #include "platform/dos/pc_attributes.hpp"
+#include "platform/terminal/keyboard.hpp"
 
-namespace zeb::dos {
+namespace zeb::terminal {
+
+using namespace zeb::dos;
 
 namespace {
 
@@ -228,4 +230,4 @@ void CursesTerminal::restore_video_mode() {
     std::fflush(stdout);
 }
 
-}  // namespace zeb::dos
+}  // namespace zeb::terminal

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace zeb::dos {
+namespace zeb::terminal {
 
 // A function key of the terminal library (an arrow, PgDn, a keypad key, ...).
 std::optional<std::uint16_t> bios_key_for_function_key(int terminal_key);
@@ -36,4 +36,4 @@ AfterEscape read_after_escape(const std::function<std::optional<char32_t>()>& ne
 // descriptions disagree on them (one calls keypad 2 the keypad's centre).
 std::vector<std::string> keypad_sequences();
 
-}  // namespace zeb::dos
+}  // namespace zeb::terminal
