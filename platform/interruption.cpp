@@ -23,7 +23,7 @@ Slot g_slots[kSlots];
 volatile sig_atomic_t g_complete = 0;
 char g_program[64] = "zeb2bgl";
 
-constexpr int kHandled[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kHandled[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 void write_text(const char* text) {
     std::size_t left = std::strlen(text);
@@ -39,6 +39,7 @@ const char* signal_name(int signal) {
     switch (signal) {
     case SIGINT: return "SIGINT";
     case SIGTERM: return "SIGTERM";
+    case SIGQUIT: return "SIGQUIT";
     default: return "SIGHUP";
     }
 }
@@ -67,6 +68,11 @@ sigset_t handled_set() {
 
 }  // namespace
 
+bool ignored_from_the_start(int signal) {
+    struct sigaction now {};
+    return sigaction(signal, nullptr, &now) == 0 && !(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_IGN;
+}
+
 void install_signal_handlers(const char* program) {
     std::strncpy(g_program, program, sizeof g_program - 1);
     std::signal(SIGPIPE, SIG_IGN);
@@ -77,7 +83,9 @@ void install_signal_handlers(const char* program) {
     action.sa_handler = end_on_signal;
     action.sa_mask = handled_set();
     action.sa_flags = 0;
-    for (int s : kHandled) sigaction(s, &action, nullptr);
+    for (int s : kHandled) {
+        if (!ignored_from_the_start(s)) sigaction(s, &action, nullptr);
+    }
 }
 
 void note_temporary(int folder_fd, const std::string& name) {

@@ -92,13 +92,20 @@ bool package_exists(const std::string& argument) {
 
 constexpr const char* kDryRun = "--dry-run";
 
-// --dry-run counts wherever it stands and is taken out of the arguments, so
-// that it names no section; only in the package's place does a package of
-// that name, when there is one, win.
+// --dry-run counts wherever it stands and is taken out of the arguments,
+// unless a file of the folder has that name: in the package's place a
+// package of that name wins, in a section's place a section of remove.lst of
+// exactly that name (the installer passes every name as it stands).
 bool take_dry_run(std::vector<std::string>& arguments) {
     bool dry_run = false;
+    std::optional<bool> section_of_that_name;
+    const auto is_a_section = [&] {
+        if (!section_of_that_name)
+            section_of_that_name = has_section_named(existing_or_given(kExclusionFileName), kDryRun);
+        return *section_of_that_name;
+    };
     for (std::size_t i = 1; i < arguments.size();) {
-        if (arguments[i] == kDryRun && (i > 1 || !package_exists(arguments[i]))) {
+        if (arguments[i] == kDryRun && (i > 1 ? !is_a_section() : !package_exists(arguments[i]))) {
             dry_run = true;
             arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i));
         } else {

@@ -70,4 +70,8 @@ class DosTextReader;
 ExclusionLists load_exclusion_lists(DosTextReader& reader, const std::vector<std::string>& arguments,
                                     const std::string& path = "remove.lst");
 
+// Whether the list file has a section of exactly that name (ignoring case),
+// as the loader reads the names.
+bool has_section_named(const std::string& list_path, std::string_view name);
+
 }  // namespace zeb

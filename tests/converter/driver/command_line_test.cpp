@@ -124,5 +124,21 @@ TEST(CommandLine, APackageNamedLikeTheOptionWinsOnlyInThePackagesPlace) {
     EXPECT_EQ(folder.snapshot(), before);
 }
 
+TEST(CommandLine, ASectionNamedLikeTheOptionIsASectionInASectionsPlace) {
+    TempFolder folder;
+    write_package(folder, "F.zeb");
+    folder.write_text("remove.lst", "[--DRY-RUN/Dry scenery]\naKSFO\n");
+    const Streams r = convert(folder, {"F", "--dry-run"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Excluding APT: KSFO \n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Dry run"), std::string::npos) << r.out;
+    EXPECT_TRUE(folder.exists("F-zeb1.bgl"));
+    // Only a section of exactly that name is one: "--dry" would select the
+    // option by its first letters.
+    folder.write_text("remove.lst", "[--dry/Dry]\naKSFO\n");
+    const Streams option = convert(folder, {"F", "--dry-run"});
+    EXPECT_NE(option.out.find("\nDry run: "), std::string::npos) << option.out;
+}
+
 }  // namespace
 }  // namespace zeb

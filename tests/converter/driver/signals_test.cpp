@@ -1,0 +1,116 @@
+// Signals as a shell hands them to zeb2bgl: one ignored when the program
+// starts (nohup, a background job, trap '' INT) stays ignored, and SIGQUIT
+// (Ctrl-\) ends a run as SIGTERM does, cleaning up after itself. The run is
+// held at the folder's lock, which another run holds, so that the signal
+// comes while it is certainly under way.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "tests/support/test_support.hpp"
+#include "tools/package_writer/package_writer.hpp"
+
+namespace zeb {
+namespace {
+
+using testing::TempFolder;
+
+constexpr const char* kWaiting = "zeb2bgl: another run is installing in this folder; waiting for it to end\n";
+
+void write_package(const TempFolder& folder, const std::string& name) {
+    pkg::Package p;
+    pkg::Airport a;
+    a.ident = "KSFO ";
+    a.latitude = pkg::metres_from_degrees(37.6);
+    p.airports = {a};
+    p.write(folder.file(name));
+}
+
+// zeb2bgl in the folder on package P, its standard error into the log, with
+// the signals given ignored before it starts.
+pid_t start(const TempFolder& folder, const std::string& log, std::initializer_list<int> ignored) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::chdir(folder.path().c_str()) != 0) ::_exit(126);
+    ::dup2(fd, 2);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    for (int s : ignored) ::signal(s, SIG_IGN);
+    ::alarm(60);
+    const std::string program = testing::zeb2bgl_path();
+    ::execl(program.c_str(), program.c_str(), "P", static_cast<char*>(nullptr));
+    ::_exit(127);
+}
+
+std::string text_of(const std::string& path) {
+    const Bytes b = testing::read_file(path);
+    return std::string(b.begin(), b.end());
+}
+
+// Waits (generously) until the log says the run waits for the lock.
+bool waits_for_lock(const std::string& log) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (::access(log.c_str(), R_OK) == 0 && text_of(log) == kWaiting) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+int raw_wait(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+TEST(Signals, OnesIgnoredAtTheStartStayIgnoredAndTheRunCompletes) {
+    TempFolder folder, logs;
+    write_package(folder, "P.zeb");
+    const int held = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const pid_t pid = start(folder, logs.file("err"), {SIGHUP, SIGINT, SIGQUIT});
+    ASSERT_TRUE(waits_for_lock(logs.file("err"))) << text_of(logs.file("err"));
+    for (int s : {SIGHUP, SIGINT, SIGQUIT}) ::kill(pid, s);
+    // SIGTERM was not ignored: it alone would still end the run.
+    ::close(held);
+    const int status = raw_wait(pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text_of(logs.file("err"));
+    for (const char* output : {"P-zeb1.bgl", "P-zeb3.bgl", "P-zeb4.bgl"}) EXPECT_TRUE(folder.exists(output)) << output;
+}
+
+TEST(Signals, QuitEndsTheRunAsTerminateDoesWithTheFolderAsItWas) {
+    for (int signal : {SIGQUIT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        TempFolder folder, logs;
+        write_package(folder, "P.zeb");
+        const auto before = folder.snapshot();
+        const int held = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        const pid_t pid = start(folder, logs.file("err"), {});
+        ASSERT_TRUE(waits_for_lock(logs.file("err")));
+        ::kill(pid, signal);
+        const int status = raw_wait(pid);
+        ::close(held);
+        // Ended by our own handler, not by the signal's default (a core dump
+        // for SIGQUIT).
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        const std::string name = signal == SIGQUIT ? "SIGQUIT" : "SIGTERM";
+        EXPECT_EQ(text_of(logs.file("err")),
+                  std::string(kWaiting) + "zeb2bgl: " + name + ": stopped; the folder was left as it was\n");
+        EXPECT_EQ(folder.snapshot(), before);
+    }
+}
+
+}  // namespace
+}  // namespace zeb
