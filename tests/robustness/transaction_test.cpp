@@ -331,6 +331,47 @@ std::string read_all(const TempFolder& folder, const std::string& name) {
     return std::string(b.begin(), b.end());
 }
 
+// How a run that a signal was sent to after a delay ended.
+enum class Ended { before_its_handlers, part_way, complete };
+
+struct SignalledRuns {
+    const TempFolder& folder;
+    const TempFolder& logs;
+    const Snapshot& before;
+    const Snapshot& complete;
+
+    // One run from the earlier installation, sent the signal after the
+    // delay; what it left is checked here, whichever way it ended.
+    Ended stop_after(int signal, useconds_t delay) const {
+        SCOPED_TRACE("signal " + std::to_string(signal) + " after " + std::to_string(delay) + " us");
+        // The earlier installation, as a run before may have replaced it.
+        for (const auto& [name, bytes] : before) folder.write(name, bytes);
+        for (const auto& entry : folder.snapshot())
+            if (!before.count(entry.first)) ::unlink(folder.file(entry.first).c_str());
+        const int log = ::open(logs.file("log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const pid_t pid = start(folder.path(), arguments(large().feature), log);
+        ::close(log);
+        ::usleep(delay);
+        ::kill(pid, signal);
+        const int status = wait_for(pid);
+        const Snapshot after = folder.snapshot();
+        const std::string output = read_all(logs, "log");
+        if (status != 128 + signal) {
+            EXPECT_EQ(status, 0) << output;
+            EXPECT_EQ(after, complete);
+            return Ended::complete;
+        }
+        EXPECT_EQ(after, before);
+        // A signal that comes before the program has started its own work
+        // ends it by the system's default: no line.
+        if (output.empty()) return Ended::before_its_handlers;
+        const std::string name = signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP";
+        const std::string line = "zeb2bgl: " + name + ": stopped; the folder was left as it was\n";
+        EXPECT_EQ(output.substr(output.size() - std::min(output.size(), line.size())), line) << output;
+        return Ended::part_way;
+    }
+};
+
 TEST(Transaction, EachSignalAtManyPointsLeavesTheFolderAsItWasOrComplete) {
     const Large& l = large();
     const Snapshot outputs = complete_outputs(l.feature);
@@ -338,45 +379,38 @@ TEST(Transaction, EachSignalAtManyPointsLeavesTheFolderAsItWasOrComplete) {
     const Snapshot before = installed_before(folder);
     const Snapshot complete = completed(before, outputs);
     ASSERT_NE(before, complete);
+    const SignalledRuns runs{folder, logs, before, complete};
 
-    // The points spread over the time one whole run takes here and now, so
-    // that some fall inside the run however fast or loaded the machine is.
+    // The points spread over the time one whole run takes here and now.
     const auto begun = std::chrono::steady_clock::now();
     const int log_once = ::open(logs.file("log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_EQ(wait_for(start(folder.path(), arguments(l.feature), log_once)), 0);
     ::close(log_once);
-    const auto run_us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begun);
+    const auto run_us = static_cast<useconds_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begun).count());
 
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         int stopped = 0;
+        // The longest delay seen to come before the handlers, the shortest
+        // seen to come after the end.
+        useconds_t early = 0, late = 2 * run_us;
+        const auto note = [&](useconds_t delay, Ended ended) {
+            if (ended == Ended::part_way) ++stopped;
+            if (ended == Ended::before_its_handlers) early = std::max(early, delay);
+            if (ended == Ended::complete) late = std::min(late, delay);
+        };
         for (int point = 0; point < 12; ++point) {
-            const auto delay = static_cast<useconds_t>(run_us.count() * point / 11);  // 0 to the whole run
-            SCOPED_TRACE("signal " + std::to_string(signal) + " after " + std::to_string(delay) + " us");
-            // The earlier installation, as a run before may have replaced it.
-            for (const auto& [name, bytes] : before) folder.write(name, bytes);
-            for (const auto& entry : folder.snapshot())
-                if (!before.count(entry.first)) ::unlink(folder.file(entry.first).c_str());
-            const int log = ::open(logs.file("log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const pid_t pid = start(folder.path(), arguments(l.feature), log);
-            ::close(log);
-            ::usleep(delay);
-            ::kill(pid, signal);
-            const int status = wait_for(pid);
-            const Snapshot after = folder.snapshot();
-            const std::string output = read_all(logs, "log");
-            if (status == 128 + signal) {
-                EXPECT_EQ(after, before);
-                // A signal that comes before the program has started its
-                // own work ends it by the system's default: no line.
-                if (output.empty()) continue;
-                ++stopped;
-                const std::string name = signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP";
-                const std::string line = "zeb2bgl: " + name + ": stopped; the folder was left as it was\n";
-                EXPECT_EQ(output.substr(output.size() - std::min(output.size(), line.size())), line) << output;
-            } else {
-                ASSERT_EQ(status, 0) << output;
-                EXPECT_EQ(after, complete);
-            }
+            const auto delay = static_cast<useconds_t>(std::uint64_t{run_us} * point / 11);  // 0 to the whole run
+            note(delay, runs.stop_after(signal, delay));
+        }
+        // On a loaded machine the runs may take much more or less time than
+        // the one measured, and every point fall before the handlers or
+        // after the end: the delays between the two seen are tried then,
+        // the window widened where the runs grew longer than it.
+        for (int retry = 0; stopped == 0 && retry < 40; ++retry) {
+            if (late <= early + 1) late = early + run_us + 1;
+            const useconds_t delay = early + (late - early) / 2;
+            note(delay, runs.stop_after(signal, delay));
         }
         EXPECT_GT(stopped, 0) << "no run was stopped part-way with its line";
     }
