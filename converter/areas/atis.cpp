@@ -1,7 +1,7 @@
 #include <array>
 
 #include "converter/areas/area_sections.hpp"
-#include "converter/navaids/latitude.hpp"
+#include "converter/records/units.hpp"
 #include "converter/records/bgl_records.hpp"
 #include "platform/text.hpp"
 

@@ -2,7 +2,7 @@
 #include <array>
 #include <iterator>
 
-#include "converter/navaids/latitude.hpp"
+#include "converter/records/units.hpp"
 #include "converter/navaids/navaid_translators.hpp"
 #include "converter/records/bgl_records.hpp"
 #include "platform/text.hpp"

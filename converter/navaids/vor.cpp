@@ -1,6 +1,6 @@
 #include <array>
 
-#include "converter/navaids/latitude.hpp"
+#include "converter/records/units.hpp"
 #include "converter/navaids/navaid_translators.hpp"
 #include "converter/records/bgl_records.hpp"
 #include "platform/text.hpp"

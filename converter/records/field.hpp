@@ -11,6 +11,7 @@
 #include <span>
 #include <type_traits>
 
+#include "converter/records/units.hpp"  // Angle
 #include "platform/bytes.hpp"
 
 namespace zeb {
@@ -19,14 +20,6 @@ namespace zeb {
 // text padded with NULs, or any bytes), and bytes a record only carries.
 struct Text {};
 struct Raw {};
-
-// How a record stores a latitude or a longitude.
-enum class Angle {
-    metre_latitude,   // signed 32-bit, 111130.555... units per degree
-    beacon_latitude,  // signed 24-bit angle, the beacons' latitude (2-metre units)
-    longitude32,      // signed 32-bit pseudo-degrees, 2^32 units to 360 degrees
-    longitude24,      // signed 24-bit pseudo-degrees, 2^24 units to 360 degrees
-};
 
 // What a listing says beside a field's value, where it says anything.
 enum class Note { none, feet_in_metres, metres, ndb_range, vor_shape, replaced, replaced_by_60, filled_in };

@@ -27,6 +27,7 @@
 #include <type_traits>
 
 #include "converter/records/field.hpp"
+#include "converter/records/units.hpp"
 
 namespace zeb {
 
@@ -108,6 +109,7 @@ struct RunwayRecord {
     static constexpr Field<std::int32_t> kLatitude{"latitude", 0, 4};
     static constexpr Field<std::int32_t> kLongitude{"longitude", 4, 4};
     static constexpr Field<std::int16_t> kFeet{"feet", 8, 2};
+    // The runway's heading, in 65536ths of a turn clockwise from true north.
     static constexpr Field<std::uint16_t> kField10{"field10", 10, 2};
     static constexpr Field<std::int16_t> kLength{"length", 12, 2};  // L
     static constexpr Field<std::int16_t> kWidth{"width", 14, 2};    // W
@@ -144,6 +146,8 @@ struct RunwayRecord {
     std::uint16_t e2 = 0;
     std::int16_t d1 = 0;
     std::int16_t d2 = 0;
+
+    double heading_degrees() const { return zeb::heading_degrees(field10); }
 };
 
 template <class V, RecordOf<RunwayRecord> R>
@@ -260,13 +264,19 @@ struct PointRecord {
     static constexpr Field<Raw> kBody4{"body4", 6, 6};
     static constexpr std::size_t kBody = 2;  // the body: bytes 2 to 11
     static constexpr std::size_t kBodySize = 10;
+    // Within body4, as in the beacons, the latitude is followed by a
+    // longitude24.
+    static constexpr Field<std::int32_t> kLongitude{"longitude", 6, 3};
 
     std::uint8_t type = 0;
     std::uint8_t byte1 = 0;
     std::uint8_t body0 = 0;
     std::int32_t latitude = 0;
     std::array<std::uint8_t, 6> body4{};
+
+    std::int32_t longitude() const { return load_i24le(body4.data()); }
 };
+static_assert(PointRecord::kLongitude.offset == PointRecord::kBody4.offset);
 
 template <class V, RecordOf<PointRecord> R>
 void visit_fields(V& v, R& p) {
@@ -360,13 +370,21 @@ struct AtisRecord {
     static constexpr Field<std::uint32_t> kField5{"field5", 5, 4};
     static constexpr Field<std::uint16_t> kLength{"length", 9, 2};
     static constexpr Field<Raw> kCodes{"codes", 11, 4};
+    // The low 24 bits of field5, as in the beacons: a longitude24.
+    static constexpr Field<std::int32_t> kLongitude{"longitude", 5, 3};
 
     std::uint16_t field0 = 0;
     std::int32_t latitude = 0;
     std::uint32_t field5 = 0;
     std::optional<std::uint16_t> length;  // unset: 16 + the text's size
     std::array<std::uint8_t, 4> codes{};
+
+    std::int32_t longitude() const {
+        const std::uint32_t low = field5 & 0xFFFFFF;
+        return static_cast<std::int32_t>(low) - (low & 0x800000 ? 0x1000000 : 0);
+    }
 };
+static_assert(AtisRecord::kLongitude.offset == AtisRecord::kField5.offset);
 
 // The text shows the length beside the text, after the codes.
 template <class V, RecordOf<AtisRecord> R>

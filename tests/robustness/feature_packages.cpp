@@ -8,8 +8,6 @@ namespace {
 
 using namespace zeb::pkg;
 
-std::int32_t beacon_angle(double latitude) { return angle24_from_degrees(latitude / 0.838714); }
-
 Runway runway(std::int16_t length, std::int16_t width, std::int16_t d1, std::int16_t d2) {
     Runway r;
     r.latitude = metres_from_degrees(37.61);
@@ -38,13 +36,13 @@ Airport airport(const char* ident, double latitude, std::vector<Runway> runways 
 }
 
 Vor vor(const char* ident, double latitude, std::int16_t frequency, bool long_record, std::uint32_t h = 0) {
-    Vor v = testing::vor(ident, frequency, beacon_angle(latitude), long_record ? 1 : 0, h);
+    Vor v = testing::vor(ident, frequency, beacon_from_degrees(latitude), long_record ? 1 : 0, h);
     v.field1 = 0x1234;
     return v;
 }
 
 Ndb ndb(const char* ident, double latitude) {
-    Ndb n = testing::ndb(ident, beacon_angle(latitude));
+    Ndb n = testing::ndb(ident, beacon_from_degrees(latitude));
     n.frequency = 0x0201;
     n.frequency_ext = 3;
     return n;
@@ -83,7 +81,7 @@ GeoArea geo_area(std::uint16_t field0, int entries) {
 
 Atis atis(double latitude, std::array<std::uint8_t, 4> codes, std::string text) {
     Atis a;
-    a.latitude = beacon_angle(latitude);
+    a.latitude = beacon_from_degrees(latitude);
     a.codes = codes;
     a.text = std::move(text);
     return a;

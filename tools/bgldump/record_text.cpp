@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "converter/navaids/latitude.hpp"
+#include "converter/records/units.hpp"
 #include "converter/objects/latitude_scale.hpp"
 #include "platform/text.hpp"
 #include "tools/zebtext/encodings.hpp"
@@ -10,9 +10,6 @@
 namespace zeb::bgl {
 
 namespace {
-
-using text::Angle;
-using text::angle_degrees;
 
 std::string degrees(double d) { return format("%.6f°", d); }
 
@@ -43,14 +40,12 @@ double row_latitude(int row) {
 
 }  // namespace
 
-std::string metre_degrees(std::int32_t v) { return degrees(angle_degrees(Angle::metre_latitude, v)); }
-std::string beacon_degrees(std::int32_t v) { return degrees(angle_degrees(Angle::beacon_latitude, v)); }
-std::string longitude32_degrees(std::int32_t v) { return degrees(angle_degrees(Angle::longitude32, v)); }
-std::string longitude24_degrees(std::int32_t v) { return degrees(angle_degrees(Angle::longitude24, v)); }
+std::string metre_degrees(std::int32_t v) { return degrees(metre_latitude(v)); }
+std::string beacon_degrees(std::int32_t v) { return degrees(beacon_latitude(v)); }
+std::string longitude32_degrees(std::int32_t v) { return degrees(zeb::longitude32_degrees(v)); }
+std::string longitude24_degrees(std::int32_t v) { return degrees(zeb::longitude24_degrees(v)); }
 
-std::string key_degrees(std::uint16_t key) {
-    return format("%.2f°", static_cast<std::int16_t>(key) * kBeaconFactor / kKeyScale);
-}
+std::string key_degrees(std::uint16_t key) { return format("%.2f°", key_latitude(key)); }
 
 std::string channel_megahertz(int channel) { return text::megahertz(10800 + 5 * channel); }
 
@@ -99,8 +94,8 @@ std::string runway_text(const Image& image, std::uint32_t p) {
                   "length %d ft (%.0f m), width %d ft (%.0f m), %s 0x%02X, %s 0x%02X, %s 0x%04X, "
                   "d1 %d, d2 %d; %s; %s",
                   latitude, metre_degrees(latitude).c_str(), longitude, longitude32_degrees(longitude).c_str(),
-                  get(image, p, R::kAltitude), R::kField10.name, get(image, p, R::kField10), length, length * 0.3048,
-                  width, width * 0.3048, R::kByte20.name, get(image, p, R::kByte20), R::kByte16.name,
+                  get(image, p, R::kAltitude), R::kField10.name, get(image, p, R::kField10), length, feet_in_metres(length),
+                  width, feet_in_metres(width), R::kByte20.name, get(image, p, R::kByte20), R::kByte16.name,
                   get(image, p, R::kByte16), R::kField18.name, get(image, p, R::kField18), get(image, p, R::kD1),
                   get(image, p, R::kD2), end(1, R::kEnd1).c_str(), end(2, R::kEnd2).c_str());
 }
@@ -145,7 +140,7 @@ std::string ndb_text(const Image& image, std::uint32_t p) {
     return format("NDB %s %s: %s, latitude %d (%s), longitude %d (%s), altitude %d m, range %u (%.1f km)",
                   quoted(image, p, N::kIdent).c_str(), quoted(image, p, N::kName).c_str(), frequency.c_str(), latitude,
                   beacon_degrees(latitude).c_str(), longitude, longitude24_degrees(longitude).c_str(),
-                  get(image, p, N::kAltitude), range, range * 2.048);
+                  get(image, p, N::kAltitude), range, ndb_range_km(range));
 }
 
 std::string point_text(const Image& image, std::uint32_t p) {

@@ -1,7 +1,6 @@
 #include "tools/package_writer/package_writer.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -95,13 +94,5 @@ void write_file(const std::string& path, const Bytes& bytes) {
 }
 
 void Package::write(const std::string& path) const { write_file(path, bytes()); }
-
-std::int32_t angle24_from_degrees(double degrees) {
-    return static_cast<std::int32_t>(std::trunc(degrees / 180.0 * 8388608.0));
-}
-
-std::int32_t metres_from_degrees(double degrees) {
-    return static_cast<std::int32_t>(std::trunc(degrees * (40007000.0 / 360.0)));
-}
 
 }  // namespace zeb::pkg

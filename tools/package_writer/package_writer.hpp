@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "converter/records/package_records.hpp"
+#include "converter/records/units.hpp"
 #include "platform/bytes.hpp"
 
 namespace zeb::pkg {
@@ -110,9 +111,9 @@ std::int16_t count_of(const std::optional<Count>& given, const Records& records)
 
 void write_file(const std::string& path, const Bytes& bytes);
 
-// Encodings that record fields use: degrees as a 24-bit angle and as a metre
-// latitude, truncated toward zero.
-std::int32_t angle24_from_degrees(double degrees);
-std::int32_t metres_from_degrees(double degrees);
+// Places for the fixtures, truncated toward zero (converter/records/units.hpp).
+using zeb::angle24_from_degrees;
+using zeb::beacon_from_degrees;
+using zeb::metres_from_degrees;
 
 }  // namespace zeb::pkg

@@ -47,7 +47,6 @@ private:
     std::uint64_t state_;
 };
 
-std::int32_t beacon_angle(double latitude) { return angle24_from_degrees(latitude / 0.838714); }
 
 Runway random_runway(Draw& d) {
     Runway r;
@@ -108,7 +107,7 @@ void random_vors(Draw& d, Package& p, const RandomShape& shape) {
         v.byte0 = d.byte();
         v.field1 = d.word();
         v.byte3 = d.byte();
-        v.latitude = beacon_angle(d.latitude());
+        v.latitude = beacon_from_degrees(d.latitude());
         v.longitude = d.i24();
         v.bytes10 = d.bytes<4>();
         v.ident = d.ident(3) + "  ";
@@ -164,7 +163,7 @@ GeoArea random_geo_area(Draw& d) {
 Atis random_atis(Draw& d) {
     Atis a;
     a.field0 = d.word();
-    a.latitude = beacon_angle(d.latitude());
+    a.latitude = beacon_from_degrees(d.latitude());
     a.field5 = static_cast<std::uint32_t>(d.next());
     for (std::uint8_t& c : a.codes) c = d.one_in(2) ? 0 : d.byte();
     const int letters = d.below(30);
@@ -190,7 +189,7 @@ Package random_package(std::uint64_t seed, const RandomShape& shape) {
     for (Ndb& n : p.ndbs) {
         n.frequency = d.word();
         n.frequency_ext = d.byte();
-        n.latitude = beacon_angle(d.latitude());
+        n.latitude = beacon_from_degrees(d.latitude());
         n.longitude = d.i24();
         n.altitude = d.i16(-32768, 32767);
         n.range = d.byte();

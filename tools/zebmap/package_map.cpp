@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "converter/exclusions/exclusion_lists.hpp"
-#include "converter/navaids/latitude.hpp"  // kMetresPerDegree
 #include "converter/records/record_codec.hpp"
+#include "converter/records/units.hpp"
 #include "platform/text.hpp"
 #include "tools/zebtext/encodings.hpp"
 
@@ -13,18 +13,6 @@ namespace zeb::map {
 namespace {
 
 constexpr double kPiValue = 3.141592653589793;
-constexpr double kMetresPerFoot = 0.3048;
-constexpr double kNdbRangeUnitKm = 2.048;
-// A runway's heading field: 65536 units to the full turn, true north.
-constexpr double kHeadingUnits = 65536.0;
-
-double degrees_of(text::Angle angle, std::int32_t v) { return text::angle_degrees(angle, v); }
-
-// The signed 24-bit value in the low three bytes.
-std::int32_t low24(std::uint32_t v) {
-    v &= 0xFFFFFF;
-    return v & 0x800000 ? static_cast<std::int32_t>(v) - 0x1000000 : static_cast<std::int32_t>(v);
-}
 
 std::string trimmed(std::string_view field) {
     std::string s(c_string(field));
@@ -114,8 +102,8 @@ PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists
     Reader in(bytes);
 
     const AreaBounds b = in.record<AreaBounds>("the area bounds");
-    const LatLon south_west{degrees_of(text::Angle::metre_latitude, b.south), degrees_of(text::Angle::longitude32, b.west)};
-    const LatLon north_east{degrees_of(text::Angle::metre_latitude, b.north), degrees_of(text::Angle::longitude32, b.east)};
+    const LatLon south_west{metre_latitude(b.south), longitude32_degrees(b.west)};
+    const LatLon north_east{metre_latitude(b.north), longitude32_degrees(b.east)};
     if (north_east.lat > south_west.lat && north_east.lon > south_west.lon) map.bounds = {south_west, north_east};
 
     const int airports = in.count("the airport count");
@@ -126,7 +114,7 @@ PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists
         f.kind = Kind::airport;
         f.record = record;
         f.label = trimmed(a.ident);
-        f.at = {degrees_of(text::Angle::metre_latitude, a.latitude), degrees_of(text::Angle::longitude32, a.longitude)};
+        f.at = {metre_latitude(a.latitude), longitude32_degrees(a.longitude)};
         f.excluded = ex.airport_exclusions.find(a.ident) != nullptr;
         const int runways = a.runway_count.value_or(0);
         f.detail = format("airport %s, range %u km, %d runways", f.label.c_str(), a.range, runways);
@@ -138,9 +126,9 @@ PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists
             rf.kind = Kind::runway;
             rf.record = runway_record;
             rf.excluded = f.excluded;
-            rf.at = {degrees_of(text::Angle::metre_latitude, r.latitude), degrees_of(text::Angle::longitude32, r.longitude)};
-            const double heading = r.field10 * 360.0 / kHeadingUnits;
-            rf.outline = runway_outline(rf.at, heading, r.length * kMetresPerFoot, r.width * kMetresPerFoot);
+            rf.at = {metre_latitude(r.latitude), longitude32_degrees(r.longitude)};
+            const double heading = r.heading_degrees();
+            rf.outline = runway_outline(rf.at, heading, feet_in_metres(r.length), feet_in_metres(r.width));
             rf.detail = format("runway of %s, heading %.0f°, %d × %d ft, elevation %d ft", f.label.c_str(), heading,
                                r.length, r.width, r.feet);
             map.features.push_back(rf);
@@ -155,7 +143,7 @@ PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists
         Feature f;
         f.kind = Kind::vor;
         f.record = record;
-        f.at = {degrees_of(text::Angle::beacon_latitude, v.latitude), degrees_of(text::Angle::longitude24, v.longitude)};
+        f.at = {beacon_latitude(v.latitude), longitude24_degrees(v.longitude)};
         const std::string mhz = text::megahertz(v.frequency);
         f.label = trimmed(v.ident) + " " + mhz.substr(0, mhz.find(' '));
         f.detail = format("VOR %s %s, %s", trimmed(v.ident).c_str(), trimmed(v.name).c_str(), mhz.c_str());
@@ -171,13 +159,13 @@ PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists
         Feature f;
         f.kind = Kind::ndb;
         f.record = record;
-        f.at = {degrees_of(text::Angle::beacon_latitude, n.latitude), degrees_of(text::Angle::longitude24, n.longitude)};
+        f.at = {beacon_latitude(n.latitude), longitude24_degrees(n.longitude)};
         std::string khz = text::ndb_kilohertz(n.frequency, n.frequency_ext);
         if (khz.empty()) khz = "frequency not decimal";
         f.label = trimmed(n.ident);
         f.detail = format("NDB %s %s, %s, range %.1f km", f.label.c_str(), trimmed(n.name).c_str(), khz.c_str(),
-                          n.range * kNdbRangeUnitKm);
-        f.range_km = n.range * kNdbRangeUnitKm;
+                          ndb_range_km(n.range));
+        f.range_km = ndb_range_km(n.range);
         f.excluded = ex.ndb_exclusions.find(n.ident) != nullptr;
         map.features.push_back(f);
     }
@@ -189,9 +177,7 @@ PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists
         Feature f;
         f.kind = Kind::point;
         f.record = record;
-        // Like the beacons', the body's 24-bit latitude is followed by a 24-bit longitude.
-        const std::uint32_t lon = p.body4[0] | p.body4[1] << 8 | static_cast<std::uint32_t>(p.body4[2]) << 16;
-        f.at = {degrees_of(text::Angle::beacon_latitude, p.latitude), degrees_of(text::Angle::longitude24, low24(lon))};
+        f.at = {beacon_latitude(p.latitude), longitude24_degrees(p.longitude())};
         f.label = format("0x%02X", p.type);
         f.detail = format("point record of type 0x%02X", p.type);
         map.features.push_back(f);
@@ -243,8 +229,7 @@ PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists
         Feature f;
         f.kind = Kind::atis;
         f.record = record;
-        // Like the beacons', the 24-bit latitude is followed by a 24-bit longitude.
-        f.at = {degrees_of(text::Angle::beacon_latitude, a.latitude), degrees_of(text::Angle::longitude24, low24(a.field5))};
+        f.at = {beacon_latitude(a.latitude), longitude24_degrees(a.longitude())};
         f.label = format("ATIS %u", a.codes[0] & 0x3F);
         f.detail = "ATIS: " + trimmed(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
         map.features.push_back(f);

@@ -4,15 +4,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "converter/navaids/latitude.hpp"
 #include "platform/text.hpp"
 
 namespace zeb::text {
 
 namespace {
-
-constexpr double kTwo32 = 4294967296.0;
-constexpr double kTwo24 = 16777216.0;
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -22,55 +18,6 @@ int hex_digit(char c) {
 }
 
 }  // namespace
-
-double angle_degrees(Angle angle, std::int32_t value) {
-    switch (angle) {
-        case Angle::metre_latitude:
-            return metre_latitude(value);
-        case Angle::beacon_latitude:
-            return beacon_latitude(value);
-        case Angle::longitude32:
-            return static_cast<double>(value) * 360.0 / kTwo32;
-        case Angle::longitude24:
-            return static_cast<double>(value) * 360.0 / kTwo24;
-    }
-    return 0;
-}
-
-std::int64_t angle_min(Angle angle) {
-    return angle == Angle::metre_latitude || angle == Angle::longitude32 ? INT32_MIN : -8388608;
-}
-
-std::int64_t angle_max(Angle angle) {
-    return angle == Angle::metre_latitude || angle == Angle::longitude32 ? INT32_MAX : 8388607;
-}
-
-std::optional<std::int32_t> angle_from_degrees(Angle angle, double degrees) {
-    if (!std::isfinite(degrees)) return std::nullopt;
-    double units = 0;
-    switch (angle) {
-        case Angle::metre_latitude:
-            units = degrees * kMetresPerDegree;
-            break;
-        case Angle::beacon_latitude:
-            units = degrees / kBeaconFactor / kHalfCircle * kAngleUnitsPerHalfCircle;
-            break;
-        case Angle::longitude32:
-            if (std::fabs(degrees) > 720.0) return std::nullopt;
-            return static_cast<std::int32_t>(static_cast<std::uint32_t>(
-                static_cast<std::int64_t>(std::llround(degrees / 360.0 * kTwo32)) & 0xFFFFFFFF));
-        case Angle::longitude24: {
-            if (std::fabs(degrees) > 720.0) return std::nullopt;
-            std::int64_t v = std::llround(degrees / 360.0 * kTwo24) & 0xFFFFFF;
-            if (v >= 0x800000) v -= 0x1000000;
-            return static_cast<std::int32_t>(v);
-        }
-    }
-    const double rounded = std::round(units);
-    if (rounded < static_cast<double>(angle_min(angle)) || rounded > static_cast<double>(angle_max(angle)))
-        return std::nullopt;
-    return static_cast<std::int32_t>(rounded);
-}
 
 std::string megahertz(std::int32_t hundredths) {
     const char* sign = hundredths < 0 ? "-" : "";

@@ -1,7 +1,6 @@
-// The units in which the package text shows its values, and the exact
-// spellings that make a value survive the way to text and back: latitudes
-// and longitudes as the package's integers with their degrees beside them,
-// doubles in their shortest exact decimal form, bytes in hex.
+// The exact spellings that make a value survive the way to text and back:
+// doubles in their shortest exact decimal form, bytes in hex, frequencies
+// and texts. The units themselves are converter/records/units.hpp's.
 #pragma once
 
 #include <cstdint>
@@ -14,15 +13,6 @@
 #include "platform/bytes.hpp"
 
 namespace zeb::text {
-
-using zeb::Angle;  // how a record stores a latitude or a longitude
-
-double angle_degrees(Angle angle, std::int32_t value);
-// The value nearest to the degrees, wrapped to the field's width for the
-// longitudes; nullopt when a latitude does not fit its field.
-std::optional<std::int32_t> angle_from_degrees(Angle angle, double degrees);
-std::int64_t angle_min(Angle angle);
-std::int64_t angle_max(Angle angle);
 
 // VOR frequencies in hundredths of a megahertz.
 std::string megahertz(std::int32_t hundredths);

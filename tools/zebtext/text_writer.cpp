@@ -2,7 +2,7 @@
 
 #include <type_traits>
 
-#include "converter/navaids/latitude.hpp"
+#include "converter/records/units.hpp"
 #include "platform/text.hpp"
 #include "platform/version.hpp"
 #include "tools/zebtext/encodings.hpp"
@@ -120,7 +120,7 @@ private:
             case Note::metres:
                 return "metres";
             case Note::ndb_range:
-                return format("%.1f km", static_cast<double>(value) * 2.048);
+                return format("%.1f km", ndb_range_km(static_cast<std::uint8_t>(value)));
             case Note::vor_shape:
                 return value ? "long VOR record" : "short VOR record";
             case Note::replaced:

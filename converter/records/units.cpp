@@ -1,0 +1,93 @@
+#include "converter/records/units.hpp"
+
+#include <cstdint>
+
+namespace zeb {
+
+namespace {
+
+// The low 16 bits of a value truncated toward zero. Every caller passes a
+// finite value well inside the 64-bit range.
+std::uint16_t low16_of_truncated(double t) {
+    return static_cast<std::uint16_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(t)));
+}
+
+// Beyond two turns a value is taken for a mistake rather than wrapped.
+constexpr double kMostTurnsInDegrees = 2 * kFullCircle;
+
+}  // namespace
+
+double angle_degrees(Angle angle, std::int32_t value) {
+    switch (angle) {
+        case Angle::metre_latitude:
+            return metre_latitude(value);
+        case Angle::beacon_latitude:
+            return beacon_latitude(value);
+        case Angle::longitude32:
+            return longitude32_degrees(value);
+        case Angle::longitude24:
+            return longitude24_degrees(value);
+    }
+    return 0;
+}
+
+std::int64_t angle_min(Angle angle) {
+    return angle == Angle::metre_latitude || angle == Angle::longitude32 ? INT32_MIN : -8388608;
+}
+
+std::int64_t angle_max(Angle angle) {
+    return angle == Angle::metre_latitude || angle == Angle::longitude32 ? INT32_MAX : 8388607;
+}
+
+std::optional<std::int32_t> angle_from_degrees(Angle angle, double degrees) {
+    if (!std::isfinite(degrees)) return std::nullopt;
+    double units = 0;
+    switch (angle) {
+        case Angle::metre_latitude:
+            units = degrees * kMetresPerDegree;
+            break;
+        case Angle::beacon_latitude:
+            units = degrees / kBeaconFactor / kHalfCircle * kAngleUnitsPerHalfCircle;
+            break;
+        case Angle::longitude32:
+            if (std::fabs(degrees) > kMostTurnsInDegrees) return std::nullopt;
+            return static_cast<std::int32_t>(static_cast<std::uint32_t>(
+                static_cast<std::int64_t>(std::llround(degrees / kFullCircle * kLongitude32UnitsPerTurn)) &
+                0xFFFFFFFF));
+        case Angle::longitude24: {
+            if (std::fabs(degrees) > kMostTurnsInDegrees) return std::nullopt;
+            std::int64_t v = std::llround(degrees / kFullCircle * kLongitude24UnitsPerTurn) & 0xFFFFFF;
+            if (v >= 0x800000) v -= 0x1000000;
+            return static_cast<std::int32_t>(v);
+        }
+    }
+    const double rounded = std::round(units);
+    if (rounded < static_cast<double>(angle_min(angle)) || rounded > static_cast<double>(angle_max(angle)))
+        return std::nullopt;
+    return static_cast<std::int32_t>(rounded);
+}
+
+std::int32_t angle24_from_degrees(double degrees) {
+    return static_cast<std::int32_t>(std::trunc(degrees / kHalfCircle * kAngleUnitsPerHalfCircle));
+}
+
+std::int32_t beacon_from_degrees(double latitude) { return angle24_from_degrees(latitude / kBeaconFactor); }
+
+std::int32_t metres_from_degrees(double degrees) {
+    return static_cast<std::int32_t>(std::trunc(degrees * kMetresPerDegree));
+}
+
+std::uint16_t latitude_key(double latitude) { return low16_of_truncated((latitude * kKeyScale) / kBeaconFactor); }
+
+std::uint16_t angle24_key(std::int32_t v) { return low16_of_truncated(angle24_to_degrees(v) * kKeyScale); }
+
+std::int16_t feet_to_metres(std::int16_t feet) {
+    return static_cast<std::int16_t>(static_cast<int>(static_cast<double>(feet) / kFeetPerMetre));
+}
+
+std::optional<std::uint16_t> heading_from_degrees(double degrees) {
+    if (!std::isfinite(degrees) || std::fabs(degrees) > kMostTurnsInDegrees) return std::nullopt;
+    return static_cast<std::uint16_t>(std::llround(degrees / kFullCircle * kHeadingUnitsPerTurn) & 0xFFFF);
+}
+
+}  // namespace zeb
