@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "tools/package_writer/package_writer.hpp"
 
@@ -83,16 +84,46 @@ Package one_row_objects_package() {
     return p;
 }
 
+const char* const kUsage = "usage: make_large_package OUTPUT.zeb [repeated-rows|one-row-objects]\n";
+
+const char* const kHelp =
+    "Writes the largest package the converter accepts, for the benchmarks.\n"
+    "  repeated-rows    one object over 2650 rows beside full airport, VOR,\n"
+    "                   NDB and ATIS sections (the default)\n"
+    "  one-row-objects  2661 objects of one full-width row each\n"
+    "  --help           show this text\n";
+
+int refuse(const std::string& why) {
+    std::fprintf(stderr, "make_large_package: %s\n%s", why.c_str(), kUsage);
+    return 2;
+}
+
 }  // namespace
 
+// An argument that begins with "-" is an option, never an output's name
+// ("./-x.zeb" names such a file).
 int main(int argc, char** argv) {
-    const bool one_row = argc == 3 && std::strcmp(argv[2], "one-row-objects") == 0;
-    if (argc < 2 || argc > 3 || (argc == 3 && !one_row && std::strcmp(argv[2], "repeated-rows") != 0)) {
-        std::fprintf(stderr, "usage: make_large_package OUTPUT.zeb [repeated-rows|one-row-objects]\n");
-        return 1;
+    const char* output = nullptr;
+    const char* shape = "repeated-rows";
+    int operands = 0;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (arg[0] == '-') return refuse(std::string("unknown option ") + arg);
+        if (operands == 0) output = arg;
+        else if (operands == 1) shape = arg;
+        else return refuse(std::string("one argument too many: ") + arg);
+        ++operands;
     }
+    if (output == nullptr) return refuse("no output named");
+    const bool one_row = std::strcmp(shape, "one-row-objects") == 0;
+    if (!one_row && std::strcmp(shape, "repeated-rows") != 0) return refuse(std::string("unknown shape ") + shape);
     try {
-        (one_row ? one_row_objects_package() : large_package()).write(argv[1]);
+        (one_row ? one_row_objects_package() : large_package()).write(output);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_large_package: %s\n", e.what());
         return 1;

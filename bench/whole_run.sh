@@ -10,8 +10,13 @@
 # RUNS defaults to 9)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/bench/options.sh"
+bench_options "$0" 1 "$@"
 bin=${ZEB_BIN:-$root/build/default/bin}
 runs=${1:-9}
+case $runs in
+  "" | *[!0-9]* | 0) echo "whole_run.sh: RUNS must be a positive whole number" >&2; exit 2 ;;
+esac
 work=$(mktemp -d "${TMPDIR:-/tmp}/zebbench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"

@@ -6,6 +6,8 @@
 # Usage: bench/zebpack_run.sh   (after building the default preset)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/bench/options.sh"
+bench_options "$0" 0 "$@"
 bin=${ZEB_BIN:-$root/build/default/bin}
 work=$(mktemp -d "${TMPDIR:-/tmp}/zebpackbench.XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -1,0 +1,22 @@
+# Sourced by the benchmark scripts: --help prints the script's opening
+# comment, any other option is refused, and so is an operand beyond the
+# number the script takes. Usage: bench_options SCRIPT MAX_OPERANDS "$@"
+bench_options() {
+  local script=$1 max=$2 count=0 arg
+  shift 2
+  for arg in "$@"; do
+    case $arg in
+      --help)
+        awk 'NR > 1 && /^#/ {sub(/^# ?/, ""); print; next} NR > 1 {exit}' "$script"
+        exit 0 ;;
+      -*)
+        echo "$(basename "$script"): unknown option $arg (--help shows the usage)" >&2
+        exit 2 ;;
+    esac
+    count=$((count + 1))
+  done
+  if [ "$count" -gt "$max" ]; then
+    echo "$(basename "$script"): takes at most $max argument(s) (--help shows the usage)" >&2
+    exit 2
+  fi
+}
