@@ -19,7 +19,7 @@ case "${1-}" in
       tmux                              # the installer's tests in a real terminal
       clang libclang-rt-dev             # the fuzz targets: libFuzzer and the sanitizer runtimes
       lintian dpkg-dev file groff-base  # the Debian package's tests: lintian, its dependencies, the manual pages
-      librsvg2-bin libxml2-utils        # the map test: the SVG renders and is well-formed XML
+      librsvg2-bin libxml2-utils jq     # the map test: the SVG renders and is well-formed XML, the GeoJSON reads in jq
     ) ;;
   *) echo "usage: scripts/install-deps.sh [--dev]" >&2; exit 2 ;;
 esac

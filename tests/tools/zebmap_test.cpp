@@ -68,6 +68,32 @@ private:
         i_ += v.size();
         return true;
     }
+    unsigned hex4() {
+        if (i_ + 4 > s_.size()) fail("short \\u escape");
+        const unsigned v = static_cast<unsigned>(std::stoul(s_.substr(i_, 4), nullptr, 16));
+        i_ += 4;
+        return v;
+    }
+    // The character of a \u escape, a surrogate pair taken together.
+    unsigned code_point() {
+        const unsigned high = hex4();
+        if (high < 0xD800 || high > 0xDBFF) return high;
+        if (s_.compare(i_, 2, "\\u") != 0) fail("lone surrogate");
+        i_ += 2;
+        return 0x10000 + ((high - 0xD800) << 10) + (hex4() - 0xDC00);
+    }
+    static void append_utf8(std::string& out, unsigned c) {
+        auto put = [&](unsigned v) { out += static_cast<char>(v); };
+        if (c < 0x80) {
+            put(c);
+        } else if (c < 0x800) {
+            put(0xC0 | c >> 6), put(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            put(0xE0 | c >> 12), put(0x80 | (c >> 6 & 0x3F)), put(0x80 | (c & 0x3F));
+        } else {
+            put(0xF0 | c >> 18), put(0x80 | (c >> 12 & 0x3F)), put(0x80 | (c >> 6 & 0x3F)), put(0x80 | (c & 0x3F));
+        }
+    }
     std::string string() {
         expect('"');
         std::string out;
@@ -82,8 +108,7 @@ private:
             }
             const char e = s_.at(i_++);
             if (e == 'u') {
-                out += static_cast<char>(std::stoi(s_.substr(i_, 4), nullptr, 16));
-                i_ += 4;
+                append_utf8(out, code_point());
             } else if (std::string_view("\"\\/bfnrt").find(e) != std::string_view::npos) {
                 out += e;
             } else {
@@ -232,6 +257,22 @@ TEST_F(ZebmapSample, GeoJsonHoldsOneFeaturePerRecordInPackageOrder) {
     const Json all = JsonReader(text_of(folder.read("all.json"))).document();
     for (const Json& f : all["features"].array())
         EXPECT_FALSE(f["properties"]["excluded"].boolean());
+}
+
+// A JSON reader of another make sees the text as written: UTF-8 stays
+// UTF-8, and the characters JSON escapes come back.
+TEST_F(ZebmapSample, GeoJsonTextReadsBackWithJqAsWritten) {
+    const std::string jq = on_path("jq");
+    ASSERT_FALSE(jq.empty()) << "jq is needed: scripts/install-deps.sh --dev";
+    ASSERT_EQ(zebmap(folder, {"SAMPLE.zeb", "-o", "m.geojson"}).status, 0);
+    const RunResult detail = testing::run_program(
+        {jq, "-r", "[.features[] | select(.properties.kind == \"runway\")][0].properties.detail", "m.geojson"},
+        folder.path());
+    ASSERT_EQ(detail.status, 0) << detail.output;
+    EXPECT_EQ(detail.output.substr(0, detail.output.find(',', 16)), "runway of KSFO, heading 118\u00b0");
+    EXPECT_NE(detail.output.find(" \u00d7 "), std::string::npos) << detail.output;
+    EXPECT_EQ(detail.output, JsonReader(text_of(folder.read("m.geojson"))).document()["features"].array()[1]
+                                     ["properties"]["detail"].string() + "\n");
 }
 
 TEST_F(ZebmapSample, SvgIsWellFormedAndRendersToAPicture) {

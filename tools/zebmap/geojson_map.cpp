@@ -7,13 +7,16 @@ namespace zeb::map {
 
 namespace {
 
+// The text is UTF-8 (the package's own bytes reach it already spelled out
+// as \xNN) and stays so; JSON asks only quotes, backslashes and control
+// characters to be escaped.
 std::string json_string(const std::string& s) {
     std::string out = "\"";
     for (const char c : s) {
         const auto b = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\')
             out += std::string("\\") + c;
-        else if (b < 0x20 || b >= 0x7F)
+        else if (b < 0x20)
             out += format("\\u%04x", b);
         else
             out += c;
