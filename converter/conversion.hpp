@@ -42,14 +42,17 @@ struct ReadingPlace {
 
 struct Conversion {
     Conversion(BinaryReader& package_reader, const ExclusionLists& lists, OutputFolder& output_folder,
-               Console& run_console, std::string base)
+               Console& run_console, Console& run_warnings, std::string base)
         : package(package_reader), exclusions(lists), folder(output_folder), console(run_console),
-          base_name(std::move(base)) {}
+          warnings(run_warnings), base_name(std::move(base)) {}
 
     BinaryReader& package;
     const ExclusionLists& exclusions;
     OutputFolder& folder;
+    // The report, whose lines are fixed; and standard error, for the lines
+    // the converter adds to it.
     Console& console;
+    Console& warnings;
     std::string base_name;
 
     OutputState out;

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         BinaryReader reader(input.package);
         NullConsole quiet;
-        Conversion check(reader, lists, counting, quiet, kBase);
+        Conversion check(reader, lists, counting, quiet, quiet, kBase);
         try {
             run_passes(check);
         } catch (const RunStopped& stop) {
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     testing::MemoryFolder memory;
     BinaryReader reader(input.package);
     StringConsole console;
-    Conversion real(reader, lists, memory, console, kBase);
+    Conversion real(reader, lists, memory, console, console, kBase);
     try {
         run_passes(real);
         if (stopped) finding("the real run completed where the checking run stopped");

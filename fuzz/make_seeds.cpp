@@ -50,7 +50,7 @@ std::vector<std::pair<std::string, zeb::Bytes>> converted(const zeb::Bytes& pack
     zeb::testing::MemoryFolder folder;
     zeb::NullConsole quiet;
     zeb::ExclusionLists none;
-    zeb::Conversion c(reader, none, folder, quiet, "T");
+    zeb::Conversion c(reader, none, folder, quiet, quiet, "T");
     try {
         zeb::run_passes(c);
     } catch (...) {

@@ -17,6 +17,11 @@ void Console::print(const char* fmt, ...) {
 
 void StdoutConsole::write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
-void StderrConsole::write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+// Standard output is flushed first, so that where both streams go to one
+// place (2>&1) a warning stands where the run met it in the report.
+void StderrConsole::write(std::string_view text) {
+    std::fflush(stdout);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
 
 }  // namespace zeb

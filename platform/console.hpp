@@ -19,6 +19,7 @@ public:
     void write(std::string_view text) override;
 };
 
+// Flushes standard output before each write.
 class StderrConsole final : public Console {
 public:
     void write(std::string_view text) override;

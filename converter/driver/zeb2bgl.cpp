@@ -175,7 +175,7 @@ CheckOutcome check_package(FileReader package_file, const ExclusionLists& exclus
     CountingFolder counting;
     CheckingFolder checking(counting, folder);
     NullConsole quiet;
-    Conversion check(reader, exclusions, checking, quiet, base);
+    Conversion check(reader, exclusions, checking, quiet, quiet, base);
     try {
         run_passes(check);
     } catch (const RunStopped& stop) {
@@ -227,29 +227,50 @@ private:
     std::jthread thread_;
 };
 
-// The real run's messages, held back until the check beside it has passed:
-// a package the check refuses shows nothing of the real run.
-class HeldConsole final : public Console {
+// The real run's report and warnings, held back until the check beside it
+// has passed (a package the check refuses shows nothing of the real run),
+// then given out in the order in which they came.
+class HeldStreams {
 public:
-    HeldConsole(Console& to, const CheckBeside& check) : to_(to), check_(check) {}
-    void write(std::string_view text) override {
-        if (holding_ && check_.passed_already()) release();
-        if (holding_)
-            held_.append(text);
-        else
-            to_.write(text);
-    }
+    HeldStreams(Console& report, Console& warnings, const CheckBeside& check)
+        : report_(*this, report), warnings_(*this, warnings), check_(check) {}
+    HeldStreams(const HeldStreams&) = delete;
+    HeldStreams& operator=(const HeldStreams&) = delete;
+
+    Console& report() { return report_; }
+    Console& warnings() { return warnings_; }
     void release() {
         if (!holding_) return;
         holding_ = false;
-        to_.write(held_);
+        for (const auto& [to, text] : held_) to->write(text);
         held_.clear();
     }
 
 private:
-    Console& to_;
+    class Side final : public Console {
+    public:
+        Side(HeldStreams& streams, Console& to) : streams_(streams), to_(to) {}
+        void write(std::string_view text) override { streams_.write(to_, text); }
+
+    private:
+        HeldStreams& streams_;
+        Console& to_;
+    };
+
+    void write(Console& to, std::string_view text) {
+        if (holding_ && check_.passed_already()) release();
+        if (!holding_) {
+            to.write(text);
+        } else if (!held_.empty() && held_.back().first == &to) {
+            held_.back().second.append(text);
+        } else {
+            held_.emplace_back(&to, std::string(text));
+        }
+    }
+
+    Side report_, warnings_;
     const CheckBeside& check_;
-    std::string held_;
+    std::vector<std::pair<Console*, std::string>> held_;
     bool holding_ = true;
 };
 
@@ -319,7 +340,7 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& console, 
             CountingFolder counting;
             CheckingFolder checking(counting, folder);
             LineConsole lines(console);
-            Conversion check(reader, exclusions, checking, lines, base);
+            Conversion check(reader, exclusions, checking, lines, warnings, base);
             try {
                 run_passes(check);
             } catch (const RunStopped& stop) {
@@ -349,9 +370,9 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& console, 
         CheckBeside check(std::move(package_file), exclusions, folder, base, package_name);
         BinaryReader reader(std::move(again));
         DiskFolder disk(folder);
-        HeldConsole held(console, check);
-        LineConsole lines(held);
-        Conversion real(reader, exclusions, disk, lines, base);
+        HeldStreams held(console, warnings, check);
+        LineConsole lines(held.report());
+        Conversion real(reader, exclusions, disk, lines, held.warnings(), base);
         // How the real run ended, told only once the check has passed.
         std::optional<RunStopped> stopped;
         std::optional<FileError> file_error;

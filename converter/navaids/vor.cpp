@@ -46,10 +46,10 @@ void translate_vor(Conversion& c) {
     // has an entry of the frequency table.
     if (!FrequencyTable::holds(channel) || channel < c.low_channel || channel > c.high_channel) {
         const int hundredths = frequency < 0 ? -frequency : frequency;
-        c.console.print("Warning: VOR %.*s on %s%d.%02d MHz lies outside the package's frequency range; "
-                        "the frequency table cannot lead to it\n",
-                        static_cast<int>(identifier.size()), identifier.data(), frequency < 0 ? "-" : "",
-                        hundredths / 100, hundredths % 100);
+        c.warnings.print("Warning: VOR %.*s on %s%d.%02d MHz lies outside the package's frequency range; "
+                         "the frequency table cannot lead to it\n",
+                         static_cast<int>(identifier.size()), identifier.data(), frequency < 0 ? "-" : "",
+                         hundredths / 100, hundredths % 100);
     }
     c.frequency_table.mark_channel(channel, c.out.output->position());
     c.out.open_band_staging(key);

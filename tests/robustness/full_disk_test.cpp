@@ -40,7 +40,7 @@ void record(const FeaturePackage& feature, RecordingFolder& folder) {
     const Bytes bytes = feature.package.bytes();
     BinaryReader reader(bytes);
     NullConsole quiet;
-    Conversion c(reader, exclusions, folder, quiet, "F");
+    Conversion c(reader, exclusions, folder, quiet, quiet, "F");
     run_passes(c);
 }
 

@@ -2,7 +2,7 @@
 // package's bytes in memory, followed by an end marker that shows where the
 // reading stopped; the output file in memory, standing at the section's
 // start behind what the file already holds; the scratch file in memory,
-// open and empty; the console kept as text.
+// open and empty; the console and the warnings kept as text.
 #pragma once
 
 #include <initializer_list>
@@ -43,7 +43,7 @@ public:
     explicit SectionRun(Bytes package_bytes, ExclusionLists lists = {}, std::uint32_t section_start = 128,
                         const std::string& output_name = "TEST.bgl")
         : package_(with_end_marker(std::move(package_bytes))), lists_(std::move(lists)), reader_(package_),
-          c(reader_, lists_, folder_, console_, "TEST"), output_(Bytes(section_start, 0xA5)), start_(section_start),
+          c(reader_, lists_, folder_, console_, warnings_, "TEST"), output_(Bytes(section_start, 0xA5)), start_(section_start),
           sink_(output_name, &output_) {
         sink_.seek(section_start);
         c.out.output = &sink_;
@@ -54,6 +54,7 @@ public:
     SectionRun& operator=(const SectionRun&) = delete;
 
     const std::string& console() const { return console_.text(); }
+    const std::string& warnings() const { return warnings_.text(); }
     const Bytes& scratch() const { return scratch_; }
     const Bytes& output() const { return output_; }
     // What the section wrote from its start on.
@@ -72,6 +73,7 @@ private:
     BinaryReader reader_;
     MemoryFolder folder_;
     StringConsole console_;
+    StringConsole warnings_;
 
 public:
     Conversion c;

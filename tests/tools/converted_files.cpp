@@ -21,7 +21,7 @@ ConvertedFiles convert(const pkg::Package& package, const std::string& exclusion
     BinaryReader reader(bytes);
     testing::MemoryFolder folder;
     NullConsole quiet;
-    Conversion c(reader, exclusions, folder, quiet, "T");
+    Conversion c(reader, exclusions, folder, quiet, quiet, "T");
     run_passes(c);
     return {folder.file("T-zeb1.bgl"), folder.file("T-zeb3.bgl"), folder.file("T-zeb4.bgl")};
 }

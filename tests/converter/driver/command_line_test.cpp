@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "tests/support/package_fixtures.hpp"
 #include "tests/support/test_support.hpp"
 #include "tools/package_writer/package_writer.hpp"
 
@@ -138,6 +139,32 @@ TEST(CommandLine, ASectionNamedLikeTheOptionIsASectionInASectionsPlace) {
     folder.write_text("remove.lst", "[--dry/Dry]\naKSFO\n");
     const Streams option = convert(folder, {"F", "--dry-run"});
     EXPECT_NE(option.out.find("\nDry run: "), std::string::npos) << option.out;
+}
+
+// The converter's own warnings stand on standard error, once, and standard
+// output holds only the report's fixed lines; a dry run does the same.
+TEST(CommandLine, WarningsAddedToTheReportGoToStandardError) {
+    TempFolder folder;
+    pkg::Package p;
+    p.vor_frequencies = {10800, 10800};
+    p.vors = {testing::vor("OUT", 11800)};
+    pkg::SceneryObject o;
+    o.lower_latitude = o.upper_latitude = 89.0;
+    o.upper_longitude = 0.01;
+    p.objects = {o};
+    p.write(folder.file("W.zeb"));
+    const std::string expected_err =
+        "Warning: VOR OUT on 118.00 MHz lies outside the package's frequency range; "
+        "the frequency table cannot lead to it\n"
+        "Object 1 lies beyond the object grid's latitudes; placed at its edge\n";
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"W"}, {"--dry-run", "W"}}) {
+        const Streams r = convert(folder, arguments);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_EQ(r.err, expected_err) << arguments[0];
+        EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("lies beyond"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Processed 1 VORs, Excluded 0\n"), std::string::npos) << r.out;
+    }
 }
 
 }  // namespace

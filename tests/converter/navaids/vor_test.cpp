@@ -208,8 +208,9 @@ TEST(VorTranslator, ChannelOutsideTheFrequencyTableIsConvertedWithAWarning) {
         run.c.high_channel = 32767;
         translate_vor(run.c);
         EXPECT_EQ(run.c.out.staging.size(), 44u) << frequency;
-        EXPECT_EQ(run.console().find("Warning: VOR SFO on "), warned ? 0u : std::string::npos)
-            << frequency << ": " << run.console();
+        EXPECT_EQ(run.warnings().find("Warning: VOR SFO on "), warned ? 0u : std::string::npos)
+            << frequency << ": " << run.warnings();
+        EXPECT_EQ(run.console(), "") << frequency;
         // Only channels 0 to 199 have entries.
         for (int channel = 0; channel < FrequencyTable::kChannels; ++channel)
             EXPECT_EQ(run.c.frequency_table.entry(channel) >= 0, !warned && channel == frequency_channel(frequency))
@@ -221,7 +222,7 @@ TEST(VorTranslator, ChannelOutsideTheFrequencyTableIsConvertedWithAWarning) {
     for (auto [frequency, megahertz] : shown) {
         SectionRun run(pkg::vor_bytes(vor("NEG", frequency)));
         translate_vor(run.c);
-        EXPECT_EQ(run.console(), std::string("Warning: VOR NEG on ") + megahertz +
+        EXPECT_EQ(run.warnings(), std::string("Warning: VOR NEG on ") + megahertz +
                                             " MHz lies outside the package's frequency range; "
                                             "the frequency table cannot lead to it\n");
     }
@@ -231,7 +232,8 @@ TEST(VorTranslator, ChannelOutsideThePackagesRangeIsConvertedWithOneWarning) {
     for (std::int16_t frequency : {std::int16_t{11500}, std::int16_t{10996}, std::int16_t{10800}}) {
         VorSection run({vor("XYZ", frequency)});
         translate_vor(run.c);
-        const std::string& text = run.console();
+        const std::string& text = run.warnings();
+        EXPECT_EQ(run.console(), "") << frequency;
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << frequency << ": " << text;
         EXPECT_EQ(text.back(), '\n') << frequency;
         EXPECT_NE(text.find("XYZ"), std::string::npos) << frequency << ": " << text;
@@ -240,7 +242,7 @@ TEST(VorTranslator, ChannelOutsideThePackagesRangeIsConvertedWithOneWarning) {
     // The line names the record's own frequency, not its channel's.
     VorSection run({vor("XYZ", 11502)});
     translate_vor(run.c);
-    EXPECT_EQ(run.console(),
+    EXPECT_EQ(run.warnings(),
               "Warning: VOR XYZ on 115.02 MHz lies outside the package's frequency range; "
               "the frequency table cannot lead to it\n");
 }
@@ -251,6 +253,7 @@ TEST(VorTranslator, FrequencyOutsideTheRangeOnAnInsideChannelIsSilent) {
     VorSection run({vor("AAA", 11301), vor("BBB", 11004), vor("CCC", 11303)});
     for (int i = 0; i < 3; ++i) translate_vor(run.c);
     EXPECT_EQ(run.console(), "");
+    EXPECT_EQ(run.warnings(), "");
 }
 
 TEST(VorTranslator, BlockGrowsBeyondTheOld64000BytesAnd64Bands) {
