@@ -135,6 +135,12 @@ void warn_of_names_selecting_nothing(Console& warnings, const ExclusionLists& li
                        joined.c_str());
 }
 
+// A file to delete that stayed is no failure of the installation; it is
+// said on standard error.
+void warn_of_kept_files(Console& warnings, const std::vector<std::string>& kept) {
+    for (const std::string& line : kept) warnings.print("zeb2bgl: %s\n", line.c_str());
+}
+
 const char* const kHelp =
     "Usage: zeb2bgl [--dry-run] PACKAGE [SECTION ...]\n"
     "Converts the scenery package PACKAGE.zeb into PACKAGE-zeb1.bgl,\n"
@@ -354,6 +360,7 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& console, 
                 return kExitDamagedPackage;
             }
             print_dry_run_report(console, counting);
+            warn_of_kept_files(warnings, checking.kept());
             return kExitOk;
         }
 
@@ -402,7 +409,10 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& console, 
             }
             // The end state of a stop at the object grid's limit: the
             // airports and beacons are installed.
-            if (!stopped || stopped->status != kExitCannotWrite) disk.commit();
+            if (!stopped || stopped->status != kExitCannotWrite) {
+                disk.commit();
+                warn_of_kept_files(warnings, disk.kept());
+            }
             if (stopped) {
                 lines.write(stopped->message);
                 return stopped->status;

@@ -69,19 +69,33 @@ std::optional<std::string> replace_refusal(const Folder& folder, const std::stri
     return std::nullopt;
 }
 
+namespace {
+
+std::optional<std::string> entry_delete_refusal(const Folder& folder, const struct stat& here, const FolderEntry& e,
+                                                const std::string& leaf) {
+    const std::string who = subject(e, leaf);
+    if (auto refusal = folder_refusal(folder, here)) return "cannot be deleted: " + *refusal;
+    if (S_ISREG(e.status.st_mode)) {
+        if (read_only(e.status)) return "cannot be deleted: " + who + " is read-only";
+        if (::faccessat(folder.fd(), e.name.c_str(), W_OK, AT_EACCESS) != 0)
+            return "cannot be deleted: " + who + " may not be written: " + error_text(errno);
+    }
+    if (may_not_delete(here, e.status)) return "cannot be deleted: " + who + " belongs to another user";
+    return std::nullopt;
+}
+
+std::string kept_line(const std::string& path, const std::string& reason) {
+    return path + ": " + reason + "; it stays";
+}
+
+}  // namespace
+
 std::optional<std::string> delete_refusal(const Folder& folder, const std::string& path) {
     const std::string leaf = split_folder(path).leaf;
     const struct stat here = folder.status();
     for (const FolderEntry& e : folder.matching(leaf)) {
         if (!deletable_kind(e.status)) continue;  // a folder of that name is no BGL file
-        const std::string who = subject(e, leaf);
-        if (auto refusal = folder_refusal(folder, here)) return "cannot be deleted: " + *refusal;
-        if (S_ISREG(e.status.st_mode)) {
-            if (read_only(e.status)) return "cannot be deleted: " + who + " is read-only";
-            if (::faccessat(folder.fd(), e.name.c_str(), W_OK, AT_EACCESS) != 0)
-                return "cannot be deleted: " + who + " may not be written: " + error_text(errno);
-        }
-        if (may_not_delete(here, e.status)) return "cannot be deleted: " + who + " belongs to another user";
+        if (auto refusal = entry_delete_refusal(folder, here, e, leaf)) return refusal;
     }
     return std::nullopt;
 }
@@ -306,10 +320,7 @@ std::unique_ptr<ScratchStore> DiskFolder::scratch(const std::string& path) {
     return std::make_unique<DiskScratch>(folder_, path);
 }
 
-void DiskFolder::remove(const std::string& path) {
-    if (auto refusal = delete_refusal(folder_, path)) throw FileError(path, *refusal);
-    removals_.push_back(split_folder(path).leaf);
-}
+void DiskFolder::remove(const std::string& path) { removals_.push_back(path); }
 
 void DiskFolder::commit() {
     SignalsHeld held;
@@ -332,12 +343,8 @@ void DiskFolder::commit() {
     }
     if (scratch_name_) leave_scratch_file_empty(*scratch_name_);
 
-    // The final step: deletions, then the new files under their names.
+    // The final step: the new files under their names, then the deletions.
     const int dir = folder_.fd();
-    for (const std::string& leaf : removals_) {
-        for (const FolderEntry& e : folder_.matching(leaf))
-            if (deletable_kind(e.status)) ::unlinkat(dir, e.name.c_str(), 0);
-    }
     for (std::size_t i = 0; i < pending_.size(); ++i) {
         Pending& p = *pending_[i];
         if (!p.complete || p.renamed) continue;
@@ -350,6 +357,19 @@ void DiskFolder::commit() {
         p.renamed = true;
     }
     mark_run_complete();
+    // A file to delete that the user protected, or that cannot be deleted,
+    // stays; the installation is complete without its deletion.
+    const struct stat here = folder_.status();
+    for (const std::string& path : removals_) {
+        const std::string leaf = split_folder(path).leaf;
+        for (const FolderEntry& e : folder_.matching(leaf)) {
+            if (!deletable_kind(e.status)) continue;
+            if (auto refusal = entry_delete_refusal(folder_, here, e, leaf))
+                kept_.push_back(kept_line(path, *refusal));
+            else if (::unlinkat(dir, e.name.c_str(), 0) != 0 && errno != ENOENT)
+                kept_.push_back(kept_line(path, "cannot be deleted: " + subject(e, leaf) + ": " + error_text(errno)));
+        }
+    }
     discard();
 }
 
@@ -377,8 +397,10 @@ std::unique_ptr<ScratchStore> CheckingFolder::scratch(const std::string& path) {
 }
 
 void CheckingFolder::remove(const std::string& path) {
-    if (auto refusal = delete_refusal(folder_, path)) throw FileError(path, *refusal);
-    counting_.remove(path);
+    if (auto refusal = delete_refusal(folder_, path))
+        kept_.push_back(kept_line(path, *refusal));
+    else
+        counting_.remove(path);
 }
 
 }  // namespace zeb

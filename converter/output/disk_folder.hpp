@@ -9,11 +9,13 @@
 // replaces. A folder destroyed without commit() removes its temporaries and
 // leaves the folder as it was.
 //
-// The user's protections hold: an output, case variant or file to delete
-// that is read-only (its owner may not write it, which holds for root too),
-// that the user may not write or, in a sticky folder, delete, or that is no
-// file at all (a folder, a pipe, a device), is refused before anything is
-// written. CheckingFolder finds the same refusals in the checking run.
+// The user's protections hold: an output or case variant that is read-only
+// (its owner may not write it, which holds for root too), that the user may
+// not write or, in a sticky folder, delete, or that is no file at all (a
+// folder, a pipe, a device), is refused before anything is written.
+// CheckingFolder finds the same refusals in the checking run. A file to
+// delete (-zeb2) that is protected in the same way, or whose deletion fails,
+// is no reason to refuse the package: it stays, and kept() says so.
 #pragma once
 
 #include <memory>
@@ -51,6 +53,9 @@ public:
 
     // The final step: the finished files take their names. Throws FileError.
     void commit();
+    // The files to delete that stayed, one line each ("NAME: REASON; it
+    // stays"), once commit() has run.
+    const std::vector<std::string>& kept() const { return kept_; }
 
     struct Pending;
 
@@ -60,6 +65,7 @@ private:
     const Folder& folder_;
     std::vector<std::unique_ptr<Pending>> pending_;
     std::vector<std::string> removals_;
+    std::vector<std::string> kept_;
     std::optional<std::string> scratch_name_;
 };
 
@@ -75,11 +81,15 @@ public:
         return counting_.reopen_for_append(path);
     }
     std::unique_ptr<ScratchStore> scratch(const std::string& path) override;
+    // A protected file to delete is kept, not refused.
     void remove(const std::string& path) override;
+    // The files to delete that the run on disk would leave, as DiskFolder::kept().
+    const std::vector<std::string>& kept() const { return kept_; }
 
 private:
     CountingFolder& counting_;
     const Folder& folder_;
+    std::vector<std::string> kept_;
 };
 
 }  // namespace zeb

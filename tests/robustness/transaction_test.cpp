@@ -66,13 +66,14 @@ mode_t mode_of(const std::string& path) {
 
 // ---- the hostile folder table
 
-enum class After { unchanged, complete };
+// complete_but_zeb2: complete, but the protected -zeb2 stays.
+enum class After { unchanged, complete, complete_but_zeb2 };
 
 struct Hostile {
     const char* name;
     std::function<void(const TempFolder& folder, const TempFolder& outside)> prepare;
     int status;
-    const char* line;  // the run's last line, when it fails
+    const char* line;  // the run's last line when it fails; a line it holds when it succeeds
     After after;
 };
 
@@ -130,8 +131,8 @@ const Hostile kHostile[] = {
      "T-zeb4.bgl: cannot be replaced: it is read-only\n", After::unchanged},
     {"read-only case variant of -zeb3", [](auto& f, auto&) { old_installation(f); read_only(f, "t-ZEB3.BGL"); }, 3,
      "T-zeb3.bgl: cannot be replaced: t-ZEB3.BGL is read-only\n", After::unchanged},
-    {"read-only -zeb2", [](auto& f, auto&) { old_installation(f); read_only(f, "T-zeb2.bgl"); }, 3,
-     "T-zeb2.bgl: cannot be deleted: it is read-only\n", After::unchanged},
+    {"read-only -zeb2", [](auto& f, auto&) { old_installation(f); read_only(f, "T-zeb2.bgl"); }, 0,
+     "zeb2bgl: T-zeb2.bgl: cannot be deleted: it is read-only; it stays\n", After::complete_but_zeb2},
     {"read-only scratch file", [](auto& f, auto&) { read_only(f, "$temp.fil"); }, 3,
      "$temp.fil: cannot be emptied: it is read-only\n", After::unchanged},
     {"read-only folder", [](auto& f, auto&) { ASSERT_EQ(::chmod(f.path().c_str(), 0555), 0); }, 3,
@@ -173,8 +174,10 @@ TEST_P(HostileFolder, IsLeftAsItWasOrFullyInstalledAndNothingOutsideIsWritten) {
     ::chmod(folder.path().c_str(), folder_mode & 07777);  // so that the folder can be removed
 
     EXPECT_EQ(r.status, c.status) << r.output;
-    if (c.line) {
+    if (c.line && c.status != 0) {
         EXPECT_TRUE(ends_with_one_line(r.output, "T", c.line)) << r.output;
+    } else if (c.line) {
+        EXPECT_NE(r.output.find(c.line), std::string::npos) << r.output;
     }
     EXPECT_EQ(outside.snapshot(), outside_before);
     const Snapshot after = folder.snapshot();
@@ -185,9 +188,11 @@ TEST_P(HostileFolder, IsLeftAsItWasOrFullyInstalledAndNothingOutsideIsWritten) {
     // Complete: every output once, ignoring case, with the complete bytes;
     // no -zeb2; everything else as it was.
     Snapshot expected = before, found = after;
-    std::erase_if(expected, [](const auto& e) {
+    const bool zeb2_stays = c.after == After::complete_but_zeb2;
+    std::erase_if(expected, [&](const auto& e) {
         const std::string n = lower(e.first);
-        return n == "t-zeb1.bgl" || n == "t-zeb2.bgl" || n == "t-zeb3.bgl" || n == "t-zeb4.bgl" || n == "$temp.fil";
+        return n == "t-zeb1.bgl" || (n == "t-zeb2.bgl" && !zeb2_stays) || n == "t-zeb3.bgl" || n == "t-zeb4.bgl" ||
+               n == "$temp.fil";
     });
     for (const auto& [name, bytes] : after) {
         const auto o = std::find_if(outputs.begin(), outputs.end(), [&](const auto& e) { return lower(e.first) == lower(name); });

@@ -198,13 +198,11 @@ TEST(DiskFolder, RefusesWhatTheUserProtectedBeforeWritingAnything) {
     struct Case {
         const char* name;
         mode_t mode;
-        bool deleted;  // the run deletes it rather than replacing it
         const char* line;
     };
     const Case cases[] = {
-        {"A-zeb1.bgl", 0444, false, "A-zeb1.bgl: cannot be replaced: it is read-only"},
-        {"a-ZEB1.bgl", 0400, false, "A-zeb1.bgl: cannot be replaced: a-ZEB1.bgl is read-only"},
-        {"A-zeb2.bgl", 0444, true, "A-zeb2.bgl: cannot be deleted: it is read-only"},
+        {"A-zeb1.bgl", 0444, "A-zeb1.bgl: cannot be replaced: it is read-only"},
+        {"a-ZEB1.bgl", 0400, "A-zeb1.bgl: cannot be replaced: a-ZEB1.bgl is read-only"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,14 +211,37 @@ TEST(DiskFolder, RefusesWhatTheUserProtectedBeforeWritingAnything) {
         ASSERT_EQ(::chmod(folder.file(c.name).c_str(), c.mode), 0);
         DiskRun run(folder);
         try {
-            if (c.deleted) run.disk.remove("A-zeb2.bgl");
-            else run.disk.create("A-zeb1.bgl");
+            run.disk.create("A-zeb1.bgl");
             ADD_FAILURE() << "not refused";
         } catch (const FileError& e) {
             EXPECT_EQ(std::string(e.what()), c.line);
         }
         EXPECT_EQ(folder.snapshot(), (std::map<std::string, Bytes>{{c.name, Bytes{1}}}));
     }
+}
+
+// A protected file to delete stays and is said, in the checking run and on
+// disk; its unprotected case variants go.
+TEST(DiskFolder, AProtectedFileToDeleteStaysAndIsSaid) {
+    TempFolder folder;
+    folder.write("A-zeb2.bgl", Bytes{1});
+    folder.write("a-ZEB2.bgl", Bytes{2});
+    ASSERT_EQ(::chmod(folder.file("A-zeb2.bgl").c_str(), 0444), 0);
+    const std::vector<std::string> kept = {"A-zeb2.bgl: cannot be deleted: it is read-only; it stays"};
+    DiskRun run(folder);
+    CountingFolder counting;
+    CheckingFolder checking(counting, run.folder);
+    checking.remove("A-zeb2.bgl");
+    EXPECT_EQ(checking.kept(), kept);
+    EXPECT_TRUE(counting.removed().empty());
+
+    run.disk.remove("A-zeb2.bgl");
+    auto file = run.disk.create("A-zeb1.bgl");
+    file->write(Bytes{7});
+    file->finish();
+    run.disk.commit();
+    EXPECT_EQ(run.disk.kept(), kept);
+    EXPECT_EQ(named_files(folder), (std::map<std::string, Bytes>{{"A-zeb1.bgl", Bytes{7}}, {"A-zeb2.bgl", Bytes{1}}}));
 }
 
 TEST(CountingFolder, KeepsTheExtentOfEachFinishedFile) {
