@@ -79,6 +79,9 @@ const std::string* ExclusionList::find(std::string_view record_identifier, std::
 }
 
 ExclusionLists load_exclusion_lists(const std::string& list_path, const std::vector<std::string>& arguments) {
+    // Without a section name nothing is loaded, so the file is not opened:
+    // a list that cannot be read, or one too long, then refuses nothing.
+    if (arguments.size() <= 2) return {};
     DosTextReader reader(list_path);
     return load_exclusion_lists(reader, arguments, list_path);
 }

@@ -62,7 +62,8 @@ public:
 // Reads the list file (absent or unreadable: every list stays empty; longer
 // than 16 MiB: throws ExclusionFileTooLong). The arguments are the
 // converter's whole command line: 0 and 1 are the program and the package,
-// from 2 on the names of the sections to load.
+// from 2 on the names of the sections to load; with none, the file is not
+// opened at all.
 ExclusionLists load_exclusion_lists(const std::string& list_path, const std::vector<std::string>& arguments);
 // The same from a reader that is already open; path names the file in the
 // refusal.

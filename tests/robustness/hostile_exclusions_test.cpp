@@ -158,8 +158,9 @@ TEST(HostileList, BinaryGarbageIsReadThroughByBothPrograms) {
 
 // Both programs read at most 16 MiB of remove.lst. One that is longer (by
 // its size, or by what reading it yields, as with a file of /proc that never
-// ends) is refused: the converter ends with status 4 and one line before it
-// touches the folder, the installer offers no section and says why.
+// ends) is refused: a conversion that names a section ends with status 4
+// and one line before it touches the folder, the installer offers no section
+// and says why; a conversion that names none converts.
 TEST(HostileList, AListBeyondSixteenMebibytesIsRefusedByBothPrograms) {
     constexpr off_t kLimit = 16 * 1024 * 1024;
     const struct {
@@ -194,6 +195,16 @@ TEST(HostileList, AListBeyondSixteenMebibytesIsRefusedByBothPrograms) {
             return out;
         };
         const auto before = entries_of();
+
+        // A run that names no section reads nothing of the list and is
+        // never refused for it.
+        const testing::RunResult plain = convert(folder.path(), {"F"});
+        EXPECT_EQ(plain.status, 0) << plain.output;
+        EXPECT_NE(plain.output.find("Processed 1 Airports, Excluded 0\n"), std::string::npos) << plain.output;
+        std::filesystem::remove(folder.file("F-zeb1.bgl"));
+        std::filesystem::remove(folder.file("F-zeb3.bgl"));
+        std::filesystem::remove(folder.file("F-zeb4.bgl"));
+        std::filesystem::remove(folder.file("$temp.fil"));
 
         const testing::RunResult r = convert(folder.path(), {"F", "S"});
         if (c.refused) {

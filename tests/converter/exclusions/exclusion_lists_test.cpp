@@ -112,7 +112,8 @@ TEST(ExclusionLoading, TellsWhichSectionNamesSelectNothing) {
     };
     for (const NamesCase& c : cases) {
         const ExclusionLists lists = load(c.text, c.sections);
-        EXPECT_TRUE(lists.file_read);
+        // Without a section name the file is not opened.
+        EXPECT_EQ(lists.file_read, !c.sections.empty());
         EXPECT_EQ(lists.names_selecting_nothing, c.selecting_nothing) << c.text;
     }
 }
