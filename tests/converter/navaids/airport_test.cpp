@@ -153,7 +153,7 @@ TEST(AirportTranslator, EndBlockFlagsLookAtAllSixteenBitsAndCopyTheLowByte) {
     const struct {
         std::uint16_t e;
         std::uint8_t copy, flag;
-    } cases[] = {{0x0000, 0x00, 0}, {0x0100, 0x00, 5}, {0x00FF, 0xFF, 5}, {0x1234, 0x34, 5}};
+    } cases[] = {{0x0000, 0x00, 0}, {0x0001, 0x01, 5}, {0x0100, 0x00, 5}, {0x00FF, 0xFF, 5}, {0x1234, 0x34, 5}};
     for (const auto& c : cases) {
         pkg::Runway r = sample_runway();
         r.e1 = c.e;
