@@ -275,6 +275,24 @@ TEST_F(ZebmapSample, GeoJsonTextReadsBackWithJqAsWritten) {
                                      ["properties"]["detail"].string() + "\n");
 }
 
+TEST_F(ZebmapSample, APointStandsAtTheLongitudeItsBodyBeginsWith) {
+    // Three different bytes, lowest first, so that an order mixed up shows.
+    const std::int32_t longitude = pkg::angle24_from_degrees(-121.99);
+    for (int k = 0; k < 3; ++k) package.points.at(0).body4[k] = static_cast<std::uint8_t>(longitude >> 8 * k);
+    package.write(folder.file("P.zeb"));
+    ASSERT_EQ(zebmap(folder, {"P", "-o", "p.geojson"}).status, 0);
+    const Json map = JsonReader(text_of(folder.read("p.geojson"))).document();
+    int points = 0;
+    for (const Json& f : map["features"].array()) {
+        if (f["properties"]["kind"].string() != "point") continue;
+        ++points;
+        const std::vector<Json>& at = f["geometry"]["coordinates"].array();
+        EXPECT_NEAR(at.at(0).number(), -121.99, 1e-4);
+        EXPECT_NEAR(at.at(1).number(), 37.6, 1e-4);
+    }
+    EXPECT_EQ(points, 1);
+}
+
 TEST_F(ZebmapSample, SvgIsWellFormedAndRendersToAPicture) {
     const RunResult run = zebmap(folder, {"SAMPLE", "BAYAREA", "-o", "map.svg"});
     ASSERT_EQ(run.status, 0) << run.output;
