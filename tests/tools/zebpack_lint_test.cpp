@@ -162,6 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "[vor_frequencies]: lowest (116.80 MHz) lies above highest (113.70 MHz): the frequency table is then empty"},
         LintCase{"FrequencyTableOutsideTheBand", kBounds, "[vor_frequencies]\nlowest = 107.00\nhighest = 113.70\n",
                  2, "[vor_frequencies], field lowest: 107.00 MHz lies outside the VOR band"},
+        LintCase{"FrequencyTableJustAboveTheBand", kBounds, "[vor_frequencies]\nlowest = 113.70\nhighest = 118.00\n",
+                 3, "[vor_frequencies], field highest: 118.00 MHz lies outside the VOR band"},
         // Bounds.
         LintCase{"BoundsLeftOut", "", kFrequencies, 1, "[bounds]: missing: the package's area bounds are then all 0"},
         LintCase{"BoundsUpsideDown", "",
@@ -213,8 +215,28 @@ TEST(LintWarnings, SoundTextsGiveNone) {
                               "upper_longitude = 11.35\nident = \"LOWI\"\n"
                               "[[atis]]\nlatitude = 47.26\ncodes = [26, 0, 0, 0]\ntext = \"Innsbruck information\"\n";
     EXPECT_EQ(all_lines(lint(sound)), "");
+    // The band's edges, a channel on the half raster and the shortest and
+    // narrowest runway that real ones have.
+    const std::string edges = kBounds + "[vor_frequencies]\nlowest = 108.00\nhighest = 117.95\n" + kAirport +
+                              "[[airport.runway]]\nlatitude = 47.26\nlongitude = 11.34\nfeet = 1900\nlength = 100\n"
+                              "width = 10\n"
+                              "[[vor]]\nident = \"LOW  \"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 108.00\n"
+                              "[[vor]]\nident = \"MID  \"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 114.85\n"
+                              "[[vor]]\nident = \"TOP  \"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 117.95\n";
+    EXPECT_EQ(all_lines(lint(edges)), "");
     const Bytes sample = testing::read_file(ZEB_SAMPLE_TEXT);
     EXPECT_EQ(all_lines(lint(std::string(sample.begin(), sample.end()))), "");
+}
+
+TEST(LintWarnings, ComeInTheOrderOfTheirLines) {
+    // The count's warning is found only at the end, the latitude's at its record.
+    const std::string text = kHead + "[counts]\nairports = 2\n" +
+                             "[[airport]]\nident = \"LOWI \"\nlatitude = 47\nlongitude = 11.34\n";
+    const std::vector<text::TextWarning> warnings = lint(text);
+    ASSERT_EQ(warnings.size(), 2u) << all_lines(warnings);
+    EXPECT_EQ(warnings[0].line, lines_in(kHead) + 2) << all_lines(warnings);
+    EXPECT_EQ(warnings[0].record, "[counts]");
+    EXPECT_EQ(warnings[1].line, lines_in(kHead) + 5);
 }
 
 // The complete example of zeb-text(5) packs without a warning.
