@@ -4,6 +4,10 @@
 // that every position follows from the format's record sizes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "converter/output/bgl_header.hpp"
+#include "converter/records/bgl_records.hpp"
 #include "tests/tools/converted_files.hpp"
 #include "tools/bgldump/bgl_dump.hpp"
 
@@ -119,6 +123,41 @@ TEST(BgldumpCheck, AnOffsetMovedByOneIsReportedWhereItIsStored) {
         } else {
             EXPECT_EQ(problem, d.first_problem) << d.what;
         }
+    }
+}
+
+TEST(BgldumpCheck, RecordsThatDoNotFitTheirBandIndexAreReported) {
+    const ConvertedFiles clean = convert(two_bands_everywhere());
+    struct Edit {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+        std::string problems;
+    };
+    const std::vector<Edit> edits = {
+        // NDB 1 of the northern band moved to the equator, below its band.
+        {"a key below its band",
+         [](Bytes& b) {
+             for (std::size_t k = 0; k < 3; ++k) b[616 + BglNdb::kLatitude.offset + k] = 0;
+         },
+         "T.bgl: offset 616: the latitude key 0 of this NDB lies outside its band 1 (keys 8400 to 8799)\n"},
+        // The terminator and NDB 2 taken out, the point-record section moved
+        // up behind them: one band where the index lists two.
+        {"fewer bands than the index lists",
+         [](Bytes& b) {
+             b.erase(b.begin() + 658, b.begin() + 701);
+             b = with_u32_moved(b, BglHeader::kPointSection, -43);
+         },
+         "T.bgl: offset 597: the band index of the NDB section lists 2 bands, but its records form 1\n"},
+        // The point-record section placed at the end of the file, 747.
+        {"a section at the file's end", [](Bytes& b) { b = with_u32_moved(b, BglHeader::kPointSection, 747 - 703); },
+         "T.bgl: offset 703: the NDB section ends at 703, but the file goes on for 44 bytes after it\n"
+         "T.bgl: offset 102: header offset 102 holds 747, which is not a position in the file (128 to 746) for the "
+         "point-record section\n"},
+    };
+    for (const Edit& e : edits) {
+        Bytes file = clean.zeb3;
+        e.damage(file);
+        EXPECT_EQ(bgl::problem_lines("T.bgl", bgl::dump_bgl(file, "T.bgl", false).problems), e.problems) << e.what;
     }
 }
 

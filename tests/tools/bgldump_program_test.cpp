@@ -51,6 +51,9 @@ TEST(BgldumpProgram, ExitStatusSaysWhetherEveryFileChecksClean) {
     const RunResult missing = bgldump(folder, {"C-zeb1.bgl"});
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.output, "bgldump: cannot open C-zeb1.bgl: No such file or directory\n");
+    // A file that cannot be read outweighs a damaged one, in either order.
+    for (const auto& files : {std::vector<std::string>{"C-zeb1.bgl", "B-zeb1.bgl"}, {"B-zeb1.bgl", "C-zeb1.bgl"}})
+        EXPECT_EQ(bgldump(folder, files).status, 2) << files[0];
 }
 
 TEST(BgldumpProgram, UnixOptions) {
