@@ -79,7 +79,8 @@ void replace_file(const std::string& path, std::string_view bytes) {
         data += put;
         left -= static_cast<std::size_t>(put);
     }
-    if (exists && S_ISREG(old.st_mode) && ::fchmod(temporary.fd(), old.st_mode & 07777) != 0)
+    // The permission bits only, never a setuid, setgid or sticky bit.
+    if (exists && S_ISREG(old.st_mode) && ::fchmod(temporary.fd(), old.st_mode & 0777) != 0)
         throw FileError(path, "cannot keep its permissions: " + error_text(errno));
     if (::fsync(temporary.fd()) != 0) throw FileError(path, "cannot be written: " + error_text(errno));
     if (!temporary.close()) throw FileError(path, "cannot be written: " + error_text(errno));

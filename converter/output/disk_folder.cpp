@@ -261,8 +261,27 @@ private:
     std::uint64_t size_ = 0;
 };
 
+// A file of more names than this one is another file too (a hard link to
+// a file outside the folder, say): a new empty file takes the name, with
+// the old one's permission bits, and the other names keep their content.
+void replace_by_empty_file(const std::string& path, const struct stat& old) {
+    const PathParts parts = split_folder(path);
+    Folder folder;
+    folder.open(parts.folder);
+    std::string temp;
+    const int fd = folder.create_unique(temp, path);
+    const bool made = ::fchmod(fd, old.st_mode & 0777) == 0 && ::close(fd) == 0;
+    const int err = errno;
+    if (!made || ::renameat(folder.fd(), temp.c_str(), folder.fd(), parts.leaf.c_str()) != 0) {
+        const int rename_err = made ? errno : err;
+        ::unlinkat(folder.fd(), temp.c_str(), 0);
+        throw FileError(path, "cannot be made: " + error_text(rename_err));
+    }
+}
+
 // "$temp.fil" as the format's users expect it after a run: there, empty.
-// Never opened through a link and never waiting on a pipe.
+// Never opened through a link, never waiting on a pipe, and never emptied
+// in place when it has other names.
 void leave_scratch_file_empty(const std::string& path) {
     int fd;
     do {
@@ -271,11 +290,13 @@ void leave_scratch_file_empty(const std::string& path) {
     if (fd < 0) throw FileError(path, "cannot be made: " + error_text(errno));
     struct stat st;
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    const bool emptied = regular && (st.st_size == 0 || ::ftruncate(fd, 0) == 0);
+    const bool linked = regular && st.st_nlink > 1;
+    const bool emptied = regular && (linked || st.st_size == 0 || ::ftruncate(fd, 0) == 0);
     const int err = errno;
     ::close(fd);
     if (!regular) throw FileError(path, "is no ordinary file");
     if (!emptied) throw FileError(path, "cannot be emptied: " + error_text(err));
+    if (linked) replace_by_empty_file(path, st);
 }
 
 }  // namespace
@@ -334,9 +355,11 @@ void DiskFolder::commit() {
         const std::vector<FolderEntry> entries = folder_.matching(p->leaf);
         targets.push_back(target_of(entries, p->leaf));
         p->writer.flush();
+        // The permission bits only: a setuid, setgid or sticky bit the old
+        // file had is no part of the new one.
         for (const FolderEntry& e : entries) {
             if (e.name == targets.back() && S_ISREG(e.status.st_mode) &&
-                ::fchmod(p->writer.fd(), e.status.st_mode & 07777) != 0)
+                ::fchmod(p->writer.fd(), e.status.st_mode & 0777) != 0)
                 throw FileError(p->name, "cannot take the old file's permissions: " + error_text(errno));
         }
         p->writer.close();

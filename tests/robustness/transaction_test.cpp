@@ -96,6 +96,9 @@ const Hostile kHostile[] = {
      "$temp.fil: is a link, not an ordinary file\n", After::unchanged},
     {"scratch file a dangling link", [](auto& f, auto& o) { link_to(f, "$temp.fil", o.file("none")); }, 3,
      "$temp.fil: is a link, not an ordinary file\n", After::unchanged},
+    {"scratch file a hard link to a file outside",
+     [](auto& f, auto& o) { ASSERT_EQ(::link(o.file("victim.txt").c_str(), f.file("$temp.fil").c_str()), 0); }, 0,
+     nullptr, After::complete},
     {"scratch file a pipe", [](auto& f, auto&) { ASSERT_EQ(::mkfifo(f.file("$temp.fil").c_str(), 0644), 0); }, 3,
      "$temp.fil: is a pipe, not an ordinary file\n", After::unchanged},
     {"scratch file a device", [](auto& f, auto&) { link_to(f, "$temp.fil", "/dev/null"); }, 3,
@@ -218,8 +221,11 @@ TEST(Transaction, ReplacedFilesKeepTheirPermissionBits) {
     old_installation(folder);
     ASSERT_EQ(::chmod(folder.file("T-zeb1.bgl").c_str(), 0600), 0);
     ASSERT_EQ(::chmod(folder.file("T-zeb4.bgl").c_str(), 0664), 0);
+    // Only the permission bits: never a setuid, setgid or sticky bit.
+    ASSERT_EQ(::chmod(folder.file("T-zeb3.bgl").c_str(), 07755), 0);
     ASSERT_EQ(convert(folder.path(), arguments(feature)).status, 0);
     EXPECT_EQ(mode_of(folder.file("T-zeb1.bgl")) & 07777, 0600u);
+    EXPECT_EQ(mode_of(folder.file("T-zeb3.bgl")) & 07777, 0755u);
     EXPECT_EQ(mode_of(folder.file("T-zeb4.bgl")) & 07777, 0664u);
 }
 

@@ -164,7 +164,8 @@ TEST(ToolOutput, OutputFilesAreReplacedWhole) {
 
     // A replaced file keeps its permission bits; a link is replaced, never
     // its target; what is no ordinary file, or is read-only, stays.
-    ASSERT_EQ(::chmod(folder.file("OLD.zeb").c_str(), 0640), 0);
+    // (its setuid, setgid and sticky bits never are)
+    ASSERT_EQ(::chmod(folder.file("OLD.zeb").c_str(), 07640), 0);
     EXPECT_EQ(run(folder, zebpack, {"P.txt", "-o", "OLD.zeb"}).status, 0);
     EXPECT_EQ(folder.read("OLD.zeb"), package);
     struct stat st;
