@@ -52,10 +52,14 @@ TEST(Selection, MovesTheCursorAsEachKeySays) {
         // Left stops in the first column.
         {20, 0, 19, key::left, 11}, {20, 0, 11, key::left, 3},   {20, 0, 3, key::left, 3},
         {20, 0, 11, '4', 3},
+        // Nine packages: the ninth heads the second column.
+        {9, 0, 0, key::right, 8},   {9, 0, 1, key::right, 1},    {9, 0, 8, key::right, 0},
+        {9, 0, 8, key::left, 0},    {16, 0, 8, key::right, 0},   {9, 0, 7, key::left, 7},
         // The section list has columns of six.
         {2, 3, 2, key::right, 2},   {2, 8, 2 + 2, key::right, 2 + 2}, {2, 8, 2, key::right, 2 + 6},
         {2, 8, 2 + 7, key::right, 2 + 1}, {2, 18, 2 + 13, key::right, 2 + 1},
         {2, 8, 2 + 7, key::left, 2 + 1},  {2, 8, 2 + 1, key::left, 2 + 1},
+        {2, 7, 2 + 6, key::left, 2 + 0},  {2, 12, 2 + 6, key::right, 2 + 0}, {2, 7, 2 + 0, key::right, 2 + 6},
         // Keys without an action leave the cursor.
         {3, 2, 1, key::enter, 1},   {3, 2, 1, key::page_up, 1}, {3, 2, 1, 'x', 1},
     };
