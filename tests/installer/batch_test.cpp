@@ -90,6 +90,14 @@ TEST(List, AnOverlongRemoveLstIsSaidOnStandardErrorAndOffersNoSection) {
         << listed.output;
     EXPECT_NE(listed.output.find("package KSFO: BGL files none; not installed\n"), std::string::npos) << listed.output;
     EXPECT_EQ(listed.output.find("section "), std::string::npos) << listed.output;
+    // The notice alone on standard error; standard output one line per entry.
+    for (const char* const shut : {"2>/dev/null", ">/dev/null"}) {
+        const testing::RunResult half = testing::run_program(
+            {"/bin/sh", "-c", std::string("exec \"$0\" --list ") + shut, ZEBINST_PATH}, folder.path(), 30);
+        EXPECT_EQ(half.status, 0);
+        EXPECT_EQ(half.output, shut[0] == '2' ? "package KSFO: BGL files none; not installed\n"
+                                              : "zebinst: remove.lst is over 16 MiB: no sections read\n");
+    }
 }
 
 // With no names every package is installed with the sections that start on,
@@ -144,6 +152,7 @@ TEST_F(Scenery, UsageErrorsRunNothing) {
         {{"--bogus"}, "zebinst: unknown option --bogus\n"},
         {{"bay"}, "zebinst: package names need --batch (unexpected bay)\n"},
         {{"--exclude", "BAYAREA"}, "zebinst: --exclude and --include need --batch\n"},
+        {{"--list", "--exclude", "BAYAREA"}, "zebinst: --exclude and --include need --batch\n"},
         {{"--list", "bay"}, "zebinst: --list takes no package names\n"},
         {{"--list", "--batch"}, "zebinst: --list and --batch exclude each other\n"},
     };

@@ -66,5 +66,18 @@ TEST(ProgramStart, TellsWhenAProgramCannotBeStartedOrWasKilled) {
     EXPECT_EQ(spawn_and_wait(folder.file("killed"), {"killed"}), 128 + 9);
 }
 
+// The summary names the reason a run gives last: its final line on standard
+// output, and every line of its standard error in order.
+TEST(ProgramStart, AWatchedRunKeepsItsLastOutputLineAndAllItsErrorLines) {
+    testing::TempFolder folder;
+    write_script(folder, "report",
+                 "echo 'Installing P'\necho 'first error' >&2\necho 'P.zeb: the last line'\n"
+                 "echo 'second error' >&2\necho\nexit 4\n");
+    const WatchedRun run = run_and_watch(folder.file("report"), {"report"});
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.last_output_line, "P.zeb: the last line");
+    EXPECT_EQ(run.error_lines, (std::vector<std::string>{"first error", "second error"}));
+}
+
 }  // namespace
 }  // namespace zeb::dos
