@@ -11,6 +11,7 @@
 #include "tests/installer/installer_programs.hpp"
 #include "tests/installer/terminal_session.hpp"
 #include "tests/support/test_support.hpp"
+#include "tools/package_writer/package_writer.hpp"
 
 namespace zeb::installer {
 namespace {
@@ -176,6 +177,32 @@ TEST(Batch, DoubleDashEndsTheOptionsAndHelpNamesThemAll) {
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--list", "--batch", "--exclude SECTION", "--include SECTION", "--help", "--version"}) {
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
+    }
+}
+
+// With remove.lst only in case variants, zebinst offers the sections of the
+// file that the converter then excludes from: both take the same one.
+TEST(Batch, TheInstallerAndTheConverterReadTheSameCaseVariantOfRemoveLst) {
+    testing::TempFolder folder;
+    pkg::Package package;
+    pkg::Airport airport;
+    airport.ident = "KSFO ";
+    package.airports = {airport};
+    package.write(folder.file("P.zeb"));
+    folder.write_text("Remove.lst", "[TWO/Second]\naKSFO\n");
+    folder.write_text("REMOVE.LST", "[ONE/First]\naKSFO\n");
+    for (const char* name : {"ONE.BGL", "TWO.BGL", "EXACT.BGL"}) folder.write_text(name, "x");
+    for (bool exact : {false, true}) {
+        SCOPED_TRACE(exact ? "beside remove.lst itself" : "case variants alone");
+        if (exact) folder.write_text("remove.lst", "[EXACT/Exact]\naKSFO\n");
+        const std::string section = exact ? "EXACT" : "ONE";
+        const testing::RunResult listed = testing::run_program({ZEBINST_PATH, "--list"}, folder.path(), 30);
+        EXPECT_NE(listed.output.find("section " + section + ": "), std::string::npos) << listed.output;
+        EXPECT_EQ(listed.output.find("section TWO"), std::string::npos) << listed.output;
+        const testing::RunResult batch = testing::run_program({ZEBINST_PATH, "--batch"}, folder.path(), 30);
+        EXPECT_EQ(batch.status, 0) << batch.output;
+        EXPECT_NE(batch.output.find("Excluding APT: KSFO"), std::string::npos) << batch.output;
+        EXPECT_EQ(batch.output.find("no section"), std::string::npos) << batch.output;
     }
 }
 
