@@ -84,9 +84,12 @@ void replace_file(const std::string& path, std::string_view bytes) {
         throw FileError(path, "cannot keep its permissions: " + error_text(errno));
     if (::fsync(temporary.fd()) != 0) throw FileError(path, "cannot be written: " + error_text(errno));
     if (!temporary.close()) throw FileError(path, "cannot be written: " + error_text(errno));
+    // Once the name holds the new file a signal no longer stops the program.
+    SignalsHeld held;
     if (::renameat(folder.fd(), temporary.name().c_str(), folder.fd(), parts.leaf.c_str()) != 0)
         throw FileError(path, "cannot be renamed into place: " + error_text(errno));
     temporary.renamed();
+    mark_run_complete();
 }
 
 }  // namespace zeb

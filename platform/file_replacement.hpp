@@ -14,7 +14,8 @@ namespace zeb {
 // permission bits; a link at path is replaced, never its target. A folder,
 // a pipe or a device at path, or a file its owner may not write (the
 // user's protection), is refused. Throws FileError naming path, with the
-// reason.
+// reason. Once the file is in place a signal no longer stops the program
+// (see mark_run_complete).
 void replace_file(const std::string& path, std::string_view bytes);
 
 }  // namespace zeb

@@ -21,6 +21,7 @@ struct Slot {
 // Process-wide by necessity: the handler sees nothing else.
 Slot g_slots[kSlots];
 volatile sig_atomic_t g_complete = 0;
+volatile sig_atomic_t g_late_signal = 0;
 char g_program[64] = "zeb2bgl";
 
 constexpr int kHandled[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -45,13 +46,15 @@ const char* signal_name(int signal) {
 }
 
 extern "C" void end_on_signal(int signal) {
+    if (g_complete) {
+        // The run is done but for its last words: it ends as it would have,
+        // its report flushed, and says so then.
+        if (!g_late_signal) g_late_signal = signal;
+        return;
+    }
     write_text(g_program);
     write_text(": ");
     write_text(signal_name(signal));
-    if (g_complete) {
-        write_text(" came when the installation was complete\n");
-        ::_exit(0);
-    }
     for (Slot& slot : g_slots) {
         if (slot.used) ::unlinkat(slot.folder_fd, slot.name, 0);
     }
@@ -82,7 +85,9 @@ void install_signal_handlers(const char* program) {
     struct sigaction action {};
     action.sa_handler = end_on_signal;
     action.sa_mask = handled_set();
-    action.sa_flags = 0;
+    // Once the run is complete the handler returns, and a write of the
+    // report it interrupted goes on.
+    action.sa_flags = SA_RESTART;
     for (int s : kHandled) {
         if (!ignored_from_the_start(s)) sigaction(s, &action, nullptr);
     }
@@ -107,6 +112,16 @@ void forget_temporary(int folder_fd, const std::string& name) {
 }
 
 void mark_run_complete() { g_complete = 1; }
+
+void tell_late_signal(const char* what_was_done) {
+    if (!g_late_signal) return;
+    write_text(g_program);
+    write_text(": ");
+    write_text(signal_name(g_late_signal));
+    write_text(" came when ");
+    write_text(what_was_done);
+    write_text("\n");
+}
 
 SignalsHeld::SignalsHeld() {
     const sigset_t set = handled_set();

@@ -1,8 +1,9 @@
 // Ending a run on a signal without leaving anything behind. SIGINT, SIGTERM,
 // SIGHUP and SIGQUIT remove the temporary files noted here, print one line
-// on standard error and end the program with 128 + the signal's number; once
-// a run has marked itself complete, they end it with status 0 instead, since
-// the folder then holds the complete installation. A signal that was ignored
+// on standard error and end the program with 128 + the signal's number. Once
+// a run has marked itself complete (its files are in place) a signal no
+// longer ends it: the run ends as it would have, with its own status and its
+// report flushed, and tell_late_signal() then says the signal came. A signal that was ignored
 // when the program started (nohup, a shell's background job, trap '' INT)
 // stays ignored. SIGPIPE is ignored, so a report nobody reads cannot stop a
 // run, and so is SIGXFSZ, so that a file beyond the user's size limit fails
@@ -31,8 +32,11 @@ void install_signal_handlers(const char* program);
 void note_temporary(int folder_fd, const std::string& name);
 void forget_temporary(int folder_fd, const std::string& name);
 
-// From here on a signal finds the installation complete.
+// From here on a signal finds the run's files in place and does not stop it.
 void mark_run_complete();
+// When a signal came after mark_run_complete(): one line on standard error,
+// "PROGRAM: SIGNAL came when " and what_was_done.
+void tell_late_signal(const char* what_was_done);
 
 // Holds back SIGINT, SIGTERM, SIGHUP and SIGQUIT while it lives: a signal that comes
 // meanwhile is handled when it ends.

@@ -27,6 +27,9 @@ void open_closed_standard_streams() {
 
 int main(int argc, char** argv) {
     open_closed_standard_streams();
+    // Line by line, so that a signal that stops the run loses no finished
+    // line of the report.
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     zeb::install_signal_handlers("zeb2bgl");
     std::vector<std::string> arguments(argv, argv + argc);
     zeb::StdoutConsole console;
@@ -35,5 +38,7 @@ int main(int argc, char** argv) {
     // closed pipe, a full disk under standard output) changes nothing.
     const int status = zeb::run_zeb2bgl(arguments, console, warnings);
     std::fflush(stdout);
+    zeb::tell_late_signal(status == zeb::kExitOk ? "the installation was complete"
+                                                 : "the airports and beacons were installed");
     return status;
 }

@@ -527,13 +527,15 @@ TEST(Transaction, SigkillAfterAnEarlierRunLeavesOnlyCompleteFilesUnderOutputName
 }
 
 // Waits until the file holds text, for at most ten seconds.
-std::string wait_for_text(const TempFolder& folder, const std::string& name) {
+// The file's text once it ends with the line (or after ten seconds).
+std::string wait_for_line(const TempFolder& folder, const std::string& name, const std::string& line) {
+    std::string text;
     for (int i = 0; i < 1000; ++i) {
-        const std::string text = read_all(folder, name);
-        if (!text.empty()) return text;
+        text = read_all(folder, name);
+        if (text.size() >= line.size() && text.compare(text.size() - line.size(), line.size(), line) == 0) break;
         ::usleep(10000);
     }
-    return {};
+    return text;
 }
 
 TEST(Transaction, ASecondRunSaysItWaitsForTheFolderAndCanBeStoppedMeanwhile) {
@@ -550,8 +552,9 @@ TEST(Transaction, ASecondRunSaysItWaitsForTheFolderAndCanBeStoppedMeanwhile) {
         const int log = ::open(logs.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const pid_t pid = start(folder.path(), arguments(feature), log);
         ::close(log);
-        EXPECT_EQ(wait_for_text(logs, "err"),
-                  "zeb2bgl: another run is installing in this folder; waiting for it to end\n");
+        // The report's lines so far, then the one line on standard error.
+        const std::string waiting = "zeb2bgl: another run is installing in this folder; waiting for it to end\n";
+        EXPECT_EQ(wait_for_line(logs, "err", waiting), std::string(testing::kBanner) + "Installing T\n" + waiting);
         EXPECT_EQ(folder.snapshot(), before);
         if (stop) ::kill(pid, SIGTERM);
         ::close(held);

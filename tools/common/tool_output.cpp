@@ -45,6 +45,7 @@ bool write_output(const char* tool, const std::string& path, std::string_view by
         std::fprintf(stderr, "%s: %s\n", tool, e.what());
         return false;
     }
+    tell_late_signal((path + " was complete").c_str());
     return true;
 }
 
