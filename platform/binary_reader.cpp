@@ -8,13 +8,22 @@ namespace zeb {
 void BinaryReader::read(std::span<std::uint8_t> out) {
     if (out.empty()) return;
     if (in_memory_) {
-        std::size_t take = std::min(out.size(), memory_.size());
-        if (take > 0) std::memcpy(out.data(), memory_.data(), take);
-        memory_ = memory_.subspan(take);
-        if (take < out.size()) throw ShortRead();
+        const std::size_t n = std::min(out.size(), left());
+        if (n > 0) std::memcpy(out.data(), memory_.data() + position_, n);
+        position_ += n;
+        if (n < out.size()) throw ShortRead();
         return;
     }
-    if (file_.read(out) < out.size()) throw ShortRead();
+    const std::size_t n = file_.read(out);
+    position_ += n;
+    if (n < out.size()) throw ShortRead();
+}
+
+std::span<const std::uint8_t> BinaryReader::take(std::size_t n) {
+    if (left() < n) throw ShortRead();
+    const auto out = memory_.subspan(static_cast<std::size_t>(position_), n);
+    position_ += n;
+    return out;
 }
 
 std::int16_t BinaryReader::read_i16() { return static_cast<std::int16_t>(read_u16()); }

@@ -31,10 +31,18 @@ public:
     // Reads and drops n bytes.
     void skip(std::uint64_t n);
 
+    // The bytes read so far.
+    std::uint64_t position() const { return position_; }
+
+    // Of bytes in memory: how many are left, and the next n of them in place.
+    std::size_t left() const { return in_memory_ ? memory_.size() - static_cast<std::size_t>(position_) : 0; }
+    std::span<const std::uint8_t> take(std::size_t n);
+
 private:
     FileReader file_;
     std::span<const std::uint8_t> memory_;
     bool in_memory_ = false;
+    std::uint64_t position_ = 0;
 };
 
 }  // namespace zeb

@@ -3,6 +3,7 @@
 #include "converter/areas/area_sections.hpp"
 #include "converter/records/units.hpp"
 #include "converter/records/bgl_records.hpp"
+#include "converter/records/package_sections.hpp"
 #include "platform/text.hpp"
 
 namespace zeb {
@@ -48,7 +49,7 @@ void translate_atis(Conversion& c) {
 }
 
 void run_atis_section(Conversion& c) {
-    c.reading("ATIS", 0, "count");
+    c.reading(section_info(Section::atis).name, 0, "count");
     const std::int16_t count = c.package.read_i16();
     c.console.print("%d ATIS entries\n", count);
     if (count > 0) {
@@ -56,7 +57,7 @@ void run_atis_section(Conversion& c) {
         c.zeb4.set_u32(BglHeader::kAtisSection, start);
         c.out.scratch_count = wrap32(-static_cast<std::int64_t>(start));
         for (int i = 0; i < count; ++i) {
-            c.reading("ATIS", i + 1);
+            c.reading(section_info(Section::atis).name, i + 1);
             translate_atis(c);
         }
     }

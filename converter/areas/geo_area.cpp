@@ -3,6 +3,7 @@
 
 #include "converter/areas/area_sections.hpp"
 #include "converter/records/bgl_records.hpp"
+#include "converter/records/package_sections.hpp"
 
 namespace zeb {
 
@@ -34,7 +35,7 @@ void translate_geo_area(Conversion& c, std::vector<HeaderBytes>& table) {
 }  // namespace
 
 void run_geo_area_section(Conversion& c) {
-    c.reading("geo-area", 0, "count");
+    c.reading(section_info(Section::geo_areas).name, 0, "count");
     const std::int16_t count = c.package.read_i16();
     c.out.scratch->create();
     c.out.drop_staged();
@@ -43,7 +44,7 @@ void run_geo_area_section(Conversion& c) {
 
     std::vector<HeaderBytes> table;
     for (int i = 0; i < count; ++i) {
-        c.reading("geo-area", i + 1);
+        c.reading(section_info(Section::geo_areas).name, i + 1);
         translate_geo_area(c, table);
     }
     c.out.scratch->close();

@@ -8,6 +8,7 @@
 #include "converter/navaids/navaid_translators.hpp"
 #include "converter/objects/object_grid.hpp"
 #include "converter/records/package_records.hpp"
+#include "converter/records/package_sections.hpp"
 #include "platform/files.hpp"
 #include "platform/text.hpp"
 
@@ -45,11 +46,11 @@ void airport_pass(Conversion& c, OutputFile& zeb1) {
     c.reading("header", 0, "area bounds");
     static_assert(AreaBounds::kSize == BglHeader::kAreaBoundsSize);  // the header takes them as they stand
     c.package.read(c.zeb1.area_bounds());
-    const std::int16_t airports = read_count(c, "airport");
+    const std::int16_t airports = read_count(c, section_info(Section::airports).name);
     zeb1.seek(kFirstSectionStart);
 
     c.out.scratch->create();
-    translate_records(c, "airport", airports, translate_airport);
+    translate_records(c, section_info(Section::airports).name, airports, translate_airport);
     c.out.scratch->close();
     c.out.write_band_index(kFirstSectionStart);
     c.out.copy_scratch();
@@ -85,11 +86,11 @@ void beacon_passes(Conversion& c) {
     c.zeb3.set_u32(BglHeader::kVorSection, kFirstSectionStart);
     c.out.reset_section();
 
-    const std::int16_t vors = read_count(c, "VOR");
+    const std::int16_t vors = read_count(c, section_info(Section::vors).name);
     // The lowest and highest frequencies only shape the frequency table:
     // whatever they hold, the package is converted.
-    c.low_channel = frequency_channel(read_section_word(c, "VOR", "lowest frequency"));
-    c.high_channel = frequency_channel(read_section_word(c, "VOR", "highest frequency"));
+    c.low_channel = frequency_channel(read_section_word(c, section_info(Section::vors).name, "lowest frequency"));
+    c.high_channel = frequency_channel(read_section_word(c, section_info(Section::vors).name, "highest frequency"));
     c.zeb3.set_u16(BglHeader::kLowChannel, static_cast<std::uint16_t>(c.low_channel));
     c.zeb3.set_u16(BglHeader::kHighChannel, static_cast<std::uint16_t>(c.high_channel));
     copy_area_bounds(c.zeb1, c.zeb3);
@@ -100,20 +101,20 @@ void beacon_passes(Conversion& c) {
     const std::uint32_t entries = FrequencyTable::entry_count(c.low_channel, c.high_channel);
     zeb3->seek(kFirstSectionStart + static_cast<std::uint32_t>(FrequencyTable::kEntrySize) * entries);
 
-    translate_records(c, "VOR", vors, translate_vor);
+    translate_records(c, section_info(Section::vors).name, vors, translate_vor);
     c.out.write_band_index(kFirstSectionStart);
     c.out.stage_byte(0x00);
     c.out.flush_staging();
     c.out.reset_section();
     c.console.print("Processed %d VORs, Excluded %d\n", vors, c.excluded_vors);
 
-    const std::int16_t ndbs = read_count(c, "NDB");
-    scratch_section(c, "NDB", ndbs, BglHeader::kNdbSection, translate_ndb);
+    const std::int16_t ndbs = read_count(c, section_info(Section::ndbs).name);
+    scratch_section(c, section_info(Section::ndbs).name, ndbs, BglHeader::kNdbSection, translate_ndb);
     c.out.reset_section();
     c.console.print("Processed %d NDBs, Excluded %d\n", ndbs, c.excluded_ndbs);
 
-    const std::int16_t points = read_count(c, "point-record");
-    scratch_section(c, "point-record", points, BglHeader::kPointSection, translate_point);
+    const std::int16_t points = read_count(c, section_info(Section::points).name);
+    scratch_section(c, section_info(Section::points).name, points, BglHeader::kPointSection, translate_point);
     c.out.reset_section();
 
     write_header(*zeb3, c.zeb3);

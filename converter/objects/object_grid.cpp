@@ -1,4 +1,5 @@
 #include "converter/objects/object_grid.hpp"
+#include "converter/records/package_sections.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +53,7 @@ ObjectPlan place_objects(Conversion& c, const std::vector<SceneryObjectRecord>& 
     int number = 0;
     for (const SceneryObjectRecord& o : objects) {
         ++number;
-        c.reading("object", number);
+        c.reading(section_info(Section::objects).name, number);
         show_spinner(c);
         const std::string_view identifier = c_string(O::kIdent.in(o));
         if (const std::string* entry = c.exclusions.airport_exclusions.find(identifier, O::kIdent.width)) {
@@ -89,7 +90,7 @@ ObjectPlan place_objects(Conversion& c, const std::vector<SceneryObjectRecord>& 
 }
 
 void run_object_section(Conversion& c) {
-    c.reading("object", 0, "count");
+    c.reading(section_info(Section::objects).name, 0, "count");
     const std::int16_t count = c.package.read_i16();
     c.console.print("%d scene objects\n", count);
 
@@ -104,7 +105,7 @@ void run_object_section(Conversion& c) {
     const std::uint32_t section_start = output.position();
     c.zeb1.set_u32(BglHeader::kObjectSection, section_start);
     for (std::size_t i = 0; i < objects.size(); ++i) {
-        c.reading("object", static_cast<int>(i + 1));
+        c.reading(section_info(Section::objects).name, static_cast<int>(i + 1));
         c.package.read(objects[i]);
     }
 

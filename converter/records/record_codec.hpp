@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "converter/records/package_records.hpp"
+#include "platform/binary_reader.hpp"
 
 namespace zeb {
 
@@ -135,6 +136,14 @@ R decode_record(std::span<const std::uint8_t, R::kSize> bytes) {
     FieldDecoder decoder(bytes);
     visit_fields(decoder, record);
     return record;
+}
+
+// The next record of the bytes or the file; ShortRead where they end inside it.
+template <typename R>
+R read_record(BinaryReader& in) {
+    std::array<std::uint8_t, R::kSize> bytes;
+    in.read(bytes);
+    return decode_record<R>(bytes);
 }
 
 // A field as a listing names it.

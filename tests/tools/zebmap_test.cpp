@@ -12,8 +12,11 @@
 #include <sstream>
 #include <variant>
 
+#include "converter/exclusions/exclusion_lists.hpp"
+#include "tests/support/package_fixtures.hpp"
 #include "tests/support/test_support.hpp"
 #include "tests/tools/converted_files.hpp"
+#include "tools/zebmap/package_map.hpp"
 #include "tools/zebtext/package_text.hpp"
 #include "tools/zebtext/text_reader.hpp"
 
@@ -362,6 +365,54 @@ TEST(Zebmap, DamagedPackagesAndWrongCommandLines) {
     EXPECT_EQ(zebmap(folder, {"--help"}).output.rfind("Usage: zebmap PACKAGE.zeb", 0), 0u);
     EXPECT_FALSE(folder.exists("m.svg"));
     EXPECT_FALSE(folder.exists("a.svg"));
+}
+
+// A damaged package is named to the piece it ends inside, and an ATIS entry
+// whose length is below 16 is refused before its text, as the converter
+// refuses it.
+TEST(Zebmap, ADamagedPackageIsNamedToThePieceItEndsInside) {
+    pkg::Package p;
+    p.airports.push_back(testing::airport("KSFO", 0, std::vector<pkg::Runway>(2)));
+    p.geo_areas.resize(1);
+    p.geo_areas[0].entries.resize(2);
+    p.atis.resize(1);
+    p.atis[0].text = "ABC";
+    const Bytes whole = p.bytes();
+    const auto size_after = [&](Part part) {
+        return p.bytes_until([&](Part at, Bytes&) { return at == part; }).size();
+    };
+    const std::size_t runway2 = size_after(Part::airport_count) + AirportRecord::kSize + RunwayRecord::kSize;
+    const std::size_t area = size_after(Part::geo_area_count);
+    const std::size_t atis = size_after(Part::atis_count);
+    const std::pair<std::size_t, const char*> cuts[] = {
+        {runway2 + 1, "the package ends inside airport 1, runway 2"},
+        {area + GeoAreaHeader::kSize + 1, "the package ends inside geo area 1's entry count"},
+        {area + GeoAreaHeader::kSize + 2 + GeoAreaEntry::kSize, "the package ends inside geo area 1, entry 2"},
+        {atis + AtisRecord::kSize + 2, "the package ends inside ATIS entry 1's text"},
+        {atis + 3, "the package ends inside ATIS entry 1"},
+        {size_after(Part::ndb_count) - 1, "the package ends inside the NDB count"},
+    };
+    const ExclusionLists none;
+    for (const auto& [size, message] : cuts) {
+        try {
+            map::map_package(std::span(whole).first(size), none, "P");
+            ADD_FAILURE() << message;
+        } catch (const map::DamagedPackage& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+    }
+
+    p.atis[0].length = 10;  // its text would be 65530 bytes long
+    Bytes short_atis = p.bytes();
+    for (const bool whole_text : {false, true}) {
+        if (whole_text) short_atis.resize(atis + AtisRecord::kSize + 65530, 'x');
+        try {
+            map::map_package(short_atis, none, "P");
+            ADD_FAILURE() << whole_text;
+        } catch (const map::DamagedPackage& e) {
+            EXPECT_EQ(std::string(e.what()), "ATIS entry 1 has a length below 16");
+        }
+    }
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ Bytes geo_area_bytes(const GeoArea& g) {
 }
 
 Bytes atis_bytes(const Atis& a) {
-    const auto head = encode_record<AtisRecord>(a, static_cast<std::uint16_t>(AtisRecord::kMinimumLength + a.text.size()));
+    const auto head = encode_record<AtisRecord>(a, a.stored_length());
     Bytes out(head.size() + a.text.size());
     std::copy(a.text.begin(), a.text.end(), std::copy(head.begin(), head.end(), out.begin()));
     return out;
@@ -58,30 +58,23 @@ Bytes Package::bytes() const {
 
 Bytes Package::bytes_until(const std::function<bool(Part, Bytes&)>& stop) const {
     Bytes out;
-    // Each step appends one item and tells whether the package stops there.
-    auto item = [&](Part part, const Bytes& bytes) {
-        append_bytes(out, bytes);
-        return stop(part, out);
-    };
-    auto count = [&](Part part, const auto& given, const auto& records) {
-        append_i16le(out, count_of(given, records));
-        return stop(part, out);
-    };
-    auto records = [&](Part part, const auto& list, auto to_bytes) {
-        for (const auto& r : list) append_bytes(out, to_bytes(r));
-        return stop(part, out);
-    };
-    if (stop(Part::start, out) || item(Part::bounds, bounds_bytes(bounds)) ||
-        count(Part::airport_count, airport_count, airports) || records(Part::airports, airports, airport_bytes) ||
-        count(Part::vor_count, vor_count, vors) ||
-        item(Part::vor_frequencies, vor_frequencies_bytes(vor_frequencies)) ||
-        records(Part::vors, vors, vor_bytes) || count(Part::ndb_count, ndb_count, ndbs) ||
-        records(Part::ndbs, ndbs, ndb_bytes) || count(Part::point_count, point_count, points) ||
-        records(Part::points, points, point_bytes) || count(Part::object_count, object_count, objects) ||
-        records(Part::objects, objects, object_bytes) || count(Part::geo_area_count, geo_area_count, geo_areas) ||
-        records(Part::geo_areas, geo_areas, geo_area_bytes) || count(Part::atis_count, atis_count, atis))
-        return out;
-    records(Part::atis, atis, atis_bytes);
+    if (stop(Part::start, out)) return out;
+    append_bytes(out, bounds_bytes(bounds));
+    if (stop(Part::bounds, out)) return out;
+    bool stopped = false;
+    // Each section's count, the VOR frequencies behind the VOR count, then
+    // the records, with a chance to stop after each.
+    for_each_section(*this, [&](const SectionInfo& s, const auto& count, const auto& records) {
+        if (stopped) return;
+        append_i16le(out, count_of(count, records));
+        if ((stopped = stop(s.count_item, out))) return;
+        if (s.section == Section::vors) {
+            append_bytes(out, vor_frequencies_bytes(vor_frequencies));
+            if ((stopped = stop(Part::vor_frequencies, out))) return;
+        }
+        for (const auto& r : records) append_bytes(out, item_bytes(r));
+        stopped = stop(s.records_item, out);
+    });
     return out;
 }
 

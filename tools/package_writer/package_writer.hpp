@@ -8,13 +8,16 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "converter/records/package_records.hpp"
+#include "converter/records/package_sections.hpp"
 #include "converter/records/units.hpp"
 #include "platform/bytes.hpp"
 
@@ -40,30 +43,14 @@ struct GeoArea : GeoAreaHeader {
 // The length, unless given, is 16 + the text's size.
 struct Atis : AtisRecord {
     std::string text;  // the text bytes as stored, NUL included where wanted
+
+    // The length field as the package holds it.
+    std::uint16_t stored_length() const {
+        return length.value_or(static_cast<std::uint16_t>(AtisRecord::kMinimumLength + text.size()));
+    }
 };
 
-// The items of a package, in the order in which they stand in the file. A
-// record list counts as complete with the records listed, however many its
-// count promised.
-enum class Part {
-    start,  // nothing yet
-    bounds,
-    airport_count,
-    airports,
-    vor_count,
-    vor_frequencies,
-    vors,
-    ndb_count,
-    ndbs,
-    point_count,
-    points,
-    object_count,
-    objects,
-    geo_area_count,
-    geo_areas,
-    atis_count,
-    atis,
-};
+using zeb::Part;
 
 struct Package {
     AreaBounds bounds;
@@ -101,6 +88,33 @@ Bytes point_bytes(const Point& point);
 Bytes object_bytes(const SceneryObject& object);
 Bytes geo_area_bytes(const GeoArea& area);
 Bytes atis_bytes(const Atis& atis);
+// The same for any of them.
+inline Bytes item_bytes(const Airport& r) { return airport_bytes(r); }
+inline Bytes item_bytes(const Vor& r) { return vor_bytes(r); }
+inline Bytes item_bytes(const Ndb& r) { return ndb_bytes(r); }
+inline Bytes item_bytes(const Point& r) { return point_bytes(r); }
+inline Bytes item_bytes(const SceneryObject& r) { return object_bytes(r); }
+inline Bytes item_bytes(const GeoArea& r) { return geo_area_bytes(r); }
+inline Bytes item_bytes(const Atis& r) { return atis_bytes(r); }
+
+// Calls f(info, count, records) for each section of the package in the
+// order of the sections' table: the section's SectionInfo, its count
+// override and its list of records.
+template <typename P, typename F>
+    requires std::same_as<std::remove_const_t<P>, Package>
+void for_each_section(P& p, F&& f) {
+    for (const SectionInfo& s : kSections) {
+        switch (s.section) {
+            case Section::airports: f(s, p.airport_count, p.airports); break;
+            case Section::vors: f(s, p.vor_count, p.vors); break;
+            case Section::ndbs: f(s, p.ndb_count, p.ndbs); break;
+            case Section::points: f(s, p.point_count, p.points); break;
+            case Section::objects: f(s, p.object_count, p.objects); break;
+            case Section::geo_areas: f(s, p.geo_area_count, p.geo_areas); break;
+            case Section::atis: f(s, p.atis_count, p.atis); break;
+        }
+    }
+}
 
 // A section count as the package holds it: the given one, else the number
 // of records.

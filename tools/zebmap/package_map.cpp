@@ -3,10 +3,11 @@
 #include <cmath>
 
 #include "converter/exclusions/exclusion_lists.hpp"
-#include "converter/records/record_codec.hpp"
+#include "converter/records/package_sections.hpp"
 #include "converter/records/units.hpp"
 #include "platform/text.hpp"
 #include "tools/zebtext/encodings.hpp"
+#include "tools/zebtext/package_text.hpp"
 
 namespace zeb::map {
 
@@ -50,81 +51,75 @@ std::vector<LatLon> runway_outline(LatLon centre, double heading_degrees, double
     return ring;
 }
 
-class Reader {
-public:
-    explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-
-    template <typename R>
-    R record(const std::string& what) {
-        const auto b = take(R::kSize, what);
-        return decode_record<R>(b.template first<R::kSize>());
-    }
-    std::int16_t count(const std::string& what) { return load_i16le(take(kSectionCountSize, what).data()); }
-    std::span<const std::uint8_t> take(std::size_t n, const std::string& what) {
-        if (bytes_.size() - position_ < n) throw DamagedPackage("the package ends inside " + what);
-        const auto out = bytes_.subspan(position_, n);
-        position_ += n;
-        return out;
-    }
-
-private:
-    std::span<const std::uint8_t> bytes_;
-    std::size_t position_ = 0;
-};
+std::string record_name(Section section, std::size_t i) {
+    return format("%s %zu", section_info(section).record_name, i + 1);
+}
 
 }  // namespace
 
 const char* kind_name(Kind kind) {
     switch (kind) {
         case Kind::airport:
-            return "airport";
+            return section_info(Section::airports).key;
         case Kind::runway:
-            return "runway";
+            return kRunways.key;
         case Kind::vor:
-            return "vor";
+            return section_info(Section::vors).key;
         case Kind::ndb:
-            return "ndb";
+            return section_info(Section::ndbs).key;
         case Kind::point:
-            return "point";
+            return section_info(Section::points).key;
         case Kind::object:
-            return "object";
+            return section_info(Section::objects).key;
         case Kind::geo_area:
-            return "geo_area";
+            return section_info(Section::geo_areas).key;
         case Kind::atis:
-            return "atis";
+            return section_info(Section::atis).key;
     }
     return "";
 }
 
 PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists& ex, std::string name) {
+    const text::ParsedPackage parsed = text::parse_package(bytes);
+    const pkg::Package& package = parsed.text.package;
+    // The converter refuses an ATIS entry whose length is below 16 before its
+    // text, and so does the map, whether or not the package ends inside it.
+    const auto refuse_short_atis = [](std::size_t i, std::uint16_t length) {
+        if (length < AtisRecord::kMinimumLength)
+            throw DamagedPackage(record_name(Section::atis, i) + " has a length below 16");
+    };
+    for (std::size_t i = 0; i < package.atis.size(); ++i)
+        refuse_short_atis(i, package.atis[i].stored_length());
+    if (!parsed.ends_inside.empty()) {
+        const std::optional<text::Tail>& tail = parsed.text.tail;
+        if (tail->after == Part::atis && tail->bytes.size() >= AtisRecord::kSize)
+            refuse_short_atis(package.atis.size(), AtisRecord::kLength.load(tail->bytes.data()));
+        throw DamagedPackage("the package ends inside " + parsed.ends_inside);
+    }
+
     PackageMap map;
     map.name = std::move(name);
-    Reader in(bytes);
-
-    const AreaBounds b = in.record<AreaBounds>("the area bounds");
+    const AreaBounds& b = package.bounds;
     const LatLon south_west{metre_latitude(b.south), longitude32_degrees(b.west)};
     const LatLon north_east{metre_latitude(b.north), longitude32_degrees(b.east)};
     if (north_east.lat > south_west.lat && north_east.lon > south_west.lon) map.bounds = {south_west, north_east};
 
-    const int airports = in.count("the airport count");
-    for (int i = 1; i <= airports; ++i) {
-        const std::string record = format("airport %d", i);
-        const AirportRecord a = in.record<AirportRecord>(record);
+    for (std::size_t i = 0; i < package.airports.size(); ++i) {
+        const pkg::Airport& a = package.airports[i];
         Feature f;
         f.kind = Kind::airport;
-        f.record = record;
+        f.record = record_name(Section::airports, i);
         f.label = trimmed(a.ident);
         f.at = {metre_latitude(a.latitude), longitude32_degrees(a.longitude)};
         f.excluded = ex.airport_exclusions.find(a.ident) != nullptr;
-        const int runways = a.runway_count.value_or(0);
-        f.detail = format("airport %s, range %u km, %d runways", f.label.c_str(), a.range, runways);
+        f.detail = format("airport %s, range %u km, %d runways", f.label.c_str(), a.range,
+                          pkg::count_of(a.runway_count, a.runways));
         map.features.push_back(f);
-        for (int k = 1; k <= runways; ++k) {
-            const std::string runway_record = format("%s, runway %d", record.c_str(), k);
-            const RunwayRecord r = in.record<RunwayRecord>(runway_record);
+        for (std::size_t k = 0; k < a.runways.size(); ++k) {
+            const RunwayRecord& r = a.runways[k];
             Feature rf;
             rf.kind = Kind::runway;
-            rf.record = runway_record;
+            rf.record = format("%s, %s %zu", f.record.c_str(), kRunways.name, k + 1);
             rf.excluded = f.excluded;
             rf.at = {metre_latitude(r.latitude), longitude32_degrees(r.longitude)};
             const double heading = r.heading_degrees();
@@ -135,14 +130,11 @@ PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists
         }
     }
 
-    const int vors = in.count("the VOR count");
-    in.record<VorFrequencies>("the lowest and highest VOR frequencies");
-    for (int i = 1; i <= vors; ++i) {
-        const std::string record = format("VOR %d", i);
-        const VorRecord v = in.record<VorRecord>(record);
+    for (std::size_t i = 0; i < package.vors.size(); ++i) {
+        const VorRecord& v = package.vors[i];
         Feature f;
         f.kind = Kind::vor;
-        f.record = record;
+        f.record = record_name(Section::vors, i);
         f.at = {beacon_latitude(v.latitude), longitude24_degrees(v.longitude)};
         const std::string mhz = text::megahertz(v.frequency);
         f.label = trimmed(v.ident) + " " + mhz.substr(0, mhz.find(' '));
@@ -152,13 +144,11 @@ PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists
         map.features.push_back(f);
     }
 
-    const int ndbs = in.count("the NDB count");
-    for (int i = 1; i <= ndbs; ++i) {
-        const std::string record = format("NDB %d", i);
-        const NdbRecord n = in.record<NdbRecord>(record);
+    for (std::size_t i = 0; i < package.ndbs.size(); ++i) {
+        const NdbRecord& n = package.ndbs[i];
         Feature f;
         f.kind = Kind::ndb;
-        f.record = record;
+        f.record = record_name(Section::ndbs, i);
         f.at = {beacon_latitude(n.latitude), longitude24_degrees(n.longitude)};
         std::string khz = text::ndb_kilohertz(n.frequency, n.frequency_ext);
         if (khz.empty()) khz = "frequency not decimal";
@@ -170,26 +160,22 @@ PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists
         map.features.push_back(f);
     }
 
-    const int points = in.count("the point-record count");
-    for (int i = 1; i <= points; ++i) {
-        const std::string record = format("point record %d", i);
-        const PointRecord p = in.record<PointRecord>(record);
+    for (std::size_t i = 0; i < package.points.size(); ++i) {
+        const PointRecord& p = package.points[i];
         Feature f;
         f.kind = Kind::point;
-        f.record = record;
+        f.record = record_name(Section::points, i);
         f.at = {beacon_latitude(p.latitude), longitude24_degrees(p.longitude())};
         f.label = format("0x%02X", p.type);
         f.detail = format("point record of type 0x%02X", p.type);
         map.features.push_back(f);
     }
 
-    const int objects = in.count("the object count");
-    for (int i = 1; i <= objects; ++i) {
-        const std::string record = format("scenery object %d", i);
-        const SceneryObject o = in.record<SceneryObject>(record);
+    for (std::size_t i = 0; i < package.objects.size(); ++i) {
+        const SceneryObject& o = package.objects[i];
         Feature f;
         f.kind = Kind::object;
-        f.record = record;
+        f.record = record_name(Section::objects, i);
         f.at = {(o.lower_latitude + o.upper_latitude) / 2, (o.lower_longitude + o.upper_longitude) / 2};
         f.outline = {{o.lower_latitude, o.lower_longitude},
                      {o.lower_latitude, o.upper_longitude},
@@ -203,35 +189,26 @@ PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists
         map.features.push_back(f);
     }
 
-    const int areas = in.count("the geo-area count");
-    for (int i = 1; i <= areas; ++i) {
-        const std::string record = format("geo area %d", i);
-        const GeoAreaHeader g = in.record<GeoAreaHeader>(record);
+    for (std::size_t i = 0; i < package.geo_areas.size(); ++i) {
+        const pkg::GeoArea& g = package.geo_areas[i];
         Feature f;
         f.kind = Kind::geo_area;
-        f.record = record;
+        f.record = record_name(Section::geo_areas, i);
         f.located = false;
         f.label = trimmed(g.name);
-        const int entries = in.count(record + "'s entry count");
-        for (int k = 1; k <= entries; ++k)
-            f.entries.push_back(trimmed(in.record<GeoAreaEntry>(format("%s, entry %d", record.c_str(), k)).data));
-        f.detail = format("geographic area %s, %d entries", f.label.c_str(), entries);
+        for (const GeoAreaEntry& e : g.entries) f.entries.push_back(trimmed(e.data));
+        f.detail = format("geographic area %s, %d entries", f.label.c_str(), pkg::count_of(g.entry_count, g.entries));
         map.features.push_back(f);
     }
 
-    const int atis = in.count("the ATIS count");
-    for (int i = 1; i <= atis; ++i) {
-        const std::string record = format("ATIS entry %d", i);
-        const AtisRecord a = in.record<AtisRecord>(record);
-        const std::uint16_t length = a.length.value_or(AtisRecord::kMinimumLength);
-        if (length < AtisRecord::kMinimumLength) throw DamagedPackage(record + " has a length below 16");
-        const auto text = in.take(length - AtisRecord::kMinimumLength, record + "'s text");
+    for (std::size_t i = 0; i < package.atis.size(); ++i) {
+        const pkg::Atis& a = package.atis[i];
         Feature f;
         f.kind = Kind::atis;
-        f.record = record;
+        f.record = record_name(Section::atis, i);
         f.at = {beacon_latitude(a.latitude), longitude24_degrees(a.longitude())};
         f.label = format("ATIS %u", a.codes[0] & 0x3F);
-        f.detail = "ATIS: " + trimmed(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+        f.detail = "ATIS: " + trimmed(a.text);
         map.features.push_back(f);
     }
     return map;

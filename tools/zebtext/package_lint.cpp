@@ -396,25 +396,16 @@ std::vector<TextWarning> PackageLint::finish(const pkg::Package& p) {
         warn(first_vor_line_, "[vor_frequencies]", "",
              "missing: the lowest and highest VOR frequencies are then 108.00 MHz, and the frequency table leads "
              "to no VOR on another frequency");
-    struct Records {
-        const char* name;
-        const char* table;
-        std::size_t size;
-    };
-    const Records records[] = {
-        {"airports", "airport", p.airports.size()}, {"vors", "vor", p.vors.size()},
-        {"ndbs", "ndb", p.ndbs.size()},             {"points", "point", p.points.size()},
-        {"objects", "object", p.objects.size()},    {"geo_areas", "geo_area", p.geo_areas.size()},
-        {"atis", "atis", p.atis.size()},
-    };
-    for (const auto& [name, table, size] : records) {
+    pkg::for_each_section(p, [&](const SectionInfo& s, const auto&, const auto& records) {
+        const char* name = s.count_key;
+        const std::size_t size = records.size();
         const auto it = counts_.find(name);
-        if (it == counts_.end() || it->second.first == static_cast<std::int64_t>(size)) continue;
+        if (it == counts_.end() || it->second.first == static_cast<std::int64_t>(size)) return;
         warn(it->second.second, "[counts]", name,
              format("%d, but the text has %zu [[%s]] record%s: the converter reads %d, so the package is read out of "
                     "step from there on",
-                    it->second.first, size, table, size == 1 ? "" : "s", std::max<int>(it->second.first, 0)));
-    }
+                    it->second.first, size, s.key, size == 1 ? "" : "s", std::max<int>(it->second.first, 0)));
+    });
     std::stable_sort(warnings_.begin(), warnings_.end(),
                      [](const TextWarning& a, const TextWarning& b) { return a.line < b.line; });
     return std::move(warnings_);

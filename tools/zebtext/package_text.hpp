@@ -15,9 +15,8 @@
 namespace zeb::text {
 
 using pkg::Part;
-
-const char* part_name(Part part);
-std::optional<Part> part_named(const std::string& name);
+using zeb::part_name;
+using zeb::part_named;
 
 struct Tail {
     Part after = Part::atis;  // the last item present
@@ -42,6 +41,9 @@ Bytes assemble(const PackageText& text);
 struct ParsedPackage {
     PackageText text;
     std::string damage;
+    // Where a package that ends inside an item ends, to the piece: "airport
+    // 2, runway 1", "geo area 1's entry count", "ATIS entry 3's text".
+    std::string ends_inside;
 };
 ParsedPackage parse_package(std::span<const std::uint8_t> bytes);
 

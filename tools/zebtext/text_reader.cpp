@@ -290,26 +290,26 @@ public:
         read_frequencies();
         read_counts();
         read_airports();
-        read_list("vor", "VOR", Part::vors, [&](const toml::value& t, const std::string& name) {
+        read_list(Section::vors, [&](const toml::value& t, const std::string& name) {
             const VorRecord vor = read_record<VorRecord>(t, name, file_, offset_);
             if (lint_) lint_->vor(name, vor, TomlSpots(t, offset_));
             text_.package.vors.push_back(vor);
         });
-        read_list("ndb", "NDB", Part::ndbs, [&](const toml::value& t, const std::string& name) {
+        read_list(Section::ndbs, [&](const toml::value& t, const std::string& name) {
             const NdbRecord ndb = read_record<NdbRecord>(t, name, file_, offset_);
             if (lint_) lint_->ndb(name, ndb, TomlSpots(t, offset_));
             text_.package.ndbs.push_back(ndb);
         });
-        read_list("point", "point record", Part::points, [&](const toml::value& t, const std::string& name) {
+        read_list(Section::points, [&](const toml::value& t, const std::string& name) {
             text_.package.points.push_back(read_record<PointRecord>(t, name, file_, offset_));
             if (lint_) lint_->point(name, text_.package.points.back(), TomlSpots(t, offset_));
         });
-        read_list("object", "scenery object", Part::objects, [&](const toml::value& t, const std::string& name) {
+        read_list(Section::objects, [&](const toml::value& t, const std::string& name) {
             text_.package.objects.push_back(read_record<SceneryObject>(t, name, file_, offset_));
             if (lint_) lint_->object(name, text_.package.objects.back(), TomlSpots(t, offset_));
         });
         read_geo_areas();
-        read_list("atis", "ATIS entry", Part::atis, [&](const toml::value& t, const std::string& name) {
+        read_list(Section::atis, [&](const toml::value& t, const std::string& name) {
             text_.package.atis.push_back(read_atis(t, name));
             if (lint_) lint_->atis(name, text_.package.atis.back(), TomlSpots(t, offset_));
         });
@@ -381,35 +381,27 @@ private:
         if (!v) return;
         FieldReader r(*v, "[counts]", file_, offset_);
         pkg::Package& p = text_.package;
-        const std::pair<const char*, std::pair<Part, std::optional<std::int16_t>*>> counts[] = {
-            {"airports", {Part::airport_count, &p.airport_count}},
-            {"vors", {Part::vor_count, &p.vor_count}},
-            {"ndbs", {Part::ndb_count, &p.ndb_count}},
-            {"points", {Part::point_count, &p.point_count}},
-            {"objects", {Part::object_count, &p.object_count}},
-            {"geo_areas", {Part::geo_area_count, &p.geo_area_count}},
-            {"atis", {Part::atis_count, &p.atis_count}},
-        };
-        for (const auto& [name, target] : counts) {
+        pkg::for_each_section(p, [&](const SectionInfo& s, std::optional<std::int16_t>& count, const auto&) {
+            const char* name = s.count_key;
             if (const toml::value* c = r.find(name)) {
-                check_present(*c, target.first, std::string("the count ") + name);
-                *target.second = static_cast<std::int16_t>(r.integer(*c, name, -32768, 32767));
-                if (lint_) lint_->count(name, **target.second, line_of(*c));
+                check_present(*c, s.count_item, std::string("the count ") + name);
+                count = static_cast<std::int16_t>(r.integer(*c, name, -32768, 32767));
+                if (lint_) lint_->count(name, *count, line_of(*c));
             }
-        }
+        });
         r.finish();
     }
 
     template <typename Read>
-    void read_list(const char* key, const char* record_name, Part part, Read read) {
+    void read_list(Section section, Read read) {
+        const SectionInfo& s = section_info(section);
+        const char* key = s.key;
+        const char* record_name = s.record_name;
+        const Part part = s.records_item;
         if (split_) {
             root_.find(key);  // known, and absent from the head
-            const std::size_t kind = static_cast<std::size_t>(
-                std::find_if(kRecordKinds.begin(), kRecordKinds.end(),
-                             [&](const char* k) { return std::string_view(k) == key; }) -
-                kRecordKinds.begin());
             std::size_t i = 0;
-            for (const RecordPiece& piece : split_->records.at(kind)) {
+            for (const RecordPiece& piece : split_->records.at(static_cast<std::size_t>(section))) {
                 const toml::value piece_root = parse_piece(piece);
                 offset_ = piece.first_line - 1;
                 const toml::value& item = piece_root.as_table().at(key).as_array().at(0);
@@ -440,13 +432,13 @@ private:
     }
 
     void read_airports() {
-        read_list("airport", "airport", Part::airports, [&](const toml::value& t, const std::string& name) {
+        read_list(Section::airports, [&](const toml::value& t, const std::string& name) {
             FieldReader r(t, name, file_, offset_);
             pkg::Airport a;
             visit_fields(r, static_cast<AirportRecord&>(a));
-            const std::vector<const toml::value*> runways = r.tables("runway");
+            const std::vector<const toml::value*> runways = r.tables(kRunways.key);
             for (std::size_t k = 0; k < runways.size(); ++k) {
-                const std::string runway = format("%s, runway %zu", name.c_str(), k + 1);
+                const std::string runway = format("%s, %s %zu", name.c_str(), kRunways.name, k + 1);
                 a.runways.push_back(
                     read_record<RunwayRecord>(*runways[k], runway, file_, offset_));
                 if (lint_) lint_->runway(runway, a, a.runways.back(), TomlSpots(*runways[k], offset_));
@@ -458,16 +450,16 @@ private:
     }
 
     void read_geo_areas() {
-        read_list("geo_area", "geo area", Part::geo_areas, [&](const toml::value& t, const std::string& name) {
+        read_list(Section::geo_areas, [&](const toml::value& t, const std::string& name) {
             FieldReader r(t, name, file_, offset_);
             pkg::GeoArea g;
             visit_fields(r, static_cast<GeoAreaHeader&>(g));
             if (const toml::value* c = r.find("entry_count"))
                 g.entry_count = static_cast<std::int16_t>(r.integer(*c, "entry_count", -32768, 32767));
-            const std::vector<const toml::value*> entries = r.tables("entry");
+            const std::vector<const toml::value*> entries = r.tables(kGeoAreaEntries.key);
             for (std::size_t k = 0; k < entries.size(); ++k)
-                g.entries.push_back(
-                    read_record<GeoAreaEntry>(*entries[k], format("%s, entry %zu", name.c_str(), k + 1), file_, offset_));
+                g.entries.push_back(read_record<GeoAreaEntry>(
+                    *entries[k], format("%s, %s %zu", name.c_str(), kGeoAreaEntries.name, k + 1), file_, offset_));
             r.finish();
             if (lint_) lint_->geo_area(name, g, TomlSpots(t, offset_));
             text_.package.geo_areas.push_back(std::move(g));

@@ -16,11 +16,16 @@
 #include <string_view>
 #include <vector>
 
+#include "converter/records/package_sections.hpp"
+
 namespace zeb::text {
 
-// The record kinds, as their tables are named.
-inline constexpr std::array<const char*, 7> kRecordKinds = {"airport", "vor",      "ndb", "point",
-                                                            "object",  "geo_area", "atis"};
+// The record kinds, as their tables are named, in the sections' order.
+inline constexpr std::array<const char*, kSections.size()> kRecordKinds = [] {
+    std::array<const char*, kSections.size()> keys{};
+    for (std::size_t i = 0; i < kSections.size(); ++i) keys[i] = kSections[i].key;
+    return keys;
+}();
 
 struct RecordPiece {
     std::string_view text;  // whole lines

@@ -168,6 +168,41 @@ void count_line(FieldWriter& w, const char* name, const std::optional<Count>& co
         w.number(Field<std::int16_t>{name, 0, kSectionCountSize}, *count);
 }
 
+// A record's fields and what stands behind it in the package.
+template <typename R>
+void write_record(std::string&, FieldWriter& w, const SectionInfo&, std::size_t, const R& record) {
+    visit_fields(w, record);
+}
+
+// Of a record's sub-records: "[[airport.runway]]", "runway 2 of airport 1".
+void sub_table(std::string& out, const SubRecordInfo& sub, std::size_t k, const SectionInfo& s, std::size_t i) {
+    table(out, format("[[%s.%s]]", s.key, sub.key).c_str(),
+          format("%s %zu of %s %zu", sub.name, k + 1, s.record_name, i + 1));
+}
+
+void write_record(std::string& out, FieldWriter& w, const SectionInfo& s, std::size_t i, const pkg::Airport& a) {
+    visit_fields(w, static_cast<const AirportRecord&>(a));
+    count_line(w, AirportRecord::kRunwayCount.name, a.runway_count, a.runways);
+    for (std::size_t k = 0; k < a.runways.size(); ++k) {
+        sub_table(out, kRunways, k, s, i);
+        visit_fields(w, a.runways[k]);
+    }
+}
+
+void write_record(std::string& out, FieldWriter& w, const SectionInfo& s, std::size_t i, const pkg::GeoArea& g) {
+    visit_fields(w, static_cast<const GeoAreaHeader&>(g));
+    count_line(w, "entry_count", g.entry_count, g.entries);
+    for (std::size_t k = 0; k < g.entries.size(); ++k) {
+        sub_table(out, kGeoAreaEntries, k, s, i);
+        visit_fields(w, g.entries[k]);
+    }
+}
+
+void write_record(std::string&, FieldWriter& w, const SectionInfo&, std::size_t, const pkg::Atis& a) {
+    visit_fields(w, static_cast<const AtisRecord&>(a));
+    write_atis_text(w, a);
+}
+
 }  // namespace
 
 std::string package_to_text(const PackageText& t, const std::string& source, const std::string& damage) {
@@ -194,54 +229,21 @@ std::string package_to_text(const PackageText& t, const std::string& source, con
     }
     std::string counts;
     FieldWriter c(counts);
-    count_line(c, "airports", p.airport_count, p.airports);
-    count_line(c, "vors", p.vor_count, p.vors);
-    count_line(c, "ndbs", p.ndb_count, p.ndbs);
-    count_line(c, "points", p.point_count, p.points);
-    count_line(c, "objects", p.object_count, p.objects);
-    count_line(c, "geo_areas", p.geo_area_count, p.geo_areas);
-    count_line(c, "atis", p.atis_count, p.atis);
+    pkg::for_each_section(p, [&](const SectionInfo& s, const auto& count, const auto& records) {
+        count_line(c, s.count_key, count, records);
+    });
     if (!counts.empty()) {
         table(out, "[counts]", "section counts that differ from the records listed");
         out += counts;
     }
 
-    for (std::size_t i = 0; i < p.airports.size(); ++i) {
-        const pkg::Airport& a = p.airports[i];
-        table(out, "[[airport]]", format("airport %zu", i + 1));
-        visit_fields(w, static_cast<const AirportRecord&>(a));
-        count_line(w, AirportRecord::kRunwayCount.name, a.runway_count, a.runways);
-        for (std::size_t k = 0; k < a.runways.size(); ++k) {
-            table(out, "[[airport.runway]]", format("runway %zu of airport %zu", k + 1, i + 1));
-            visit_fields(w, a.runways[k]);
-        }
-    }
-    // The records that are one table each, with nothing behind them.
-    auto plain_records = [&](const char* header, const char* record, const auto& records) {
+    pkg::for_each_section(p, [&](const SectionInfo& s, const auto&, const auto& records) {
+        const std::string header = format("[[%s]]", s.key);
         for (std::size_t i = 0; i < records.size(); ++i) {
-            table(out, header, format("%s %zu", record, i + 1));
-            visit_fields(w, records[i]);
+            table(out, header.c_str(), format("%s %zu", s.record_name, i + 1));
+            write_record(out, w, s, i, records[i]);
         }
-    };
-    plain_records("[[vor]]", "VOR", p.vors);
-    plain_records("[[ndb]]", "NDB", p.ndbs);
-    plain_records("[[point]]", "point record", p.points);
-    plain_records("[[object]]", "scenery object", p.objects);
-    for (std::size_t i = 0; i < p.geo_areas.size(); ++i) {
-        const pkg::GeoArea& g = p.geo_areas[i];
-        table(out, "[[geo_area]]", format("geo area %zu", i + 1));
-        visit_fields(w, static_cast<const GeoAreaHeader&>(g));
-        count_line(w, "entry_count", g.entry_count, g.entries);
-        for (std::size_t k = 0; k < g.entries.size(); ++k) {
-            table(out, "[[geo_area.entry]]", format("entry %zu of geo area %zu", k + 1, i + 1));
-            visit_fields(w, g.entries[k]);
-        }
-    }
-    for (std::size_t i = 0; i < p.atis.size(); ++i) {
-        table(out, "[[atis]]", format("ATIS entry %zu", i + 1));
-        visit_fields(w, static_cast<const AtisRecord&>(p.atis[i]));
-        write_atis_text(w, p.atis[i]);
-    }
+    });
     if (t.tail) {
         table(out, "[tail]", damage.empty() ? "the package's last bytes" : damage);
         w.line("after", quoted(part_name(t.tail->after)), "the last item before these bytes");

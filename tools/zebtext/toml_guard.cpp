@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "converter/records/package_sections.hpp"
 #include "platform/text.hpp"
 #include "tools/zebtext/text_reader.hpp"
 
@@ -156,11 +157,13 @@ private:
 
 // The record names of the text's arrays of tables, as the reader gives them.
 const std::map<std::string, std::string>& record_names() {
-    static const std::map<std::string, std::string> names = {
-        {"airport", "airport"},         {"airport.runway", "runway"}, {"vor", "VOR"},
-        {"ndb", "NDB"},                 {"point", "point record"},    {"object", "scenery object"},
-        {"geo_area", "geo area"},       {"geo_area.entry", "entry"},  {"atis", "ATIS entry"},
-    };
+    static const std::map<std::string, std::string> names = [] {
+        std::map<std::string, std::string> m;
+        for (const SectionInfo& s : kSections) m[s.key] = s.record_name;
+        for (const SubRecordInfo& r : {kRunways, kGeoAreaEntries})
+            m[std::string(section_info(r.within).key) + "." + r.key] = r.name;
+        return m;
+    }();
     return names;
 }
 

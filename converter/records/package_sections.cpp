@@ -1,0 +1,29 @@
+#include "converter/records/package_sections.hpp"
+
+namespace zeb {
+
+const char* part_name(Part part) {
+    switch (part) {
+        case Part::start:
+            return "start";
+        case Part::bounds:
+            return "bounds";
+        case Part::vor_frequencies:
+            return "vor_frequencies";
+        default:
+            break;
+    }
+    for (const SectionInfo& s : kSections) {
+        if (part == s.count_item) return s.count_part;
+        if (part == s.records_item) return s.count_key;
+    }
+    return "";
+}
+
+std::optional<Part> part_named(std::string_view name) {
+    for (int i = 0; i <= static_cast<int>(Part::atis); ++i)
+        if (name == part_name(static_cast<Part>(i))) return static_cast<Part>(i);
+    return std::nullopt;
+}
+
+}  // namespace zeb
