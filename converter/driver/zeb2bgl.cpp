@@ -59,7 +59,8 @@ private:
 
 // Two package files whose names differ only in case would share their BGL
 // files (the outputs are found without regard to case): neither is
-// converted. The line names them all, the opened one first.
+// converted. One file under two such names (a link) is one package. The
+// line names them all, the opened one first.
 std::optional<std::string> package_clash(const std::string& package_name) {
     const PathParts parts = split_folder(existing_or_given(package_name));
     Folder folder;
@@ -68,12 +69,15 @@ std::optional<std::string> package_clash(const std::string& package_name) {
     } catch (const FileError&) {
         return std::nullopt;
     }
+    struct stat opened;
+    if (::fstatat(folder.fd(), parts.leaf.c_str(), &opened, 0) != 0) return std::nullopt;
     std::vector<FolderEntry> packages = folder.matching(parts.leaf);
     std::string others;
     for (const FolderEntry& e : packages) {
         struct stat st;
         if (e.name == parts.leaf || ::fstatat(folder.fd(), e.name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode))
             continue;
+        if (st.st_dev == opened.st_dev && st.st_ino == opened.st_ino) continue;
         others += (others.empty() ? "" : ", ") + parts.folder + e.name;
     }
     if (others.empty()) return std::nullopt;

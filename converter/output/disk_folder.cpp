@@ -54,6 +54,10 @@ bool deletable_kind(const struct stat& st) { return S_ISREG(st.st_mode) || S_ISL
 
 std::optional<std::string> replace_refusal(const Folder& folder, const std::string& path) {
     const std::string leaf = split_folder(path).leaf;
+    // The temporaries' short names fit any folder; the final name must too.
+    const long name_max = ::fpathconf(folder.fd(), _PC_NAME_MAX);
+    if (name_max > 0 && leaf.size() > static_cast<std::size_t>(name_max))
+        return "cannot be created: " + error_text(ENAMETOOLONG);
     const struct stat here = folder.status();
     if (auto refusal = folder_refusal(folder, here)) return "cannot be created: " + *refusal;
     for (const FolderEntry& e : folder.matching(leaf)) {

@@ -147,6 +147,8 @@ const Hostile kHostile[] = {
              f.write_text(name, "old");
      },
      0, nullptr, After::complete},
+    {"one package under two names differing in case", [](auto& f, auto&) { link_to(f, "t.ZEB", "T.zeb"); }, 0,
+     nullptr, After::complete},
     {"packages differing only in case", [](auto& f, auto&) { f.write_text("t.ZEB", "another package"); }, 4,
      "T.zeb: clashes with t.ZEB: package names that differ only in case would share their BGL files\n",
      After::unchanged},
@@ -229,15 +231,29 @@ TEST(Transaction, ReplacedFilesKeepTheirPermissionBits) {
     EXPECT_EQ(mode_of(folder.file("T-zeb4.bgl")) & 07777, 0664u);
 }
 
-TEST(Transaction, NamesAsLongAsTheOutputsAllowConvert) {
+// A base name of 246 bytes gives output names of 255, as long as a name
+// may be; one longer (whose package name still fits) is refused by the
+// checking run before anything is made, $temp.fil included.
+TEST(Transaction, NamesAsLongAsTheOutputsAllowConvertAndLongerOnesAreRefusedFirst) {
     const FeaturePackage feature = full_feature();
-    const std::string base(246, 'L');  // base + "-zeb1.bgl" is 255 bytes
-    TempFolder folder;
-    set_up(folder, feature, base);
-    const testing::RunResult r = convert(folder.path(), arguments(feature, base));
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_TRUE(folder.exists(base + "-zeb1.bgl"));
-    EXPECT_TRUE(folder.exists(base + "-zeb4.bgl"));
+    for (const std::size_t length : {246u, 247u, 251u}) {
+        SCOPED_TRACE(length);
+        const std::string base(length, 'L');
+        TempFolder folder;
+        set_up(folder, feature, base);
+        const Snapshot before = folder.snapshot();
+        const testing::RunResult r = convert(folder.path(), arguments(feature, base));
+        if (length == 246) {
+            EXPECT_EQ(r.status, 0) << r.output;
+            EXPECT_TRUE(folder.exists(base + "-zeb1.bgl"));
+            EXPECT_TRUE(folder.exists(base + "-zeb4.bgl"));
+            continue;
+        }
+        EXPECT_EQ(r.status, 3) << r.output;
+        EXPECT_TRUE(ends_with_one_line(r.output, base, "unable to open " + base + "-zeb1.bgl for reading\n"))
+            << r.output;
+        EXPECT_EQ(folder.snapshot(), before);
+    }
 }
 
 // ---- runs that something ends from outside
