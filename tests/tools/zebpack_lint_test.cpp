@@ -280,9 +280,13 @@ TEST(ZebpackCheck, WarnsWhenPackingStrictRefusesCheckWritesNothing) {
 
     const RunResult strict = zebpack(folder, {"--strict", "P.txt", "-o", "Q.zeb"});
     EXPECT_EQ(strict.status, 1);
-    EXPECT_NE(strict.output.find("zebpack: no package written: --strict and 1 warnings"), std::string::npos)
+    EXPECT_NE(strict.output.find("\nzebpack: no package written: --strict and 1 warning\n"), std::string::npos)
         << strict.output;
     EXPECT_FALSE(folder.exists("Q.zeb"));
+    folder.write_text("T.txt", kHead + "[[airport]]\nident = \"LOWI\"\nlatitude = 47\nlongitude = 11.34\n");
+    const RunResult two = zebpack(folder, {"--strict", "T.txt", "-o", "Q.zeb"});
+    EXPECT_NE(two.output.find("\nzebpack: no package written: --strict and 2 warnings\n"), std::string::npos)
+        << two.output;
 
     const RunResult check = zebpack(folder, {"--check", "P.txt"});
     EXPECT_EQ(check.status, 0);

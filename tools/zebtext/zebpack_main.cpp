@@ -65,7 +65,9 @@ int main(int argc, char** argv) {
     for (const zeb::text::TextWarning& warning : warnings)
         std::fprintf(stderr, "%s\n", zeb::text::warning_line(input, warning).c_str());
     if (strict && !warnings.empty()) {
-        if (!check) std::fprintf(stderr, "zebpack: no package written: --strict and %zu warnings\n", warnings.size());
+        if (!check)
+            std::fprintf(stderr, "zebpack: no package written: --strict and %zu warning%s\n", warnings.size(),
+                         warnings.size() == 1 ? "" : "s");
         return 1;
     }
     if (check) return 0;
