@@ -6,8 +6,8 @@
 #                                   the compiler, CMake 3.25 or later, Ninja
 #                                   and make, ncurses and toml11
 #   scripts/install-deps.sh --dev   that, and what the tests, the fuzz
-#                                   targets, the benchmarks and the Debian
-#                                   package's checks need
+#                                   targets, the benchmarks and building and
+#                                   checking the Debian package need
 set -euo pipefail
 
 packages=(g++ make cmake ninja-build libncurses-dev libtoml11-dev)
@@ -18,8 +18,10 @@ case "${1-}" in
       libgtest-dev libbenchmark-dev     # the test suite and the benchmarks
       tmux                              # the installer's tests in a real terminal
       clang libclang-rt-dev             # the fuzz targets: libFuzzer and the sanitizer runtimes
-      lintian dpkg-dev file groff-base  # the Debian package's tests: lintian, its dependencies, the manual pages
+      debhelper build-essential dpkg-dev  # building the Debian source package (dpkg-buildpackage)
+      lintian file groff-base           # checking it: lintian, its dependencies, the manual pages
       librsvg2-bin libxml2-utils jq     # the map test: the SVG renders and is well-formed XML, the GeoJSON reads in jq
+      bc time                           # the benchmark scripts: ratios, and /usr/bin/time's peak memory
     ) ;;
   *) echo "usage: scripts/install-deps.sh [--dev]" >&2; exit 2 ;;
 esac
