@@ -175,6 +175,18 @@ TEST_P(HostileFolder, IsLeftAsItWasOrFullyInstalledAndNothingOutsideIsWritten) {
     const Snapshot outside_before = outside.snapshot();
     const mode_t folder_mode = mode_of(folder.path());
 
+    // A dry run first: it shows every message of the passes it gets
+    // through, ends with the real run's status and line, and changes nothing.
+    std::vector<std::string> dry_arguments = arguments(feature);
+    dry_arguments.insert(dry_arguments.begin(), "--dry-run");
+    const testing::RunResult dry = convert(folder.path(), dry_arguments);
+    EXPECT_EQ(dry.status, c.status) << dry.output;
+    if (c.line && c.status != 0) {
+        const std::string line = std::string("\n") + c.line;
+        EXPECT_EQ(dry.output.substr(dry.output.size() - std::min(dry.output.size(), line.size())), line);
+    }
+    EXPECT_EQ(folder.snapshot(), before);
+
     const testing::RunResult r = convert(folder.path(), arguments(feature));
     ::chmod(folder.path().c_str(), folder_mode & 07777);  // so that the folder can be removed
 

@@ -345,6 +345,11 @@ TEST(EndToEnd, ADryRunPrintsEverythingAndTouchesNothing) {
                           format("Would write F-zeb3.bgl (%zu bytes)\n", folder.read("F-zeb3.bgl").size()) +
                           format("Would write F-zeb4.bgl (%zu bytes)\n", folder.read("F-zeb4.bgl").size()) +
                           "Would delete F-zeb2.bgl\n");
+    // Once it is gone, there is nothing to delete.
+    const testing::RunResult again = convert(folder.path(), {"--dry-run", "F", "S"});
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(again.output.find("Would delete"), std::string::npos) << again.output;
+    EXPECT_NE(again.output.find("Would write F-zeb4.bgl"), std::string::npos) << again.output;
 }
 
 TEST(EndToEnd, HelpAndVersionAnswerWithoutConverting) {
