@@ -99,6 +99,8 @@ const Hostile kHostile[] = {
     {"scratch file a hard link to a file outside",
      [](auto& f, auto& o) { ASSERT_EQ(::link(o.file("victim.txt").c_str(), f.file("$temp.fil").c_str()), 0); }, 0,
      nullptr, After::complete},
+    {"stale scratch file", [](auto& f, auto&) { f.write_text("$temp.fil", "left by an older run"); }, 0, nullptr,
+     After::complete},
     {"scratch file a pipe", [](auto& f, auto&) { ASSERT_EQ(::mkfifo(f.file("$temp.fil").c_str(), 0644), 0); }, 3,
      "$temp.fil: is a pipe, not an ordinary file\n", After::unchanged},
     {"scratch file a device", [](auto& f, auto&) { link_to(f, "$temp.fil", "/dev/null"); }, 3,
