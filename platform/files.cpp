@@ -5,6 +5,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -190,24 +191,43 @@ int open_ordinary_file(const std::string& path, ReadFailure* failure) {
     return fd;
 }
 
-std::optional<std::string> read_ordinary_file(const std::string& path, ReadFailure& failure) {
-    const int fd = open_ordinary_file(path, &failure);
-    if (fd < 0) return std::nullopt;
+std::optional<std::string> read_descriptor(int fd, ReadFailure& failure, std::uint64_t max_size) {
+    const auto too_long = [&] {
+        failure = ReadFailure{"read", format("it is longer than the %llu MiB that are read of it",
+                                             static_cast<unsigned long long>(max_size >> 20))};
+        return std::nullopt;
+    };
     std::string content;
     struct stat st;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        if (static_cast<std::uint64_t>(st.st_size) > max_size) return too_long();
+        content.reserve(static_cast<std::size_t>(st.st_size));
+    }
     char chunk[64 * 1024];
     for (;;) {
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno == EAGAIN) {
+            // Standard input that is a pipe or terminal without data yet.
+            struct pollfd p = {fd, POLLIN, 0};
+            ::poll(&p, 1, -1);
+            continue;
+        }
         if (got < 0) {
             failure = ReadFailure{"read", error_text(errno)};
-            ::close(fd);
             return std::nullopt;
         }
         if (got == 0) break;
+        if (content.size() + static_cast<std::uint64_t>(got) > max_size) return too_long();
         content.append(chunk, static_cast<std::size_t>(got));
     }
+    return content;
+}
+
+std::optional<std::string> read_ordinary_file(const std::string& path, ReadFailure& failure, std::uint64_t max_size) {
+    const int fd = open_ordinary_file(path, &failure);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> content = read_descriptor(fd, failure, max_size);
     ::close(fd);
     return content;
 }

@@ -126,8 +126,14 @@ struct ReadFailure {
 // descriptor, or -1 with the reason in failure when one is given.
 int open_ordinary_file(const std::string& path, ReadFailure* failure = nullptr);
 
-// The whole content of an ordinary file, or nothing with the reason.
-std::optional<std::string> read_ordinary_file(const std::string& path, ReadFailure& failure);
+// The whole content of an ordinary file, or nothing with the reason; a file
+// that yields more than max_size bytes (by its size, or by what reading it
+// gives, as a file of /proc may) is refused ("read", "longer than ...").
+std::optional<std::string> read_ordinary_file(const std::string& path, ReadFailure& failure,
+                                              std::uint64_t max_size = UINT64_MAX);
+// The same from a descriptor that is open already (standard input: a file
+// or a pipe), which it leaves open.
+std::optional<std::string> read_descriptor(int fd, ReadFailure& failure, std::uint64_t max_size = UINT64_MAX);
 
 // Buffered reading; read() returns fewer bytes than asked only at the end.
 class FileReader {

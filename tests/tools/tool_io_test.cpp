@@ -59,6 +59,74 @@ void write_package_and_text(const TempFolder& folder) {
     ASSERT_EQ(run(folder, tools()[1], {"P.zeb", "-o", "P.txt"}).status, 0);
 }
 
+// "-" is standard input for the tools that read their input from start to
+// end, a file or a pipe alike; bgldump, which reads by position, takes a
+// file redirected to it and refuses a pipe with one line.
+TEST(ToolInput, DashIsStandardInput) {
+    TempFolder folder;
+    write_package_and_text(folder);
+    const std::string bgldump = bgldump_path(), zebdump = zebdump_path(), zebpack = zebpack_path();
+    const auto shell = [&](const std::string& command) {
+        return testing::run_program({"/bin/sh", "-c", command}, folder.path());
+    };
+    const RunResult named = shell(zebdump + " P.zeb");
+    ASSERT_EQ(named.status, 0);
+    for (const std::string& from : {zebdump + " - < P.zeb", "cat P.zeb | " + zebdump + " -"}) {
+        const RunResult r = shell(from);
+        EXPECT_EQ(r.status, 0) << from << ": " << r.output;
+        // The text names its input on its first line; the rest is the same.
+        EXPECT_EQ(r.output.substr(r.output.find('\n')), named.output.substr(named.output.find('\n'))) << from;
+    }
+    for (const std::string& from : {zebpack + " - -o back.zeb < P.txt", "cat P.txt | " + zebpack + " - -o back.zeb"}) {
+        ::unlink(folder.file("back.zeb").c_str());
+        const RunResult r = shell(from);
+        EXPECT_EQ(r.status, 0) << from << ": " << r.output;
+        EXPECT_EQ(folder.read("back.zeb"), folder.read("P.zeb")) << from;
+    }
+    EXPECT_EQ(shell("cat P.txt | " + zebpack + " --check -").status, 0);
+
+    ASSERT_EQ(testing::convert(folder.path(), {"P"}).status, 0);
+    const RunResult redirected = shell(bgldump + " --summary - < P-zeb1.bgl");
+    EXPECT_EQ(redirected.status, 0) << redirected.output;
+    std::string expected = shell(bgldump + " --summary P-zeb1.bgl").output;
+    for (std::size_t at; (at = expected.find("P-zeb1.bgl")) != std::string::npos;) expected.replace(at, 10, "-");
+    EXPECT_EQ(redirected.output, expected);
+    const RunResult piped = shell("cat P-zeb1.bgl | " + bgldump + " -");
+    EXPECT_EQ(piped.status, 2);
+    EXPECT_EQ(piped.output, "bgldump: cannot read -: it is a pipe, and a BGL file is read by position: give its "
+                            "name, or redirect it from a file\n");
+}
+
+// The tools that read a whole input read at most 512 MiB of it: beyond, by
+// its size or by what reading it yields (a file of /proc that never ends,
+// which held zebdump until memory ran out), one line and status 2.
+TEST(ToolInput, AnInputBeyondTheLimitIsRefusedWithOneLine) {
+    TempFolder folder;
+    folder.write_text("big", "[[airport]]\n");
+    ASSERT_EQ(::truncate(folder.file("big").c_str(), (off_t{512} << 20) + 1), 0);
+    ASSERT_EQ(::symlink("/proc/self/pagemap", folder.file("endless").c_str()), 0);
+    const std::string line = ": it is longer than the 512 MiB that are read of it\n";
+    const struct {
+        std::string tool, path;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"zebdump", zebdump_path(), {"big"}},
+        {"zebpack", zebpack_path(), {"big", "-o", "out.zeb"}},
+        {"zebpack", zebpack_path(), {"--check", "big"}},
+        {"zebmap", zebmap_path(), {"big", "-o", "m.svg"}},
+        {"zebdump", zebdump_path(), {"endless"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = {c.path};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        const RunResult r = testing::run_program(argv, folder.path());
+        EXPECT_EQ(r.status, 2) << c.tool << " " << c.arguments[0];
+        EXPECT_EQ(r.output, c.tool + ": cannot read " + (c.arguments[0] == "--check" ? "big" : c.arguments[0]) + line);
+    }
+    EXPECT_FALSE(folder.exists("out.zeb"));
+    EXPECT_FALSE(folder.exists("m.svg"));
+}
+
 // The tools' options, read by getopt_long: "--" ends them, "-o -" is standard
 // output, and a repeated, unknown or malformed option is a usage error.
 TEST(ToolCommandLine, OptionsAsUnixToolsTakeThem) {

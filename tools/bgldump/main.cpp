@@ -1,6 +1,10 @@
 // bgldump: a readable listing of the BGL files that zeb2bgl writes, and a
 // check that every offset they store lands where it should.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,24 @@ const char* const kHelp =
     "problem, 2 a usage error, a file that cannot be read, or a listing that\n"
     "cannot be written.\n";
 
+// A BGL file is read by position: standard input serves when it is an
+// ordinary file (a redirection), never a pipe.
+int standard_input_by_position(zeb::ReadFailure& failure) {
+    struct stat st;
+    if (::fstat(0, &st) != 0) {
+        failure = {"read", std::strerror(errno)};
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        failure = {"read", std::string("it is ") + zeb::kind_of(st.st_mode) +
+                               ", and a BGL file is read by position: give its name, or redirect it from a file"};
+        return -1;
+    }
+    const int fd = ::dup(0);
+    if (fd < 0) failure = {"read", std::strerror(errno)};
+    return fd;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,7 +65,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& name = files[i];
         zeb::ReadFailure failure;
-        const int fd = zeb::open_ordinary_file(name, &failure);
+        const int fd = name == "-" ? standard_input_by_position(failure) : zeb::open_ordinary_file(name, &failure);
         if (fd < 0) {
             std::fprintf(stderr, "bgldump: cannot %s %s: %s\n", failure.step, name.c_str(), failure.reason.c_str());
             status = 2;

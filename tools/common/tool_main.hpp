@@ -28,13 +28,20 @@ inline bool answer_standard_option(const std::string& arg, const char* tool, con
     return false;
 }
 
+// The most a tool reads of its input: a package or a text beyond it is
+// refused with one line (a link to a file of /proc that never ends, say).
+inline constexpr std::uint64_t kMaxInputSize = std::uint64_t{512} << 20;
+
 // The file's whole content, or nothing with a line on standard error. Only
-// an ordinary file is read, and a pipe or device never holds the tool.
+// an ordinary file is read, and a pipe or device never holds the tool; "-"
+// is standard input, whatever it is.
 inline std::optional<std::string> read_whole_file(const char* tool, const std::string& path) {
     ReadFailure failure;
-    std::optional<std::string> content = read_ordinary_file(path, failure);
+    std::optional<std::string> content =
+        path == "-" ? read_descriptor(0, failure, kMaxInputSize) : read_ordinary_file(path, failure, kMaxInputSize);
     if (!content)
-        std::fprintf(stderr, "%s: cannot %s %s: %s\n", tool, failure.step, path.c_str(), failure.reason.c_str());
+        std::fprintf(stderr, "%s: cannot %s %s: %s\n", tool, failure.step, path == "-" ? "standard input" : path.c_str(),
+                     failure.reason.c_str());
     return content;
 }
 

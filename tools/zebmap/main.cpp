@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
         return usage("the map's name must end in .svg, .geojson or .json (or give --format): " + *output);
     }
 
-    std::string path = zeb::existing_or_given(package);
-    if (!zeb::file_exists(path) && zeb::split_path(package).leaf.find('.') == std::string::npos)
+    std::string path = package == "-" ? package : zeb::existing_or_given(package);
+    if (package != "-" && !zeb::file_exists(path) && zeb::split_path(package).leaf.find('.') == std::string::npos)
         path = zeb::existing_or_given(package + ".zeb");
     const std::optional<std::string> bytes = zeb::tools::read_whole_file("zebmap", path);
     if (!bytes) return 2;

@@ -15,12 +15,28 @@ namespace {
 constexpr std::size_t kCommentColumn = 34;
 constexpr std::size_t kBytesPerLine = 24;
 
+// Appended in place and reserved first: a tail may be most of a large
+// package, and its text is three times its size.
+void append_bytes_value(std::string& out, std::span<const std::uint8_t> bytes) {
+    if (bytes.size() <= kBytesPerLine) {
+        out += quoted(hex_bytes(bytes));
+        return;
+    }
+    const std::size_t lines = (bytes.size() + kBytesPerLine - 1) / kBytesPerLine;
+    out.reserve(out.size() + 3 * bytes.size() + 6 * lines + 4);
+    out += "[\n";
+    for (std::size_t i = 0; i < bytes.size(); i += kBytesPerLine) {
+        out += "  ";
+        out += quoted(hex_bytes(bytes.subspan(i, std::min(kBytesPerLine, bytes.size() - i))));
+        out += ",\n";
+    }
+    out += "]";
+}
+
 std::string bytes_value(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() <= kBytesPerLine) return quoted(hex_bytes(bytes));
-    std::string out = "[\n";
-    for (std::size_t i = 0; i < bytes.size(); i += kBytesPerLine)
-        out += "  " + quoted(hex_bytes(bytes.subspan(i, std::min(kBytesPerLine, bytes.size() - i)))) + ",\n";
-    return out + "]";
+    std::string out;
+    append_bytes_value(out, bytes);
+    return out;
 }
 
 std::span<const std::uint8_t> as_bytes(const std::string& s) {
@@ -247,7 +263,9 @@ std::string package_to_text(const PackageText& t, const std::string& source, con
     if (t.tail) {
         table(out, "[tail]", damage.empty() ? "the package's last bytes" : damage);
         w.line("after", quoted(part_name(t.tail->after)), "the last item before these bytes");
-        w.line("bytes", bytes_value(t.tail->bytes));
+        out += "bytes = ";
+        append_bytes_value(out, t.tail->bytes);
+        out += "\n";
     }
     return out;
 }
