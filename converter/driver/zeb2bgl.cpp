@@ -132,7 +132,10 @@ void warn_of_names_selecting_nothing(Console& warnings, const ExclusionLists& li
     }
     std::string joined;
     for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
-    if (file_exists(list_path))
+    // Anything of that name (a folder, a dangling link) is a list that
+    // cannot be read, not a missing one.
+    struct stat st;
+    if (::lstat(list_path.c_str(), &st) == 0)
         warnings.print("zeb2bgl: %s cannot be read; nothing is excluded for %s\n", list_path.c_str(), joined.c_str());
     else
         warnings.print("zeb2bgl: no %s in the current folder; nothing is excluded for %s\n", kExclusionFileName,

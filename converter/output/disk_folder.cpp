@@ -214,7 +214,8 @@ private:
 };
 
 // The run's private scratch data: an unnamed file of the outputs' folder,
-// named in messages as the scratch file "$temp.fil".
+// named in messages as what it is ("scratch data in the current folder"),
+// never as "$temp.fil", which it is not.
 class DiskScratch final : public ScratchStore {
 public:
     DiskScratch(const Folder& folder, std::string name) : name_(std::move(name)) {
@@ -342,7 +343,8 @@ std::unique_ptr<OutputFile> DiskFolder::reopen_for_append(const std::string& pat
 std::unique_ptr<ScratchStore> DiskFolder::scratch(const std::string& path) {
     if (auto refusal = scratch_refusal(path)) throw FileError(path, *refusal);
     scratch_name_ = path;
-    return std::make_unique<DiskScratch>(folder_, path);
+    const std::string where = folder_.path().empty() ? std::string("the current folder") : folder_.path();
+    return std::make_unique<DiskScratch>(folder_, "scratch data in " + where);
 }
 
 void DiskFolder::remove(const std::string& path) { removals_.push_back(path); }

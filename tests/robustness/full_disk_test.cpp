@@ -23,6 +23,7 @@ namespace {
 using testing::TempFolder;
 
 constexpr std::uint64_t kEveryLimitUpTo = 1024;
+constexpr const char* kScratchData = "scratch data in the current folder";
 
 std::vector<std::string> arguments_of(const FeaturePackage& feature) {
     std::vector<std::string> arguments = {"F"};
@@ -106,16 +107,19 @@ TEST_P(FullDisk, EndsWithStatus3AndLeavesOnlyCompleteFiles) {
         EXPECT_EQ(normal.output.compare(0, line_start, r.output, 0, line_start), 0) << r.output;
         const std::string name = line.substr(0, line.find(": "));
         EXPECT_EQ(line, name + ": cannot be written: File too large\n");
+        // The scratch data is no file of a name: "$temp.fil" is only made
+        // (empty) at the end.
+        const std::string recorded = name == kScratchData ? "$temp.fil" : name;
         bool grew_there = false;
         for (const Growth& g : history.growths())
-            grew_there = grew_there || (g.stage == stage && g.name == name && g.size > limit);
+            grew_there = grew_there || (g.stage == stage && g.name == recorded && g.size > limit);
         EXPECT_TRUE(grew_there) << name << " is no file that stage " << stage << " grew beyond the limit";
         named.insert(name);
 
         EXPECT_EQ(after, before);
     }
     if (feature.name == "full") {
-        EXPECT_EQ(named, (std::set<std::string>{"$temp.fil", "F-zeb1.bgl", "F-zeb3.bgl", "F-zeb4.bgl"}));
+        EXPECT_EQ(named, (std::set<std::string>{kScratchData, "F-zeb1.bgl", "F-zeb3.bgl", "F-zeb4.bgl"}));
     }
 }
 

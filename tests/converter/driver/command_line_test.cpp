@@ -77,11 +77,15 @@ TEST(CommandLine, NamedSectionsWithoutARemoveListAreWarnedOfOnce) {
     EXPECT_EQ(missing.err, "zeb2bgl: no remove.lst in the current folder; nothing is excluded for BAYAREA, FS5\n");
 
     // A list that is there but is no file that can be read.
-    ASSERT_EQ(::mkfifo(folder.file("remove.lst").c_str(), 0600), 0);
-    const Streams unreadable = convert(folder, {"F", "BAYAREA"});
-    EXPECT_EQ(unreadable.status, 0);
-    EXPECT_EQ(unreadable.out, plain);
-    EXPECT_EQ(unreadable.err, "zeb2bgl: remove.lst cannot be read; nothing is excluded for BAYAREA\n");
+    for (const auto& make : {+[](const std::string& p) { return ::mkfifo(p.c_str(), 0600); },
+                             +[](const std::string& p) { return ::mkdir(p.c_str(), 0700); }}) {
+        ASSERT_EQ(make(folder.file("remove.lst")), 0);
+        const Streams unreadable = convert(folder, {"F", "BAYAREA"});
+        EXPECT_EQ(unreadable.status, 0);
+        EXPECT_EQ(unreadable.out, plain);
+        EXPECT_EQ(unreadable.err, "zeb2bgl: remove.lst cannot be read; nothing is excluded for BAYAREA\n");
+        ::remove(folder.file("remove.lst").c_str());
+    }
 }
 
 TEST(CommandLine, DryRunCountsInEveryPlace) {
