@@ -222,7 +222,6 @@ void write_record(std::string&, FieldWriter& w, const SectionInfo&, std::size_t,
 }  // namespace
 
 std::string package_to_text(const PackageText& t, const std::string& source, const std::string& damage) {
-    const pkg::Package& p = t.package;
     std::string out;
     out += "# " + comment_text(source) + " as text, written by zebdump " ZEB_VERSION ". zebpack makes the same\n";
     out += "# package of it again, byte for byte: zebpack THIS.txt -o NAME.zeb\n";
@@ -233,6 +232,13 @@ std::string package_to_text(const PackageText& t, const std::string& source, con
     out += "# be given in hex as NAME_bytes. Counts follow from the records unless\n";
     out += "# [counts] gives them.\n";
     if (!damage.empty()) out += "#\n# This package is damaged: " + damage + ".\n";
+    return out + package_tables(t, damage);
+}
+
+std::string package_tables(const PackageText& t, const std::string& damage,
+                           const std::vector<std::string>& airport_notes) {
+    const pkg::Package& p = t.package;
+    std::string out;
     FieldWriter w(out);
 
     if (t.has(Part::bounds)) {
@@ -255,8 +261,13 @@ std::string package_to_text(const PackageText& t, const std::string& source, con
 
     pkg::for_each_section(p, [&](const SectionInfo& s, const auto&, const auto& records) {
         const std::string header = format("[[%s]]", s.key);
+        constexpr bool airports =
+            std::is_same_v<typename std::decay_t<decltype(records)>::value_type, pkg::Airport>;
         for (std::size_t i = 0; i < records.size(); ++i) {
-            table(out, header.c_str(), format("%s %zu", s.record_name, i + 1));
+            std::string comment = format("%s %zu", s.record_name, i + 1);
+            if (airports && i < airport_notes.size() && !airport_notes[i].empty())
+                comment += ": " + comment_text(airport_notes[i]);
+            table(out, header.c_str(), comment);
             write_record(out, w, s, i, records[i]);
         }
     });

@@ -1,0 +1,83 @@
+// One run of zebimport: what it keeps, what it left out and why. The
+// readers hand it every airport and beacon they read; it keeps those of the
+// region and of the kinds asked for, and counts the rest.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "tools/zebimport/imported.hpp"
+#include "tools/zebimport/region.hpp"
+#include "tools/zebimport/source_lines.hpp"
+
+namespace zeb::import {
+
+struct ImportOptions {
+    std::optional<Region> region;  // none: the whole world
+    bool airports = true, vors = true, ndbs = true;
+};
+
+// Why something read was not kept, each counted for the closing line.
+enum class Skip {
+    unreadable_line,     // reported as FILE:LINE
+    unknown_row,         // a row code or navaid type the format does not define
+    closed_airport,
+    non_land_airport,    // seaplane bases, heliports, balloon ports
+    closed_runway,
+    non_land_runway,     // water runways, helipads
+    airport_without_position,
+    duplicate,           // the same airport or beacon from an earlier source
+};
+
+// One source as the package text's opening comment names it.
+struct SourceNote {
+    std::string path;
+    std::string format;        // "apt.dat 1000", "OurAirports navaids.csv", ...
+    std::string version_line;  // the X-Plane files' version line
+};
+
+class ImportRun {
+public:
+    ImportRun(ImportOptions options, std::FILE* warnings) : options_(std::move(options)), warnings_(warnings) {}
+
+    const ImportOptions& options() const { return options_; }
+    bool wants_airports() const { return options_.airports; }
+    bool wants_beacons() const { return options_.vors || options_.ndbs; }
+
+    bool in_region(const Position& p) const { return !options_.region || options_.region->contains(p); }
+
+    // Keeps the airport when it lies in the region and no airport kept
+    // before has its identifier. Returns its index among the kept airports.
+    std::optional<std::size_t> add_airport(ImportedAirport airport);
+    void add_beacon(ImportedBeacon beacon);
+    // The kept airport of that identifier whose runways are listed apart.
+    ImportedAirport* kept_airport(const std::string& ident);
+
+    // "FILE:LINE: what" on the warning stream, counted.
+    void unreadable(const SourceLines& source, const std::string& what);
+    void skip(Skip why, std::uint64_t count = 1) { skipped_[why] += count; }
+    std::uint64_t skipped(Skip why) const;
+
+    void add_source(SourceNote note) { sources_.push_back(std::move(note)); }
+    const std::vector<SourceNote>& sources() const { return sources_; }
+
+    std::vector<ImportedAirport>& airports() { return airports_; }
+    std::vector<ImportedBeacon>& beacons() { return beacons_; }
+
+private:
+    ImportOptions options_;
+    std::FILE* warnings_;
+    std::vector<ImportedAirport> airports_;
+    std::vector<ImportedBeacon> beacons_;
+    std::map<std::string, std::size_t> kept_index_;
+    std::set<std::tuple<int, std::string, long long>> beacon_keys_;
+    std::map<Skip, std::uint64_t> skipped_;
+    std::vector<SourceNote> sources_;
+};
+
+}  // namespace zeb::import

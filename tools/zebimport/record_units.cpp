@@ -1,0 +1,55 @@
+#include "tools/zebimport/record_units.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/zebtext/encodings.hpp"
+
+namespace zeb::import {
+
+namespace {
+
+std::int32_t angle_of(Angle angle, double degrees) {
+    // Latitudes within +-90 degrees and longitudes within +-180 always fit.
+    return text::angle_from_degrees(angle, degrees).value_or(0);
+}
+
+template <typename T>
+T clamped_round(double v, double lo, double hi) {
+    return static_cast<T>(std::clamp(std::round(v), lo, hi));
+}
+
+}  // namespace
+
+std::int32_t metre_latitude_of(double degrees) { return angle_of(Angle::metre_latitude, degrees); }
+std::int32_t longitude32_of(double degrees) { return angle_of(Angle::longitude32, degrees); }
+std::int32_t beacon_latitude_of(double degrees) { return angle_of(Angle::beacon_latitude, degrees); }
+std::int32_t longitude24_of(double degrees) { return angle_of(Angle::longitude24, degrees); }
+
+std::uint16_t heading_units_of(double degrees) {
+    const double turns = std::fmod(degrees, 360.0) / 360.0;
+    return static_cast<std::uint16_t>(static_cast<std::int64_t>(std::llround(turns * 65536.0)) & 0xFFFF);
+}
+
+std::int16_t feet_of(double feet) { return clamped_round<std::int16_t>(feet, -32768, 32767); }
+
+std::int16_t metres_of_feet(double feet) { return clamped_round<std::int16_t>(feet * kMetresPerFoot, -32768, 32767); }
+
+std::int32_t hundredths_of_megahertz(double megahertz) {
+    return clamped_round<std::int32_t>(megahertz * 100.0, -1e9, 1e9);
+}
+
+NdbFrequencyWords ndb_frequency_of(double kilohertz) {
+    const long tenths = std::lround(std::clamp(kilohertz, 0.0, kHighestNdbKilohertz) * 10.0);
+    const long khz = tenths / 10;
+    NdbFrequencyWords w;
+    w.bcd = static_cast<std::uint16_t>((khz / 100 % 10) << 8 | (khz / 10 % 10) << 4 | (khz % 10));
+    w.extension = static_cast<std::uint8_t>((khz / 1000) << 4 | (tenths % 10));
+    return w;
+}
+
+std::uint8_t ndb_range_of(double nautical_miles) {
+    return clamped_round<std::uint8_t>(nautical_miles * kMetresPerNauticalMile / 2048.0, 1, 255);
+}
+
+}  // namespace zeb::import

@@ -1,0 +1,50 @@
+// The lines of one input file, plain or gzipped (zlib tells them apart by
+// the gzip magic), read in large blocks so that the whole file never stands
+// in memory. A line's end ("\n", "\r\n" or the end of the file) is not part
+// of the line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zeb::import {
+
+// An input that cannot be opened or read; the message names the file.
+class SourceError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class SourceLines {
+public:
+    // Opens an ordinary file; throws SourceError.
+    explicit SourceLines(std::string path);
+    ~SourceLines();
+    SourceLines(const SourceLines&) = delete;
+    SourceLines& operator=(const SourceLines&) = delete;
+
+    // The next line, valid until the next call; none at the end of the
+    // file. Throws SourceError when the file cannot be read (a damaged
+    // gzip stream, a read error).
+    std::optional<std::string_view> next();
+
+    const std::string& path() const { return path_; }
+    // The number of the line next() last gave, counted from 1.
+    std::uint64_t line_number() const { return line_number_; }
+
+private:
+    bool fill();
+
+    std::string path_;
+    void* file_ = nullptr;  // zlib's gzFile
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0, end_ = 0;  // the unread bytes of the buffer
+    bool at_end_ = false;
+    std::uint64_t line_number_ = 0;
+};
+
+}  // namespace zeb::import
