@@ -159,8 +159,7 @@ MappedPackage map_package(ImportRun& run) {
             out.runways.push_back(runway_record(a, r, centre));
             extent.add(centre.latitude, centre.longitude);
         }
-        bool changed = false;
-        m.airport_names.push_back(printable_ascii(a.name, changed));
+        m.airport_names.push_back(a.name);
         p.airports.push_back(std::move(out));
     }
 

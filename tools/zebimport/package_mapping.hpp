@@ -36,7 +36,7 @@ struct MappingCounts {
 
 struct MappedPackage {
     pkg::Package package;
-    std::vector<std::string> airport_names;  // by the package's airport order
+    std::vector<std::string> airport_names;  // as the sources give them, in the package's airport order
     MappingCounts counts;
 };
 

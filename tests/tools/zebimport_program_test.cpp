@@ -1,0 +1,291 @@
+// The built zebimport on small made-up files of each format: the package
+// text it writes, what it leaves out and says, its refusals, and the way
+// from its text through zebpack and zeb2bgl to the BGL files.
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "converter/navaids/latitude.hpp"
+#include "converter/output/bgl_header.hpp"
+#include "converter/records/bgl_records.hpp"
+#include "tests/support/test_support.hpp"
+#include "tests/tools/converted_files.hpp"
+#include "tools/zebtext/encodings.hpp"
+#include "tools/zebtext/text_reader.hpp"
+
+namespace zeb::tools_test {
+namespace {
+
+using testing::RunResult;
+using testing::TempFolder;
+
+const std::string kFixtures = ZEB_IMPORT_FIXTURES;
+
+std::string fixture_text(const std::string& name) {
+    const Bytes b = testing::read_file(kFixtures + "/" + name);
+    return {b.begin(), b.end()};
+}
+
+// Copies fixtures into the folder, gzipped where asked.
+void place(const TempFolder& folder, const std::string& name, bool gzipped) {
+    const std::string text = fixture_text(name);
+    if (!gzipped) {
+        folder.write_text(name, text);
+        return;
+    }
+    gzFile gz = gzopen(folder.file(name + ".gz").c_str(), "wb");
+    ASSERT_NE(gz, nullptr);
+    ASSERT_EQ(gzwrite(gz, text.data(), static_cast<unsigned>(text.size())), static_cast<int>(text.size()));
+    ASSERT_EQ(gzclose(gz), Z_OK);
+}
+
+RunResult zebimport(const TempFolder& folder, const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {ZEB_ZEBIMPORT};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return testing::run_program(argv, folder.path());
+}
+
+std::string text_of(const TempFolder& folder, const std::string& name) {
+    const Bytes b = folder.read(name);
+    return {b.begin(), b.end()};
+}
+
+pkg::Package package_of(const std::string& text, const std::string& name) {
+    return zeb::text::text_to_package(text, name).package;
+}
+
+double metre_degrees(std::int32_t v) { return zeb::metre_latitude(v); }
+double longitude_degrees(std::int32_t v) { return zeb::text::angle_degrees(Angle::longitude32, v); }
+
+struct FormatSet {
+    const char* name;
+    std::vector<std::string> files;
+    const char* sources;  // the opening comment's lines naming them
+};
+
+const std::vector<FormatSet> kSets = {
+    {"X-Plane 1000 and 810", {"region-1000.apt.dat", "region-810.nav.dat"}, "apt.dat 1000|nav.dat 810"},
+    {"X-Plane 1100", {"region-1100.apt.dat", "region-1100.nav.dat"}, "apt.dat 1100|nav.dat 1100"},
+    // In any order: the airports are read before the runways that join them.
+    {"OurAirports", {"region-navaids.csv", "region-runways.csv", "region-airports.csv"},
+     "OurAirports airports.csv|OurAirports runways.csv|OurAirports navaids.csv"},
+};
+
+// Each format, plain and gzipped, gives the expected package; its bounds
+// hold every record and lie within two units of the outermost ones.
+TEST(Zebimport, EveryFormatPlainOrGzippedGivesTheExpectedPackage) {
+    pkg::Package expected = package_of(fixture_text("expected-region.txt"), "expected-region.txt");
+    for (const FormatSet& set : kSets) {
+        for (const bool gzipped : {false, true}) {
+            SCOPED_TRACE(std::string(set.name) + (gzipped ? ", gzipped" : ", plain"));
+            TempFolder folder;
+            std::vector<std::string> arguments = {"--bounds", "44,9,46,11"};
+            for (const std::string& f : set.files) {
+                place(folder, f, gzipped);
+                arguments.push_back(gzipped ? f + ".gz" : f);
+            }
+            arguments.insert(arguments.end(), {"-o", "REGION.txt"});
+            const RunResult r = zebimport(folder, arguments);
+            ASSERT_EQ(r.status, 0) << r.output;
+            const std::string text = text_of(folder, "REGION.txt");
+            pkg::Package got = package_of(text, "REGION.txt");
+
+            const AreaBounds b = got.bounds;
+            const double unit = 1.0 / zeb::kMetresPerDegree, lon_unit = 360.0 / 4294967296.0;
+            EXPECT_GE(metre_degrees(b.north), 45.5);
+            EXPECT_LE(metre_degrees(b.north), 45.5 + 2 * unit);
+            EXPECT_LE(metre_degrees(b.south), 44.5);
+            EXPECT_GE(metre_degrees(b.south), 44.5 - 2 * unit);
+            EXPECT_GE(longitude_degrees(b.east), 10.505);
+            EXPECT_LE(longitude_degrees(b.east), 10.505 + 2 * lon_unit);
+            EXPECT_LE(longitude_degrees(b.west), 9.5);
+            EXPECT_GE(longitude_degrees(b.west), 9.5 - 2 * lon_unit);
+            expected.bounds = got.bounds;
+            EXPECT_EQ(got.bytes(), expected.bytes()) << text;
+
+            std::stringstream sources(set.sources);
+            std::string source;
+            while (std::getline(sources, source, '|')) EXPECT_NE(text.find(": " + source), std::string::npos) << source;
+        }
+    }
+}
+
+// What is left out, line by line where a line cannot be read, and counted.
+TEST(Zebimport, SaysWhatItLeftOutAndWhy) {
+    const struct {
+        FormatSet set;
+        std::string says;
+    } cases[] = {
+        {kSets[0],
+         "region-1000.apt.dat:21: a runway row whose width or ends cannot be read\n"
+         "region-810.nav.dat:12: a VOR row whose position, elevation, frequency, range or identifier cannot be "
+         "read\n"
+         "zebimport: 3 airports (4 runways), 2 VORs, 2 NDBs; left out: 2 unreadable lines, 1 row of an unknown "
+         "kind, 1 closed airport, 2 seaplane bases and heliports, 1 VOR outside 108.00 to 117.95 MHz; 1 "
+         "identifier cut to 5 characters\n"},
+        {kSets[2],
+         "region-airports.csv:10: a row of 5 fields where the header has 18\n"
+         "zebimport: 3 airports (4 runways), 2 VORs, 2 NDBs; left out: 1 unreadable line, 1 closed airport, 2 "
+         "seaplane bases and heliports, 1 closed runway, 1 water runway or helipad, 1 VOR outside 108.00 to 117.95 "
+         "MHz; 1 identifier cut to 5 characters\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set.name);
+        TempFolder folder;
+        std::vector<std::string> arguments = {"--bounds", "44,9,46,11", "-o", "R.txt"};
+        for (const std::string& f : c.set.files) {
+            place(folder, f, false);
+            arguments.push_back(f);
+        }
+        const RunResult r = zebimport(folder, arguments);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.output, c.says);
+    }
+}
+
+TEST(Zebimport, KindsAskedForAreTheOnlyOnesWritten) {
+    const struct {
+        std::vector<std::string> option;
+        std::size_t airports, vors, ndbs;
+    } cases[] = {
+        {{"--airports-only"}, 3, 0, 0},
+        {{"--navaids-only"}, 0, 2, 2},
+        {{"--type", "vors"}, 0, 2, 0},
+        {{"--type", "ndbs,airports"}, 3, 0, 2},
+    };
+    TempFolder folder;
+    for (const std::string& f : kSets[0].files) place(folder, f, false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option.front());
+        std::vector<std::string> arguments = c.option;
+        arguments.insert(arguments.end(), {"--bounds", "44,9,46,11", kSets[0].files[0], kSets[0].files[1], "-o", "K.txt"});
+        const RunResult r = zebimport(folder, arguments);
+        ASSERT_EQ(r.status, 0) << r.output;
+        const pkg::Package p = package_of(text_of(folder, "K.txt"), "K.txt");
+        EXPECT_EQ(p.airports.size(), c.airports);
+        EXPECT_EQ(p.vors.size(), c.vors);
+        EXPECT_EQ(p.ndbs.size(), c.ndbs);
+    }
+}
+
+// A region from 179.9°E over the 180° meridian to 179.9°W keeps what lies on
+// either side of it, and its bounds' west edge stays east of its east edge.
+TEST(Zebimport, BoundsAcrossTheMeridian) {
+    TempFolder folder;
+    folder.write_text("meridian.apt.dat",
+                      "I\n1000 Version - airports beside the meridian\n"
+                      "1 10 0 0 ZZEE East Field\n"
+                      "100 30.00 1 0 0.25 0 0 0 09 50.00000000 179.99500000 0 0 1 0 0 0 "
+                      "27 50.00000000 -179.99500000 0 0 1 0 0 0\n"
+                      "1 20 0 0 ZZWW West Field\n"
+                      "100 30.00 1 0 0.25 0 0 0 01 50.09000000 -179.95000000 0 0 1 0 0 0 "
+                      "19 50.10000000 -179.95000000 0 0 1 0 0 0\n"
+                      "1 30 0 0 ZZGR Greenwich Field\n"
+                      "100 30.00 1 0 0.25 0 0 0 01 50.00000000 0.00000000 0 0 1 0 0 0 "
+                      "19 50.01000000 0.00000000 0 0 1 0 0 0\n"
+                      "99\n");
+    folder.write_text("meridian.nav.dat",
+                      "I\n810 Version - a beacon beside the meridian\n"
+                      "3 49.95000000 179.92000000 0 11300 40 0.0 ZZM MERIDIAN VOR\n"
+                      "3 49.95000000 179.80000000 0 11400 40 0.0 ZZO OUTSIDE VOR\n99\n");
+    const RunResult r =
+        zebimport(folder, {"--bounds", "49,179.9,51,-179.9", "meridian.apt.dat", "meridian.nav.dat", "-o", "M.txt"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const pkg::Package p = package_of(text_of(folder, "M.txt"), "M.txt");
+    ASSERT_EQ(p.airports.size(), 2u);
+    EXPECT_EQ(p.airports[0].ident.substr(0, 5), "ZZEE ");
+    EXPECT_EQ(p.airports[1].ident.substr(0, 5), "ZZWW ");
+    ASSERT_EQ(p.vors.size(), 1u);
+    EXPECT_EQ(p.vors[0].ident.substr(0, 5), "ZZM  ");
+    // The runway across the meridian has its centre on it, heads east and is
+    // 0.01° of longitude at 50°N long: 2345 ft.
+    const RunwayRecord& across = p.airports[0].runways.at(0);
+    EXPECT_NEAR(std::fabs(longitude_degrees(across.longitude)), 180.0, 1e-6);
+    EXPECT_EQ(across.field10, 0x4000);
+    EXPECT_EQ(across.length, 2345);
+    EXPECT_NEAR(longitude_degrees(p.bounds.west), 179.92, 1e-5);
+    EXPECT_NEAR(longitude_degrees(p.bounds.east), -179.95, 1e-5);
+}
+
+// Each refusal is one line and a documented status, and leaves no text.
+TEST(Zebimport, RefusesWhatItCannotReadWithOneLineAndItsStatus) {
+    const std::string apt = fixture_text("region-1000.apt.dat");
+    std::string truncated_gzip;
+    {
+        TempFolder scratch;
+        place(scratch, "region-1000.apt.dat", true);
+        const Bytes gz = scratch.read("region-1000.apt.dat.gz");
+        truncated_gzip.assign(gz.begin(), gz.begin() + static_cast<std::ptrdiff_t>(gz.size() * 2 / 3));
+    }
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::vector<std::string> arguments;
+        int status;
+        std::string says;
+    } cases[] = {
+        {"an unknown format", {{"notes.txt", "hello\n"}}, {"notes.txt"}, 2,
+         "zebimport: notes.txt: unknown format: it is none of apt.dat (versions 1000, 1100), nav.dat (810, 1100) "
+         "and OurAirports' airports.csv, runways.csv and navaids.csv\n"},
+        {"an unknown version", {{"old.dat", "I\n850 Version - older\n1 0 0 0 ZZAA A\n"}}, {"old.dat"}, 2,
+         "zebimport: old.dat: apt.dat version 850 is not read (versions 1000 and 1100 are)\n"},
+        {"a missing file", {}, {"absent.dat"}, 2, "zebimport: cannot open absent.dat: No such file or directory\n"},
+        {"a damaged gzip stream", {{"apt.dat.gz", truncated_gzip}}, {"apt.dat.gz"}, 2,
+         "zebimport: cannot read apt.dat.gz: the compressed data ends too early\n"},
+        {"an empty region", {{"apt.dat", apt}}, {"--bounds", "0,0,1,1", "apt.dat"}, 1,
+         "apt.dat:21: a runway row whose width or ends cannot be read\n"
+         "zebimport: the region holds nothing of the kinds asked for: nothing written (0 airports (0 runways), 0 "
+         "VORs, 0 NDBs; left out: 1 unreadable line, 1 row of an unknown kind)\n"},
+        {"runways without their airports", {{"runways.csv", fixture_text("region-runways.csv")}}, {"runways.csv"}, 2,
+         "zebimport: runways.csv names its airports only: give airports.csv with it\nTry 'zebimport --help'.\n"},
+        {"bounds of three numbers", {{"apt.dat", apt}}, {"--bounds", "1,2,3", "apt.dat"}, 2,
+         "zebimport: --bounds takes four numbers S,W,N,E in degrees, not '1,2,3'\nTry 'zebimport --help'.\n"},
+        {"bounds south of north", {{"apt.dat", apt}}, {"--bounds", "46,9,44,11", "apt.dat"}, 2,
+         "zebimport: --bounds: the latitudes S and N lie within -90 to 90 and S is not north of N\nTry 'zebimport "
+         "--help'.\n"},
+        {"two kinds of selection", {{"apt.dat", apt}}, {"--airports-only", "--type", "vors", "apt.dat"}, 2,
+         "zebimport: give one of --airports-only, --navaids-only and --type\nTry 'zebimport --help'.\n"},
+        {"no file", {}, {"-o", "OUT.txt"}, 2, "zebimport: no file given\nTry 'zebimport --help'.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        for (const auto& [name, content] : c.files) folder.write_text(name, content);
+        std::vector<std::string> arguments = c.arguments;
+        if (c.arguments.front() != "-o") arguments.insert(arguments.end(), {"-o", "OUT.txt"});
+        const RunResult r = zebimport(folder, arguments);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.output, c.says);
+        EXPECT_FALSE(folder.exists("OUT.txt"));
+    }
+}
+
+// A region with more airports than a package's 16-bit count holds is
+// refused, with the way out, and nothing is written.
+TEST(Zebimport, MoreAirportsThanAPackageHoldsAreRefused) {
+    std::string apt = "I\n1000 Version - many airports\n";
+    for (int i = 0; i < 32768; ++i) {
+        const double lat = -60 + i * 0.003;
+        apt += "1 0 0 0 Z" + std::to_string(i) + " Field\n100 30.00 1 0 0.25 0 0 0 01 " + std::to_string(lat) +
+               " 10.0 0 0 1 0 0 0 19 " + std::to_string(lat + 0.001) + " 10.0 0 0 1 0 0 0\n";
+    }
+    TempFolder folder;
+    folder.write_text("many.apt.dat", apt);
+    const RunResult r = zebimport(folder, {"many.apt.dat", "-o", "OUT.txt"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.output,
+              "zebimport: the region holds 32768 airports, more than the 32767 a package holds: give smaller "
+              "--bounds; nothing written\n");
+    EXPECT_FALSE(folder.exists("OUT.txt"));
+    // Bounds that leave out the first airport (its centre at -59.9995°)
+    // give a package of the other 32767.
+    EXPECT_EQ(zebimport(folder, {"--bounds", "-59.999,9,90,11", "many.apt.dat", "-o", "OUT.txt"}).status, 0);
+    EXPECT_EQ(package_of(text_of(folder, "OUT.txt"), "OUT.txt").airports.size(), 32767u);
+}
+
+}  // namespace
+}  // namespace zeb::tools_test
