@@ -1,5 +1,5 @@
-# Bash completion for zeb2bgl, zebinst, bgldump, zebdump, zebpack and
-# zebmap. One file for all, installed under each program's name.
+# Bash completion for zeb2bgl, zebinst, bgldump, zebdump, zebpack, zebmap
+# and zebimport. One file for all, installed under each program's name.
 
 # The current folder's remove.lst, found without regard to case as the
 # programs find it.
@@ -181,9 +181,31 @@ _zebmap() {
     fi
 }
 
+# zebimport [--bounds S,W,N,E] [--airports-only | --navaids-only]
+#           [--type KINDS] FILE... [-o TEXT]
+_zebimport() {
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+    case $prev in
+        -o) _zeb_reply_files "$cur" txt toml; return ;;
+        --bounds) return ;;
+        --type)
+            # The kinds, also after a comma in a list begun already.
+            local done="" word=$cur
+            [[ $cur == *,* ]] && { done=${cur%,*},; word=${cur##*,}; }
+            COMPREPLY=($(compgen -P "$done" -W "airports vors ndbs" -- "$word"))
+            return ;;
+    esac
+    if [[ $cur == -* ]]; then
+        _zeb_reply_words "$cur" "-o --bounds --airports-only --navaids-only --type --help --version"
+    else
+        _zeb_reply_files "$cur" dat gz csv
+    fi
+}
+
 complete -F _zeb2bgl zeb2bgl
 complete -F _zebinst zebinst
 complete -F _bgldump bgldump
 complete -F _zebdump zebdump
 complete -F _zebpack zebpack
 complete -F _zebmap zebmap
+complete -F _zebimport zebimport

@@ -91,6 +91,16 @@ expect "KSFO.zeb bay.v2.zeb pkgs sanfrancisco.ZEB" zebmap --format svg ""
 expect "geojson svg" zebmap KSFO.zeb --format ""
 expect "--format" zebmap KSFO.zeb --f
 
+# zebimport: the source files, its options and --type's kinds.
+touch apt.dat.gz nav.dat airports.csv out.txt
+expect "airports.csv apt.dat.gz nav.dat pkgs" zebimport ""
+expect "airports.csv apt.dat.gz nav.dat pkgs" zebimport --bounds 1,2,3,4 ""
+expect "--airports-only" zebimport --a
+expect "KSFO.txt notes.txt out.txt pkgs" zebimport apt.dat.gz -o ""
+expect "ndbs" zebimport --type n
+expect "vors,airports vors,ndbs vors,vors" zebimport --type vors,
+rm apt.dat.gz nav.dat airports.csv out.txt
+
 # A folder without remove.lst offers no sections; without packages, none.
 mkdir "$work/empty"
 cd "$work/empty"
@@ -98,7 +108,7 @@ expect "" zeb2bgl ""
 expect "" zeb2bgl KSFO ""
 
 # Every option that a program's --help names is offered.
-for program in zeb2bgl zebinst bgldump zebdump zebpack zebmap; do
+for program in zeb2bgl zebinst bgldump zebdump zebpack zebmap zebimport; do
     offered=" $(candidates "$program" -) "
     while IFS= read -r option; do
         if [[ $offered != *" $option "* ]]; then
