@@ -9,12 +9,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "converter/navaids/latitude.hpp"
 #include "converter/output/bgl_header.hpp"
 #include "converter/records/bgl_records.hpp"
+#include "converter/records/units.hpp"
 #include "tests/support/test_support.hpp"
 #include "tests/tools/converted_files.hpp"
-#include "tools/zebtext/encodings.hpp"
 #include "tools/zebtext/text_reader.hpp"
 
 namespace zeb::tools_test {
@@ -59,7 +58,7 @@ pkg::Package package_of(const std::string& text, const std::string& name) {
 }
 
 double metre_degrees(std::int32_t v) { return zeb::metre_latitude(v); }
-double longitude_degrees(std::int32_t v) { return zeb::text::angle_degrees(Angle::longitude32, v); }
+double longitude_degrees(std::int32_t v) { return zeb::longitude32_degrees(v); }
 
 struct FormatSet {
     const char* name;

@@ -17,9 +17,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "converter/navaids/latitude.hpp"
 #include "converter/output/bgl_header.hpp"
 #include "converter/records/bgl_records.hpp"
+#include "converter/records/units.hpp"
 #include "tests/support/test_support.hpp"
 #include "tests/tools/converted_files.hpp"
 #include "tools/zebtext/encodings.hpp"
@@ -47,8 +47,8 @@ constexpr double kBeaconUnit = 180.0 / 8388608.0 * kBeaconFactor;
 constexpr double kLon24Unit = 360.0 / 16777216.0;
 constexpr double kHeadingUnit = 360.0 / 65536.0;
 
-double lon32(std::int32_t v) { return text::angle_degrees(Angle::longitude32, v); }
-double lon24(std::int32_t v) { return text::angle_degrees(Angle::longitude24, v); }
+double lon32(std::int32_t v) { return longitude32_degrees(v); }
+double lon24(std::int32_t v) { return longitude24_degrees(v); }
 
 struct Expected {
     double latitude, longitude;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "converter/navaids/navaid_translators.hpp"
+#include "converter/records/units.hpp"
 #include "tools/zebimport/record_units.hpp"
 #include "tools/zebimport/runway_geometry.hpp"
 

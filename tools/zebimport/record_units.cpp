@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/zebtext/encodings.hpp"
+#include "converter/records/units.hpp"
 
 namespace zeb::import {
 
@@ -11,7 +11,7 @@ namespace {
 
 std::int32_t angle_of(Angle angle, double degrees) {
     // Latitudes within +-90 degrees and longitudes within +-180 always fit.
-    return text::angle_from_degrees(angle, degrees).value_or(0);
+    return zeb::angle_from_degrees(angle, degrees).value_or(0);
 }
 
 template <typename T>
@@ -27,13 +27,15 @@ std::int32_t beacon_latitude_of(double degrees) { return angle_of(Angle::beacon_
 std::int32_t longitude24_of(double degrees) { return angle_of(Angle::longitude24, degrees); }
 
 std::uint16_t heading_units_of(double degrees) {
-    const double turns = std::fmod(degrees, 360.0) / 360.0;
-    return static_cast<std::uint16_t>(static_cast<std::int64_t>(std::llround(turns * 65536.0)) & 0xFFFF);
+    // Headings from the sources lie within a turn or two of north.
+    return zeb::heading_from_degrees(std::fmod(degrees, kFullCircle)).value_or(0);
 }
 
 std::int16_t feet_of(double feet) { return clamped_round<std::int16_t>(feet, -32768, 32767); }
 
-std::int16_t metres_of_feet(double feet) { return clamped_round<std::int16_t>(feet * kMetresPerFoot, -32768, 32767); }
+std::int16_t metres_of_feet(double feet) {
+    return clamped_round<std::int16_t>(zeb::feet_in_metres(feet), -32768, 32767);
+}
 
 std::int32_t hundredths_of_megahertz(double megahertz) {
     return clamped_round<std::int32_t>(megahertz * 100.0, -1e9, 1e9);

@@ -1,6 +1,7 @@
 // Every conversion from the sources' units into the units the package's
-// records hold, in one place. Each rounds to the nearest value the field
-// holds (halves away from zero) and keeps to the field's range.
+// records hold, in one place, on the units of converter/records/units.hpp.
+// Each rounds to the nearest value the field holds (halves away from zero)
+// and keeps to the field's range.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +35,6 @@ NdbFrequencyWords ndb_frequency_of(double kilohertz);
 // A range in nautical miles in the NDB's units of 2048 metres, 1 to 255.
 std::uint8_t ndb_range_of(double nautical_miles);
 
-inline constexpr double kMetresPerFoot = 0.3048;
 inline constexpr double kMetresPerNauticalMile = 1852.0;
 
 }  // namespace zeb::import
