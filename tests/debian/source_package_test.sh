@@ -20,6 +20,8 @@ trap 'rm -rf "$work"' EXIT
 # Informational tags that are kept, each explained in the README.
 explained_info=(
   "I: zeb: spelling-error-in-binary lengH length [usr/bin/zebdump]"
+  "I: zeb: spelling-error-in-binary lengH length [usr/bin/zebimport]"
+  "I: zeb: spelling-error-in-binary positionn position [usr/bin/zebimport]"
 )
 
 copy=$work/src/zeb
