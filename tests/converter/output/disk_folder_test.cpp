@@ -267,5 +267,21 @@ TEST(CountingFolder, RefusesAFileBeyondWhatA32BitOffsetCanReach) {
     EXPECT_THROW(file->write_byte(0), OutputTooLarge);
 }
 
+// The dry run counts what the real run writes: both take a file of exactly
+// the largest size and refuse one byte more. The disk file is sparse.
+TEST(DiskFolder, TakesAFileOfTheLargestSizeLikeTheCountingFolderAndNoMore) {
+    TempFolder temp;
+    DiskRun run(temp);
+    CountingFolder counting;
+    for (OutputFolder* folder : std::initializer_list<OutputFolder*>{&run.disk, &counting}) {
+        SCOPED_TRACE(folder == &counting ? "counting" : "disk");
+        auto file = folder->create(temp.file("A-zeb1.bgl"));
+        file->seek(static_cast<std::uint32_t>(kMaxBglFileSize - 1));
+        EXPECT_NO_THROW(file->write_byte(1));
+        EXPECT_EQ(file->position(), kMaxBglFileSize);
+        EXPECT_THROW(file->write_byte(2), OutputTooLarge);
+    }
+}
+
 }  // namespace
 }  // namespace zeb
