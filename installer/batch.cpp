@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/dos/directory_search.hpp"
+#include "platform/shown_text.hpp"
 #include "platform/text.hpp"
 
 namespace zeb::installer {
@@ -100,18 +101,18 @@ void print_listing(const Tables& tables, const std::string& folder, std::ostream
                             : count < kOutputs.size()   ? "incomplete"
                             : newer                     ? "package newer"
                                                         : "up to date";
-        out << "package " << package.name << ": BGL files " << (count ? present : "none") << "; " << state;
+        out << "package " << escaped_name(package.name) << ": BGL files " << (count ? present : "none") << "; " << state;
         if (newer && count < kOutputs.size()) out << ", package newer";
         out << "\n";
     }
     for (const Section& section : tables.sections) {
-        out << "section " << section.name << ": ";
+        out << "section " << escaped_name(section.name) << ": ";
         if (section.selected) {
-            out << "on: " << section.switched_on_by << " is present";
+            out << "on: " << escaped_name(section.switched_on_by) << " is present";
         } else {
-            out << "off: no " << section.name << ".BGL";
+            out << "off: no " << escaped_name(section.name) << ".BGL";
         }
-        out << "; description: " << one_line(section.description) << "\n";
+        out << "; description: " << escaped_name(one_line(section.description)) << "\n";
     }
 }
 

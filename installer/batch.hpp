@@ -33,7 +33,10 @@ std::optional<std::string> apply_batch_choices(Tables& tables, const BatchChoice
 // One line per package, then one per section, in the screen's order:
 //   package NAME: BGL files zeb1 zeb3 zeb4; up to date
 //   section NAME: on: NAME.BGL is present; description: TEXT
-// (format in zebinst(1)). folder is the scenery folder ("" for the current).
+// (format in zebinst(1)). Every name, file name and description is in the
+// escaped form of escaped_name (shown_text.hpp): a line holds no line end of
+// a name, and a name no ":". folder is the scenery folder ("" for the
+// current).
 void print_listing(const Tables& tables, const std::string& folder, std::ostream& out);
 
 }  // namespace zeb::installer

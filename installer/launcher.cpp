@@ -1,24 +1,42 @@
 #include "installer/launcher.hpp"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/dos/program_start.hpp"
+#include "platform/interruption.hpp"
+#include "platform/shown_text.hpp"
 #include "platform/text.hpp"
 
 namespace zeb::installer {
 
 namespace {
 
-constexpr int kStatusOfAnInterrupt = 128 + SIGINT;
+// The run with the longest package name: the one that needs the most room.
+const std::vector<std::string>& longest_run(const std::vector<std::vector<std::string>>& runs) {
+    return *std::max_element(runs.begin(), runs.end(),
+                             [](const auto& a, const auto& b) { return a[1].size() < b[1].size(); });
+}
 
-bool interrupted(const RunResult& run) { return run.signal == SIGINT || run.status == kStatusOfAnInterrupt; }
+// A run ended by a signal that ends an installation, or by the converter's
+// own handler of one (status 128 + the signal).
+bool interrupted(const RunResult& run) {
+    if (run.interrupted) return true;
+    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
+        if (run.signal == signal || run.status == 128 + signal) return true;
+    }
+    return false;
+}
+
+constexpr const char* kInterrupted = "the installation was interrupted";
 
 }  // namespace
 
 std::string PackageResult::reason() const {
     if (!run.not_started.empty()) return run.not_started;
+    if (interrupted(run)) return "interrupted";
     if (!run.status) {
         return format("%s was ended by signal %d (%s)", kConverterName, run.signal, ::strsignal(run.signal));
     }
@@ -50,26 +68,48 @@ std::vector<PackageResult> install_selected(const Tables& tables, std::ostream& 
         err << "zebinst: cannot install: " << kConverterName << " was not found " << *converter.missing << "\n"
             << std::flush;
         for (const auto& argv : runs) {
-            results.push_back({argv[1], RunResult{{}, 0, format("%s was not found", kConverterName), {}, {}}});
+            RunResult missing;
+            missing.not_started = format("%s was not found", kConverterName);
+            results.push_back({argv[1], missing});
         }
         return results;
     }
     out << "Installing ZEB packages\n" << std::flush;
+    if (!runs.empty() && !dos::fits_one_command_line(longest_run(runs))) {
+        const std::size_t sections = runs.front().size() - 2;
+        for (const auto& argv : runs) {
+            RunResult refused;
+            refused.not_started = format("%zu sections chosen: more than one command line holds", sections);
+            results.push_back({argv[1], refused});
+        }
+        return results;
+    }
     bool stopped = false;
     for (const auto& argv : runs) {
+        stopped = stopped || ending_signal() != 0;
         if (stopped) {
-            results.push_back({argv[1], RunResult{{}, 0, "the installation was interrupted", {}, {}}});
+            RunResult not_run;
+            not_run.not_started = kInterrupted;
+            results.push_back({argv[1], not_run});
             continue;
         }
         results.push_back({argv[1], converter.run(argv)});
-        stopped = interrupted(results.back().run);
+        RunResult& run = results.back().run;
+        if (ending_signal() != 0) run.interrupted = true;
+        stopped = interrupted(run);
     }
     return results;
 }
 
 int print_summary(const std::vector<PackageResult>& results, std::ostream& out) {
     std::size_t installed = 0;
-    for (const PackageResult& result : results) installed += result.installed() ? 1 : 0;
+    bool was_interrupted = false;
+    for (const PackageResult& result : results) {
+        installed += result.installed() ? 1 : 0;
+        was_interrupted = was_interrupted || interrupted(result.run);
+    }
+    // The terminal's "^C" and a converter's last words need not end a line.
+    if (was_interrupted) out << "\n";
     if (results.empty()) {
         out << "Summary: no package was chosen\n";
     } else {
@@ -77,9 +117,14 @@ int print_summary(const std::vector<PackageResult>& results, std::ostream& out) 
             << (results.size() == 1 ? " package" : " packages") << " installed\n";
     }
     for (const PackageResult& result : results) {
-        out << "  " << result.package << ": "
-            << (result.installed() ? std::string("installed") : "not installed, " + result.reason()) << "\n";
-        for (const std::string& warning : result.run.warnings) out << "    " << warning << "\n";
+        out << "  " << shown_text(result.package) << ": "
+            << (result.installed() ? std::string("installed") : "not installed, " + shown_text(result.reason()))
+            << "\n";
+        const std::vector<std::string>& warnings = result.run.warnings;
+        const std::size_t shown = std::min(warnings.size(), kWarningsShown);
+        for (std::size_t i = 0; i < shown; ++i) out << "    " << shown_text(warnings[i]) << "\n";
+        const std::size_t more = warnings.size() - shown + result.run.warnings_left_out;
+        if (more > 0) out << "    ... and " << more << (more == 1 ? " more line" : " more lines") << "\n";
     }
     out << std::flush;
     return installed == results.size() ? 0 : 1;
@@ -101,16 +146,14 @@ Converter system_converter() {
         const dos::WatchedRun watched = dos::run_and_watch(program, argv);
         RunResult run;
         if (watched.start_error != 0) {
-            run.not_started = format("%s could not be started: %s", program.c_str(), std::strerror(watched.start_error));
+            run.not_started = format("%s could not be started: %s", kConverterName, std::strerror(watched.start_error));
             return run;
         }
         run.status = watched.status;
         run.signal = watched.signal;
         run.last_line = watched.last_output_line;
         run.warnings = watched.error_lines;
-        if (watched.error_lines_left_out > 0) {
-            run.warnings.push_back(format("(and %zu further lines)", watched.error_lines_left_out));
-        }
+        run.warnings_left_out = watched.error_lines_left_out;
         return run;
     };
     return converter;

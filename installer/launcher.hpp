@@ -20,7 +20,9 @@ struct RunResult {
     int signal = 0;                    // else the signal that ended it
     std::string not_started;           // why it could not be started ("" when it was)
     std::string last_line;             // the last line it wrote on standard output
-    std::vector<std::string> warnings; // the lines it wrote on standard error
+    std::vector<std::string> warnings; // the lines it wrote on standard error (the first of them)
+    std::size_t warnings_left_out = 0; // further lines beyond those kept
+    bool interrupted = false;          // a signal to end the installation came while it ran
 };
 
 // Starts the converter with an argument vector and waits for it.
@@ -47,16 +49,21 @@ struct PackageResult {
 std::vector<std::vector<std::string>> converter_runs(const Tables& tables);
 
 // Runs the converter for each selected package after the line "Installing
-// ZEB packages", and gives what became of each. A run that ends by an
-// interrupt from the keyboard ends the installation: the packages after it
-// are not started. With no converter, err says where it was looked for,
-// nothing is started, and every chosen package is not installed.
+// ZEB packages", and gives what became of each. A signal that ends the
+// installation (ending_signal(), or a run ended by SIGINT, SIGQUIT, SIGTERM
+// or SIGHUP) ends it after the run it came in: the packages after it are
+// not started. With no converter, err says where it was looked for, nothing
+// is started, and every chosen package is not installed; so too when the
+// sections chosen do not fit into one command line of the system.
 std::vector<PackageResult> install_selected(const Tables& tables, std::ostream& out, std::ostream& err,
                                             const Converter& converter);
 
-// The summary, one line per chosen package (and below it the converter's
-// warnings); gives the exit status: 0 when every chosen package was
-// installed, else 1.
+// The summary, one line per chosen package (and below it the first
+// kWarningsShown of the converter's warnings, and how many more); names
+// and the converter's lines shown, never obeyed (shown_text.hpp). After an
+// interruption it starts on a line of its own. Gives the exit status: 0 when
+// every chosen package was installed, else 1.
+inline constexpr std::size_t kWarningsShown = 3;
 int print_summary(const std::vector<PackageResult>& results, std::ostream& out);
 
 // The real program: zeb2bgl next to this executable, else on PATH, never from

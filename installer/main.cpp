@@ -1,18 +1,20 @@
 // zebinst: lists the packages of the current folder and the exclusion
 // sections of its "remove.lst", lets the user choose, and runs zeb2bgl for
 // each chosen package; or does the same without the screen (--list, --batch).
-#include <getopt.h>
-
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 #include <string>
+#include <variant>
 
 #include "installer/batch.hpp"
 #include "installer/discovery.hpp"
 #include "installer/installer.hpp"
 #include "installer/launcher.hpp"
+#include "platform/interruption.hpp"
 #include "platform/terminal/curses_terminal.hpp"
-#include "platform/version.hpp"
+#include "tools/common/command_line.hpp"
+#include "tools/common/tool_output.hpp"
 
 namespace {
 
@@ -41,13 +43,9 @@ const char* const kHelp =
     "be done), 1 when one was not or the terminal cannot be used, 2 for a usage\n"
     "error.\n";
 
-constexpr int kUsageStatus = 2;
+constexpr const char* kName = "zebinst";
 
-int usage_error(const std::string& problem) {
-    if (!problem.empty()) std::fprintf(stderr, "zebinst: %s\n", problem.c_str());
-    std::fprintf(stderr, "Try 'zebinst --help'.\n");
-    return kUsageStatus;
-}
+int usage_error(const std::string& problem) { return zeb::tools::usage_error(kName, problem); }
 
 enum class Mode { screen, list, batch };
 
@@ -79,52 +77,41 @@ int run_batch(const installer::BatchChoices& choices) {
     return installer::print_summary(results, std::cout);
 }
 
+// The status of a run that a signal ended: 128 + its number, once the
+// converter has ended, the terminal is back and the summary is written.
+int with_ending_signal(int status) {
+    const int signal = zeb::ending_signal();
+    return signal != 0 ? 128 + signal : status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    enum { kList = 256, kBatch, kExclude, kInclude, kHelpOption, kVersion };
-    static const option kOptions[] = {
-        {"list", no_argument, nullptr, kList},
-        {"batch", no_argument, nullptr, kBatch},
-        {"exclude", required_argument, nullptr, kExclude},
-        {"include", required_argument, nullptr, kInclude},
-        {"help", no_argument, nullptr, kHelpOption},
-        {"version", no_argument, nullptr, kVersion},
-        {nullptr, 0, nullptr, 0},
-    };
-    Mode mode = Mode::screen;
+    const zeb::tools::Option exclude{"exclude", 0, "a section name", true}, include{"include", 0, "a section name", true};
+    const auto read = zeb::tools::read_command_line(argc, argv, {kName, kHelp}, {{"list"}, {"batch"}, exclude, include});
+    if (const int* status = std::get_if<int>(&read)) return *status;
+    const zeb::tools::CommandLine& line = std::get<zeb::tools::CommandLine>(read);
+    if (line.has("list") && line.has("batch")) return usage_error("--list and --batch exclude each other");
+    const Mode mode = line.has("list") ? Mode::list : line.has("batch") ? Mode::batch : Mode::screen;
     installer::BatchChoices choices;
-    int option = 0;
-    // Short options are none; getopt_long reports what it refuses itself.
-    while ((option = getopt_long(argc, argv, ":", kOptions, nullptr)) != -1) {
-        switch (option) {
-        case kList:
-        case kBatch: {
-            const Mode wanted = option == kList ? Mode::list : Mode::batch;
-            if (mode != Mode::screen && mode != wanted) return usage_error("--list and --batch exclude each other");
-            mode = wanted;
-            break;
-        }
-        case kExclude:
-        case kInclude: choices.sections.push_back({optarg, option == kExclude}); break;
-        case kHelpOption: std::fputs(kHelp, stdout); return 0;
-        case kVersion: std::puts("zebinst " ZEB_VERSION); return 0;
-        case ':': return usage_error(std::string("option ") + argv[optind - 1] + " needs a section name");
-        default: return usage_error(std::string("unknown option ") + argv[optind - 1]);
-        }
+    for (const auto& [key, value] : line.in_order()) {
+        if (key == "exclude" || key == "include") choices.sections.push_back({value, key == "exclude"});
     }
-    for (int i = optind; i < argc; ++i) choices.packages.push_back(argv[i]);
+    choices.packages = line.operands;
     if (mode != Mode::batch && !choices.sections.empty()) return usage_error("--exclude and --include need --batch");
     if (mode != Mode::batch && !choices.packages.empty()) {
         return usage_error(mode == Mode::list ? "--list takes no package names"
                                               : "package names need --batch (unexpected " + choices.packages[0] + ")");
     }
-    switch (mode) {
-    case Mode::list:
-        installer::print_listing(discover_with_notice(), "", std::cout);
-        return 0;
-    case Mode::batch: return run_batch(choices);
-    case Mode::screen: break;
+    if (mode == Mode::list) {
+        std::ostringstream listing;
+        installer::print_listing(discover_with_notice(), "", listing);
+        zeb::tools::StandardOutput out(kName);
+        out.write(listing.str());
+        return out.finish(0);
     }
-    return run_screen();
+    // From here on a signal ends the installation in good order, and a
+    // closed standard output stops nothing.
+    zeb::catch_ending_signals();
+    return with_ending_signal(mode == Mode::batch ? run_batch(choices) : run_screen());
 }

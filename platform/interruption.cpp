@@ -134,3 +134,96 @@ SignalsHeld::~SignalsHeld() {
 }
 
 }  // namespace zeb
+
+namespace zeb {
+
+namespace {
+
+constexpr int kEnding[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Process-wide by necessity, as above.
+volatile sig_atomic_t g_ending_signal = 0;
+volatile sig_atomic_t g_child = 0;
+volatile sig_atomic_t g_suspend_requested = 0;
+volatile sig_atomic_t g_caught = 0;
+sigset_t g_ignored_at_start;
+
+extern "C" void note_ending_signal(int signal) {
+    if (g_ending_signal == 0) g_ending_signal = signal;
+    if (g_child > 0) ::kill(static_cast<pid_t>(g_child), signal);
+}
+
+extern "C" void note_suspend_request(int) { g_suspend_requested = 1; }
+
+void catch_with(int signal, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a blocking read or wait returns
+    sigaction(signal, &action, nullptr);
+}
+
+sigset_t ending_set() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : kEnding) sigaddset(&set, s);
+    return set;
+}
+
+}  // namespace
+
+void catch_ending_signals() {
+    if (g_caught) return;
+    g_caught = 1;
+    sigemptyset(&g_ignored_at_start);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGPIPE}) {
+        if (ignored_from_the_start(s)) sigaddset(&g_ignored_at_start, s);
+    }
+    for (int s : kEnding) {
+        if (!ignored_at_start(s)) catch_with(s, note_ending_signal);
+    }
+    if (!ignored_at_start(SIGTSTP)) catch_with(SIGTSTP, note_suspend_request);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+int ending_signal() { return g_ending_signal; }
+
+void pass_signals_to(int child_pid) { g_child = child_pid; }
+
+bool take_suspend_request() {
+    if (!g_suspend_requested) return false;
+    g_suspend_requested = 0;
+    return true;
+}
+
+bool ignored_at_start(int signal) { return g_caught && sigismember(&g_ignored_at_start, signal) == 1; }
+
+void suspend_program() {
+    if (ignored_at_start(SIGTSTP)) return;
+    std::signal(SIGTSTP, SIG_DFL);
+    sigset_t stop, before;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, &before);
+    ::kill(::getpid(), SIGTSTP);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    g_suspend_requested = 0;
+    if (g_caught) catch_with(SIGTSTP, note_suspend_request);
+}
+
+StopsWithChild::StopsWithChild() {
+    if (g_caught && !ignored_at_start(SIGTSTP)) std::signal(SIGTSTP, SIG_DFL);
+}
+
+StopsWithChild::~StopsWithChild() {
+    if (g_caught && !ignored_at_start(SIGTSTP)) catch_with(SIGTSTP, note_suspend_request);
+}
+
+EndingSignalsHeld::EndingSignalsHeld() {
+    const sigset_t set = ending_set();
+    sigprocmask(SIG_BLOCK, &set, &before_);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
+}  // namespace zeb

@@ -53,3 +53,52 @@ private:
 };
 
 }  // namespace zeb
+
+// The other way to meet a signal, for a program that keeps the terminal and
+// runs another program in it (the installer). From catch_ending_signals()
+// on, SIGINT, SIGTERM, SIGHUP and SIGQUIT (those not ignored from the start)
+// no longer end the program: the first one is kept as ending_signal(),
+// each is passed on to the child named by pass_signals_to(), and each
+// interrupts a blocking read or wait (EINTR), so that the program waits for
+// its child, gives the terminal back, reports and then ends with 128 + the
+// number. SIGTSTP (unless ignored) is kept as a request to suspend while the
+// program holds the terminal in its own mode (take_suspend_request()); while
+// a child runs beside it in the terminal's foreground group
+// (StopsWithChild), it stops the program as usual, so that Ctrl-Z stops both
+// and fg resumes both. SIGPIPE is ignored: a closed output stops nothing.
+// Calling it again changes nothing.
+namespace zeb {
+
+void catch_ending_signals();
+int ending_signal();
+void pass_signals_to(int child_pid);  // 0: no child
+bool take_suspend_request();
+// Stops the program as the terminal's suspend key would, unless SIGTSTP was
+// ignored from the start; returns once it is continued.
+void suspend_program();
+// Whether the signal was ignored when catch_ending_signals() was first called.
+bool ignored_at_start(int signal);
+
+class StopsWithChild {
+public:
+    StopsWithChild();
+    ~StopsWithChild();
+    StopsWithChild(const StopsWithChild&) = delete;
+    StopsWithChild& operator=(const StopsWithChild&) = delete;
+};
+
+// Holds back the signals that catch_ending_signals() catches while it lives.
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld();
+    ~EndingSignalsHeld();
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+    // The mask as it was before, for a child to start with.
+    const sigset_t& before() const { return before_; }
+
+private:
+    sigset_t before_;
+};
+
+}  // namespace zeb

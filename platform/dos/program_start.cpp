@@ -1,9 +1,13 @@
 #include "platform/dos/program_start.hpp"
 
+#include "platform/interruption.hpp"
+#include "platform/shown_text.hpp"
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -103,27 +107,6 @@ private:
     std::string line_;
 };
 
-// Keyboard signals are ignored here while the program runs, as a shell does
-// for the command it waits for; the program gets them with their defaults.
-class KeyboardSignalsIgnored {
-public:
-    KeyboardSignalsIgnored() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigemptyset(&ignore.sa_mask);
-        ::sigaction(SIGINT, &ignore, &interrupt_);
-        ::sigaction(SIGQUIT, &ignore, &quit_);
-    }
-    ~KeyboardSignalsIgnored() {
-        ::sigaction(SIGINT, &interrupt_, nullptr);
-        ::sigaction(SIGQUIT, &quit_, nullptr);
-    }
-
-private:
-    struct sigaction interrupt_ {};
-    struct sigaction quit_ {};
-};
-
 }  // namespace
 
 std::optional<std::string> find_program(std::string_view name, const std::string& own_folder,
@@ -167,6 +150,24 @@ std::optional<int> spawn_and_wait(const std::string& program, const std::vector<
     return 128 + WTERMSIG(status);
 }
 
+bool fits_one_command_line(const std::vector<std::string>& argv) {
+    // The system counts each string with its NUL and a pointer to it, for
+    // the arguments and the environment alike; a little is kept in reserve,
+    // as xargs does.
+    constexpr long kReserve = 2048;
+    constexpr std::size_t kLongestArgument = 32 * 4096;  // one string's limit (MAX_ARG_STRLEN)
+    long limit = ::sysconf(_SC_ARG_MAX);
+    if (limit <= 0) limit = 128 * 1024;  // the least POSIX systems of old gave
+    long needed = 2 * static_cast<long>(sizeof(char*));
+    for (const std::string& arg : argv) {
+        if (arg.size() + 1 > kLongestArgument) return false;
+        needed += static_cast<long>(arg.size() + 1 + sizeof(char*));
+    }
+    for (char** entry = environ; entry && *entry; ++entry)
+        needed += static_cast<long>(std::strlen(*entry) + 1 + sizeof(char*));
+    return needed <= limit - kReserve;
+}
+
 }  // namespace zeb::dos
 
 namespace zeb::dos {
@@ -187,19 +188,29 @@ WatchedRun run_and_watch(const std::string& program, const std::vector<std::stri
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_adddup2(&actions, output.write_end, STDOUT_FILENO);
     ::posix_spawn_file_actions_adddup2(&actions, errors.write_end, STDERR_FILENO);
+    // The program gets our signals as we got them: a caught one at its
+    // default, an ignored one ignored; SIGPIPE, which we ignore, at its
+    // default unless it was ignored when we started.
     posix_spawnattr_t attributes;
     ::posix_spawnattr_init(&attributes);
     sigset_t defaults;
     ::sigemptyset(&defaults);
-    ::sigaddset(&defaults, SIGINT);
-    ::sigaddset(&defaults, SIGQUIT);
-    ::sigaddset(&defaults, SIGPIPE);
+    if (!ignored_at_start(SIGPIPE)) ::sigaddset(&defaults, SIGPIPE);
     ::posix_spawnattr_setsigdefault(&attributes, &defaults);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
-    KeyboardSignalsIgnored keyboard_signals;
+    // Ctrl-Z stops this process with the program; a signal meant to end the
+    // installation is passed on to the program, which is waited for. The
+    // signals are held while it starts, so that none is lost in between.
+    StopsWithChild stops_with_child;
     pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, args.data(), environ);
+    int spawned = 0;
+    {
+        EndingSignalsHeld held;
+        ::posix_spawnattr_setsigmask(&attributes, &held.before());
+        ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        spawned = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, args.data(), environ);
+        if (spawned == 0) pass_signals_to(pid);
+    }
     ::posix_spawn_file_actions_destroy(&actions);
     ::posix_spawnattr_destroy(&attributes);
     close_fd(output.write_end);
@@ -208,6 +219,9 @@ WatchedRun run_and_watch(const std::string& program, const std::vector<std::stri
         run.start_error = spawned;
         return run;
     }
+    struct ChildForgotten {
+        ~ChildForgotten() { pass_signals_to(0); }
+    } child_forgotten;
 
     LineReader output_lines, error_lines;
     const auto keep_output = [&](const std::string& line) {
@@ -221,6 +235,9 @@ WatchedRun run_and_watch(const std::string& program, const std::vector<std::stri
             ++run.error_lines_left_out;
         }
     };
+    // What the program writes reaches the terminal with names in it shown,
+    // never obeyed.
+    ShownStream shown_output, shown_errors;
     // A pseudo-terminal whose program has ended reads as an error (EIO)
     // rather than an end: both end the stream.
     while (output.read_end >= 0 || errors.read_end >= 0) {
@@ -233,7 +250,8 @@ WatchedRun run_and_watch(const std::string& program, const std::vector<std::stri
         if (watched[0].revents != 0) {
             const ssize_t got = ::read(output.read_end, buffer, sizeof buffer);
             if (got > 0) {
-                write_all(STDOUT_FILENO, buffer, static_cast<std::size_t>(got));
+                const std::string shown = shown_output.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
+                write_all(STDOUT_FILENO, shown.data(), shown.size());
                 output_lines.feed(buffer, static_cast<std::size_t>(got), keep_output);
             } else if (got == 0 || errno != EINTR) {
                 close_fd(output.read_end);
@@ -242,7 +260,8 @@ WatchedRun run_and_watch(const std::string& program, const std::vector<std::stri
         if (watched[1].revents != 0) {
             const ssize_t got = ::read(errors.read_end, buffer, sizeof buffer);
             if (got > 0) {
-                write_all(STDERR_FILENO, buffer, static_cast<std::size_t>(got));
+                const std::string shown = shown_errors.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
+                write_all(STDERR_FILENO, shown.data(), shown.size());
                 error_lines.feed(buffer, static_cast<std::size_t>(got), keep_error);
             } else if (got == 0 || errno != EINTR) {
                 close_fd(errors.read_end);
@@ -251,6 +270,10 @@ WatchedRun run_and_watch(const std::string& program, const std::vector<std::stri
     }
     output_lines.finish(keep_output);
     error_lines.finish(keep_error);
+    for (const auto& [stream, fd] : {std::pair{&shown_output, STDOUT_FILENO}, std::pair{&shown_errors, STDERR_FILENO}}) {
+        const std::string rest = stream->finish();
+        write_all(fd, rest.data(), rest.size());
+    }
 
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {

@@ -40,8 +40,16 @@ inline constexpr std::size_t kKeptErrorLines = 200;
 // byte, and is read on the way: the last line of its standard output and the
 // lines of its standard error. When our standard output is a terminal the
 // program's is one too (a pseudo-terminal with our terminal's settings and
-// size), so that it writes exactly as it would to ours. Interrupt and quit
-// from the keyboard reach the program; this process waits for it meanwhile.
+// size), so that it writes as it would to ours; control characters other
+// than line feeds and tabs, and bytes that are no part of a UTF-8
+// character, are passed on as "?" (shown_text.hpp), so that a name in the
+// report cannot drive the terminal. The program runs in our process group;
+// a signal that catch_ending_signals() caught meanwhile is passed on to it
+// and it is waited for; Ctrl-Z stops us both.
 WatchedRun run_and_watch(const std::string& program, const std::vector<std::string>& argv);
+
+// Whether argv, with the environment, fits into one command line of the
+// system (its ARG_MAX, and the limit of a single argument).
+bool fits_one_command_line(const std::vector<std::string>& argv);
 
 }  // namespace zeb::dos

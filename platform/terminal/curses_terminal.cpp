@@ -11,11 +11,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/dos/bios_keys.hpp"
 #include "platform/dos/code_page_437.hpp"
 #include "platform/dos/pc_attributes.hpp"
+#include "platform/interruption.hpp"
 #include "platform/terminal/keyboard.hpp"
 
 namespace zeb::terminal {
@@ -24,7 +27,10 @@ using namespace zeb::dos;
 
 namespace {
 
-constexpr const char* kTooSmall = "Please enlarge the terminal to 80 x 24.";
+// Said on a terminal too small for the screen, in the first form that fits,
+// wrapped at spaces.
+constexpr std::array<std::string_view, 3> kTooSmall = {"Please enlarge the terminal to 80 x 24.",
+                                                       "Enlarge to 80 x 24", "80x24"};
 // The smallest terminal that shows the screen: 80 x 24 shows it without its
 // last row, the help box's bottom edge.
 constexpr int kLeastRows = TextVideo::kRows - 1;
@@ -52,6 +58,37 @@ int pair_number(const TerminalStyle& style, Palette palette) {
     if (palette == Palette::colours16) return 1 + style.background * 16 + style.foreground;
     // Pair 0 is fixed to white on black: give it exactly that combination.
     return (style.background * 8 + style.foreground) ^ 7;
+}
+
+// The text in lines of at most width characters, broken at spaces; none
+// when a word is longer than the width.
+std::optional<std::vector<std::string>> wrapped(std::string_view text, int width) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t space = text.find(' ', at);
+        const std::string_view word = text.substr(at, space == std::string_view::npos ? text.npos : space - at);
+        at = space == std::string_view::npos ? text.size() : space + 1;
+        if (static_cast<int>(word.size()) > width) return std::nullopt;
+        if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + std::string(word);
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// The request to enlarge the terminal as it fits into columns x rows; the
+// shortest form cut when even that does not fit.
+std::vector<std::string> too_small_lines(int columns, int rows) {
+    for (std::string_view text : kTooSmall) {
+        auto lines = wrapped(text, columns);
+        if (lines && static_cast<int>(lines->size()) <= rows) return *lines;
+    }
+    return {std::string(kTooSmall.back().substr(0, static_cast<std::size_t>(std::max(columns, 0))))};
 }
 
 }  // namespace
@@ -106,7 +143,9 @@ struct CursesTerminal::State {
         getmaxyx(stdscr, rows, columns);
         erase();
         if (too_small()) {
-            mvaddnstr(0, 0, kTooSmall, columns);
+            const std::vector<std::string> lines = too_small_lines(columns, rows);
+            for (std::size_t row = 0; row < lines.size(); ++row)
+                mvaddnstr(static_cast<int>(row), 0, lines[row].c_str(), columns);
             curs_set(0);
             refresh();
             return;
@@ -137,6 +176,14 @@ struct CursesTerminal::State {
 
 CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
     if (!::isatty(STDOUT_FILENO)) throw TerminalError("standard output is not a terminal");
+    if (!::isatty(STDIN_FILENO)) throw TerminalError("standard input is not a terminal: no key could be read");
+    // Our handlers come first, so that the terminal library installs none of
+    // its own: its suspend handler would redraw the screen over the report
+    // when a conversion is continued.
+    catch_ending_signals();
+    struct termios shell_mode;
+    if (::tcgetattr(STDIN_FILENO, &shell_mode) == 0 && shell_mode.c_cc[VSUSP] != _POSIX_VDISABLE)
+        suspend_character_ = static_cast<unsigned char>(shell_mode.c_cc[VSUSP]);
     std::setlocale(LC_ALL, "");
     state_->unicode = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
     const char* term = std::getenv("TERM");
@@ -157,6 +204,8 @@ CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
     noecho();
     nonl();
     keypad(stdscr, TRUE);
+    // Every byte whole: one that is no key is dropped alone.
+    meta(stdscr, TRUE);
     // The keypad's application-mode sequences are read alike whatever the
     // terminal description says of them (read_after_escape).
     for (const std::string& sequence : keypad_sequences()) define_key(sequence.c_str(), 0);
@@ -180,27 +229,33 @@ void CursesTerminal::update(const TextVideo& video) {
     state_->draw();
 }
 
+// Keys are read byte by byte: the only characters with a PC key behind
+// them are ASCII, and a byte that begins no character (a Latin-1 é in a
+// UTF-8 locale, half of a UTF-8 é in the C locale) is dropped alone instead
+// of holding back the keys after it.
 std::optional<std::uint16_t> CursesTerminal::read_key() {
-    wint_t key = 0;
-    const int kind = get_wch(&key);
-    if (kind == ERR) {
+    const int key = getch();
+    if (key == ERR) {
         if (errno != EINTR && ++failed_reads_ >= kFailedReadsBeforeGivingUp) input_gone_ = true;
         return std::nullopt;
     }
     failed_reads_ = 0;
-    if (kind == KEY_CODE_YES) {
+    if (key >= KEY_MIN) {
         if (key == KEY_RESIZE) state_->draw();
-        return bios_key_for_function_key(static_cast<int>(key));
+        return bios_key_for_function_key(key);
+    }
+    if (suspend_character_ && key == *suspend_character_) {
+        suspend();
+        return std::nullopt;
     }
     if (key != bios_key::escape) return bios_key_for_character(static_cast<char32_t>(key));
     bool resized = false;
     const AfterEscape after = read_after_escape([&resized]() -> std::optional<char32_t> {
         timeout(kSequenceGapMs);
-        wint_t next = 0;
-        const int next_kind = get_wch(&next);
+        const int next = getch();
         timeout(-1);
-        if (next_kind == ERR) return std::nullopt;
-        if (next_kind == KEY_CODE_YES) {
+        if (next == ERR) return std::nullopt;
+        if (next >= KEY_MIN) {
             if (next == KEY_RESIZE) resized = true;
             return kDecodedKey;
         }
@@ -211,9 +266,21 @@ std::optional<std::uint16_t> CursesTerminal::read_key() {
     return after.key;
 }
 
-// While the screen is too small to be seen, only Esc acts.
+// The screen is left as the suspend key leaves a program; when the program
+// is continued, it is drawn again in full.
+void CursesTerminal::suspend() {
+    endwin();
+    std::fflush(stdout);
+    suspend_program();
+    clearok(curscr, TRUE);
+    state_->draw();
+}
+
+// While the screen is too small to be seen, only Esc acts. A signal that
+// ends the installation ends the selection as Esc does.
 std::uint16_t CursesTerminal::get_key() {
-    while (state_->active && !input_gone_) {
+    while (state_->active && !input_gone_ && ending_signal() == 0) {
+        if (take_suspend_request()) suspend();
         const auto key = read_key();
         if (!key) continue;
         if (state_->too_small() && *key != bios_key::escape) continue;

@@ -18,8 +18,11 @@ class TerminalError : public std::runtime_error {
 class CursesTerminal final : public dos::Terminal {
 public:
     // Takes over the terminal on standard input and output; throws
-    // TerminalError when standard output is no terminal, or one that cannot
-    // place the cursor, or of a type that is not known.
+    // TerminalError when standard input or output is no terminal, or one that
+    // cannot place the cursor, or of a type that is not known. Catches the
+    // signals as catch_ending_signals() (interruption.hpp) says: the
+    // terminal's suspend key leaves the screen and stops the program, and a
+    // signal that ends the installation ends the selection.
     CursesTerminal();
     ~CursesTerminal() override;
     CursesTerminal(const CursesTerminal&) = delete;
@@ -34,11 +37,15 @@ private:
     // One key as the PC gives it; nothing for a key that has no PC code or a
     // sequence that was dropped.
     std::optional<std::uint16_t> read_key();
+    // Leaves the screen and stops the program until it is continued.
+    void suspend();
 
     struct State;
     std::unique_ptr<State> state_;
     int failed_reads_ = 0;
     bool input_gone_ = false;  // the terminal went away: answered as Esc
+    // The shell's suspend key (Ctrl-Z), a plain key in the screen's raw mode.
+    std::optional<unsigned char> suspend_character_;
 };
 
 }  // namespace zeb::terminal

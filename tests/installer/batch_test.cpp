@@ -149,7 +149,7 @@ TEST_F(Scenery, UsageErrorsRunNothing) {
     const Case cases[] = {
         {{"--batch", "--exclude", "BAYAERA"}, "zebinst: remove.lst has no section BAYAERA\n"},
         {{"--batch", "nowhere"}, "zebinst: no package nowhere in this folder\n"},
-        {{"--batch", "--exclude"}, "zebinst: option --exclude needs a section name\n"},
+        {{"--batch", "--exclude"}, "zebinst: --exclude needs a section name\n"},
         {{"--bogus"}, "zebinst: unknown option --bogus\n"},
         {{"bay"}, "zebinst: package names need --batch (unexpected bay)\n"},
         {{"--exclude", "BAYAREA"}, "zebinst: --exclude and --include need --batch\n"},

@@ -35,6 +35,11 @@ InstallerWithStandIn::InstallerWithStandIn(bool with_converter) {
     ::chmod(bin_.file("zeb2bgl").c_str(), 0755);
 }
 
+InstallerWithStandIn::InstallerWithStandIn(const std::string& script) : InstallerWithStandIn(false) {
+    bin_.write_text("zeb2bgl", script);
+    ::chmod(bin_.file("zeb2bgl").c_str(), 0755);
+}
+
 std::vector<std::vector<std::string>> InstallerWithStandIn::runs() const {
     std::vector<std::vector<std::string>> runs;
     if (!record_.exists("runs")) return runs;

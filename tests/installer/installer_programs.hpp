@@ -14,6 +14,8 @@ class InstallerWithStandIn {
 public:
     // with_converter false: no converter beside zebinst.
     explicit InstallerWithStandIn(bool with_converter = true);
+    // A stand-in of the test's own: the shell script given.
+    explicit InstallerWithStandIn(const std::string& script);
 
     std::string zebinst() const { return bin_.file("zebinst"); }
     std::string folder() const { return bin_.path(); }

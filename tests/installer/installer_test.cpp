@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <deque>
 #include <map>
 #include <optional>
@@ -198,15 +199,30 @@ TEST_F(InstallerRun, SummarisesEveryChosenPackageAndFailsWhenOneWasNotInstalled)
               "  skip: not installed, zeb2bgl was ended by signal 9 (Killed)\n");
 }
 
+// Whether the converter's own handler ended it (128 + the signal) or the
+// signal did, the reason is "interrupted" (never its banner line), the
+// packages after it are not started, and the summary starts a line of its
+// own after the terminal's "^C".
 TEST_F(InstallerRun, AnInterruptedRunEndsTheInstallation) {
-    const InstallerResult run = run_installer(folder, {key::page_down}, {{"lake", RunResult{130, 0, "", "", {}}}});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.events, (std::vector<std::string>{"read mode", "restore", "run zeb2bgl bay EUR",
-                                                    "run zeb2bgl lake EUR", "restore"}));
-    EXPECT_NE(run.output.find("  lake: not installed, status 130: no reason given\n"
-                              "  skip: not installed, the installation was interrupted\n"),
-              std::string::npos)
-        << run.output;
+    const struct {
+        std::optional<int> status;
+        int signal;
+    } endings[] = {{130, 0}, {131, 0}, {143, 0}, {129, 0}, {std::nullopt, SIGQUIT}, {std::nullopt, SIGTERM}};
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.status ? "status " + std::to_string(*ending.status) : "signal " + std::to_string(ending.signal));
+        const InstallerResult run = run_installer(
+            folder, {key::page_down}, {{"lake", RunResult{ending.status, ending.signal, "", "ZEB2BGL v1.14", {}}}});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.events, (std::vector<std::string>{"read mode", "restore", "run zeb2bgl bay EUR",
+                                                        "run zeb2bgl lake EUR", "restore"}));
+        EXPECT_EQ(run.output,
+                  "Installing ZEB packages\n"
+                  "\n"
+                  "Summary: 1 of 3 packages installed\n"
+                  "  bay: installed\n"
+                  "  lake: not installed, interrupted\n"
+                  "  skip: not installed, the installation was interrupted\n");
+    }
 }
 
 // A remove.lst longer than either program reads offers no section, and the

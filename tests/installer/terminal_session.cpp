@@ -205,6 +205,12 @@ void TerminalSession::resize(int columns, int rows) {
     tmux({"resize-window", "-t", "main", "-x", std::to_string(columns), "-y", std::to_string(rows)});
 }
 
+std::string TerminalSession::display(const std::string& format) {
+    std::string shown = tmux({"display-message", "-p", "-t", "main", format});
+    while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();
+    return shown;
+}
+
 CapturedScreen TerminalSession::capture(bool with_history) {
     std::vector<std::string> arguments = {"capture-pane", "-p", "-e", "-N", "-t", "main"};
     // The history as lines of text: lines that the terminal wrapped joined again.

@@ -58,6 +58,8 @@ public:
     // (a mode switch such as the numeric keypad's).
     void write_to_terminal(const std::string& bytes);
     void resize(int columns, int rows);
+    // A tmux format about the pane ("#{alternate_on}"), without its line end.
+    std::string display(const std::string& format);
     // The visible screen; with history, the lines scrolled off it too.
     CapturedScreen capture(bool with_history = false);
 

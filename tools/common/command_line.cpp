@@ -30,6 +30,13 @@ std::optional<std::string> CommandLine::value(const std::string& key) const {
     return it->second;
 }
 
+std::optional<int> answer_standard_option(const std::string& arg, const Tool& tool) {
+    if (arg != "--help" && arg != "--version") return std::nullopt;
+    StandardOutput out(tool.name);
+    out.write(arg == "--help" ? std::string(tool.help) : std::string(tool.name) + " " + ZEB_VERSION "\n");
+    return out.finish(0);
+}
+
 std::variant<CommandLine, int> read_command_line(int argc, char** argv, const Tool& tool,
                                                  const std::vector<Option>& options) {
     const std::vector<Option>& list = options;
@@ -63,11 +70,7 @@ std::variant<CommandLine, int> read_command_line(int argc, char** argv, const To
     for (;;) {
         const int code = getopt_long(argc, argv, letters.c_str(), long_options.data(), nullptr);
         if (code == -1) break;
-        if (code == kHelp || code == kVersion) {
-            StandardOutput out(tool.name);
-            out.write(code == kHelp ? std::string(tool.help) : std::string(tool.name) + " " + ZEB_VERSION "\n");
-            return out.finish(0);
-        }
+        if (code == kHelp || code == kVersion) return *answer_standard_option(code == kHelp ? "--help" : "--version", tool);
         if (code == ':') {
             const Option* o = option_of(optopt);
             return usage_error(tool.name, (o ? shown(*o) : typed(optind - 1)) + " needs " + (o ? o->value : "a value"));
@@ -80,8 +83,10 @@ std::variant<CommandLine, int> read_command_line(int argc, char** argv, const To
         }
         const Option* o = option_of(code);
         const std::string key = key_of(*o);
-        if (line.given_.count(key)) return usage_error(tool.name, shown(*o) + " given twice");
-        line.given_[key] = o->value && optarg ? optarg : "";
+        if (line.given_.count(key) && !o->repeatable) return usage_error(tool.name, shown(*o) + " given twice");
+        const std::string value = o->value && optarg ? optarg : "";
+        line.given_[key] = value;
+        line.in_order_.emplace_back(key, value);
     }
     for (int i = optind; i < argc; ++i) line.operands.push_back(argv[i]);
     return line;

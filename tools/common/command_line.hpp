@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct Option {
     const char* name = nullptr;
     char letter = 0;
     const char* value = nullptr;
+    bool repeatable = false;  // may be given more than once; every value is kept in order
 };
 
 class CommandLine {
@@ -36,12 +38,22 @@ public:
     // The option's value; none when the option was not given.
     std::optional<std::string> value(const std::string& key) const;
 
+    // Every option given, by key, with its value ("" for a flag), in the
+    // order of the command line; a repeatable one as often as it was given.
+    const std::vector<std::pair<std::string, std::string>>& in_order() const { return in_order_; }
+
     std::vector<std::string> operands;
 
 private:
     friend std::variant<CommandLine, int> read_command_line(int, char**, const Tool&, const std::vector<Option>&);
     std::map<std::string, std::string> given_;
+    std::vector<std::pair<std::string, std::string>> in_order_;
 };
+
+// Answers --help (the tool's help text) and --version ("TOOL VERSION") on
+// standard output: the status 0, or 2 with one line on standard error when
+// the answer cannot be written; none for any other argument.
+std::optional<int> answer_standard_option(const std::string& arg, const Tool& tool);
 
 // The command line, or the exit status when it is answered (--help,
 // --version: 0, or 2 when that answer cannot be written) or wrong (a usage

@@ -13,21 +13,6 @@
 
 namespace zeb::tools {
 
-// Answers --help (the help text) and --version ("TOOL VERSION"); true when
-// the argument was one of them. For a tool that reads its command line by
-// hand; read_command_line does this and checks the writing.
-inline bool answer_standard_option(const std::string& arg, const char* tool, const char* version, const char* help) {
-    if (arg == "--help") {
-        std::fputs(help, stdout);
-        return true;
-    }
-    if (arg == "--version") {
-        std::printf("%s %s\n", tool, version);
-        return true;
-    }
-    return false;
-}
-
 // The most a tool reads of its input: a package or a text beyond it is
 // refused with one line (a link to a file of /proc that never ends, say).
 inline constexpr std::uint64_t kMaxInputSize = std::uint64_t{512} << 20;

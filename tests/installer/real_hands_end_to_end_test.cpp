@@ -1,0 +1,255 @@
+// zebinst as a user meets it in a real terminal (tmux): suspended and
+// continued from an interactive shell, interrupted, sent signals, given a
+// stray byte, folders with names that would drive the terminal, and an
+// output that cannot be written. Whatever happens, the terminal ends in the
+// user's own mode and no converter is left running alone.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+#include <unistd.h>
+
+#include "tests/installer/installer_programs.hpp"
+#include "tests/installer/terminal_session.hpp"
+#include "tests/support/test_support.hpp"
+
+namespace zeb::installer {
+namespace {
+
+using checks::CapturedScreen;
+using checks::InstallerWithStandIn;
+using checks::SessionOptions;
+using checks::TerminalSession;
+
+// A stand-in converter that says which package it converts and where it
+// runs (its own pid and zebinst's), then takes a while.
+std::string slow_stand_in(const testing::TempFolder& record, const std::string& rest) {
+    return "#!/bin/sh\n"
+           "echo $$ > '" + record.file("converter") + "'\n"
+           "echo $PPID > '" + record.file("zebinst") + "'\n"
+           "echo \"converting $1\"\n" + rest;
+}
+
+int pid_in(const testing::TempFolder& record, const std::string& name) {
+    const Bytes b = record.read(name);
+    return std::atoi(std::string(b.begin(), b.end()).c_str());
+}
+
+bool alive(int pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+class RealHands : public ::testing::Test {
+protected:
+    RealHands() {
+        folder.write_text("A.zeb", "");
+        folder.write_text("B.zeb", "");
+    }
+
+    // An interactive shell with job control in the folder, zebinst typed
+    // into it.
+    std::unique_ptr<TerminalSession> shell(const InstallerWithStandIn& programs) {
+        SessionOptions options{folder.path(), {"PS1=$ ", "ENV="}};
+        auto session = std::make_unique<TerminalSession>(std::vector<std::string>{"/bin/sh", "-i"}, options);
+        EXPECT_TRUE(session->wait_for_text("$ "));
+        type(*session, programs.zebinst());
+        return session;
+    }
+
+    static void type(TerminalSession& session, const std::string& line) {
+        session.send_literal(line);
+        session.send_keys({"Enter"});
+    }
+
+    // The shell's terminal modes after zebinst ended, and whether the
+    // alternate screen is still on.
+    void expect_the_users_terminal(TerminalSession& session) {
+        EXPECT_EQ(session.display("#{alternate_on}"), "0");
+        type(session, "stty -a > '" + record.file("modes") + "'; echo modes taken");
+        ASSERT_TRUE(session.wait_for_text("\nmodes taken"));
+        const Bytes b = record.read("modes");
+        std::string modes = " " + std::string(b.begin(), b.end()) + " ";
+        for (char& c : modes) c = c == '\n' ? ' ' : c;
+        for (const char* mode : {" icrnl", " onlcr", " isig", " icanon", " echo "})
+            EXPECT_NE(modes.find(mode), std::string::npos) << mode << " is off:\n" << modes;
+    }
+
+    testing::TempFolder folder, record;
+};
+
+TEST_F(RealHands, CtrlZDuringAConversionStopsBothAndFgResumesBothInTheReportsMode) {
+    const InstallerWithStandIn programs(slow_stand_in(record, "sleep 2; echo \"done $1\"\n"));
+    auto session = shell(programs);
+    ASSERT_TRUE(session->wait_for_text("Install:"));
+    session->send_keys({"NPage"});
+    ASSERT_TRUE(session->wait_for_text("converting A"));
+    session->send_keys({"C-z"});
+    ASSERT_TRUE(session->wait_for_text("Stopped")) << session->capture().all_text();
+    // The converter stopped with it.
+    const int converter = pid_in(record, "converter");
+    EXPECT_EQ(session->display("#{alternate_on}"), "0");
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_EQ(session->capture().all_text().find("done A"), std::string::npos) << "the converter ran on";
+    type(*session, "fg");
+    ASSERT_TRUE(session->wait_for_text("Summary: 2 of 2 packages installed")) << session->capture().all_text();
+    const std::string report = session->capture().all_text();
+    // Neither the screen drawn again nor a staircase: each line at column 0.
+    EXPECT_EQ(report.find("Install:"), std::string::npos) << report;
+    for (const char* line : {"\ndone A\n", "\nconverting B\n", "\ndone B\n", "\n  A: installed\n"})
+        EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+    EXPECT_FALSE(alive(converter));
+    expect_the_users_terminal(*session);
+}
+
+TEST_F(RealHands, CtrlZAtTheListLeavesTheScreenAndFgDrawsItAgain) {
+    const InstallerWithStandIn programs(slow_stand_in(record, ""));
+    auto session = shell(programs);
+    ASSERT_TRUE(session->wait_for_text("Install:"));
+    session->send_keys({"C-z"});
+    ASSERT_TRUE(session->wait_for_text("Stopped")) << session->capture().all_text();
+    EXPECT_EQ(session->display("#{alternate_on}"), "0");
+    type(*session, "fg");
+    ASSERT_TRUE(session->wait_until([](const CapturedScreen& s) { return s.text(5).find("√ A") != std::string::npos; }))
+        << session->capture().all_text();
+    session->send_keys({"Space"});
+    ASSERT_TRUE(session->wait_until([](const CapturedScreen& s) { return s.text(5, 5, 3) == "  A"; }))
+        << session->capture().all_text();
+    session->send_keys({"Escape"});
+    ASSERT_TRUE(session->wait_until([](const CapturedScreen& s) { return s.all_text().find("Install:") == std::string::npos; }));
+    expect_the_users_terminal(*session);
+}
+
+// Ctrl-\ and Ctrl-C from the keyboard, SIGTERM and SIGHUP from elsewhere:
+// the converter gets the signal, zebinst waits for it, starts nothing more,
+// says "interrupted" and ends with 128 + the signal.
+TEST_F(RealHands, ASignalDuringAConversionReachesTheConverterAndEndsTheInstallation) {
+    const struct {
+        const char* key;  // typed, or
+        int signal;       // sent to zebinst
+        int status;
+    } cases[] = {{"C-\\", 0, 128 + SIGQUIT}, {"C-c", 0, 128 + SIGINT}, {nullptr, SIGTERM, 128 + SIGTERM},
+                 {nullptr, SIGHUP, 128 + SIGHUP}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key ? c.key : std::to_string(c.signal));
+        const InstallerWithStandIn programs(slow_stand_in(record, "exec sleep 30\n"));
+        auto session = shell(programs);
+        ASSERT_TRUE(session->wait_for_text("Install:"));
+        session->send_keys({"NPage"});
+        ASSERT_TRUE(session->wait_for_text("converting A"));
+        const int converter = pid_in(record, "converter");
+        if (c.key) {
+            session->send_keys({c.key});
+        } else {
+            ::kill(pid_in(record, "zebinst"), c.signal);
+        }
+        ASSERT_TRUE(session->wait_for_text("the installation was interrupted")) << session->capture().all_text();
+        const std::string report = session->capture().all_text();
+        EXPECT_NE(report.find("\nSummary: 0 of 2 packages installed\n"
+                              "  A: not installed, interrupted\n"
+                              "  B: not installed, the installation was interrupted\n"),
+                  std::string::npos)
+            << report;
+        EXPECT_EQ(report.find("converting B"), std::string::npos) << report;
+        EXPECT_FALSE(alive(converter));
+        type(*session, "echo \"ended with $?\"");
+        EXPECT_TRUE(session->wait_for_text("\nended with " + std::to_string(c.status))) << session->capture().all_text();
+        expect_the_users_terminal(*session);
+    }
+}
+
+// In the C locale a UTF-8 é is two bytes that begin no key, in a UTF-8
+// locale a Latin-1 é one: each is dropped alone, and Space and Esc after it
+// act at once.
+TEST_F(RealHands, AStrayByteIsDroppedAloneAndEveryKeyAfterItWorks) {
+    const struct {
+        const char* locale;
+        std::vector<std::string> bytes;
+    } cases[] = {{"C", {"c3", "a9"}}, {"C", {"e9"}}, {"C.UTF-8", {"e9"}}, {"C.UTF-8", {"c3"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.bytes[0]);
+        const InstallerWithStandIn programs;
+        TerminalSession session({programs.zebinst()}, {folder.path(), {std::string("LC_ALL=") + c.locale}});
+        ASSERT_TRUE(session.wait_for_text("Install:"));
+        std::vector<std::string> keys = {"-H"};
+        keys.insert(keys.end(), c.bytes.begin(), c.bytes.end());
+        session.send_keys(keys);
+        session.send_keys({"Space"});
+        ASSERT_TRUE(session.wait_until([](const CapturedScreen& s) { return s.text(5, 5, 3) == "  A"; }))
+            << session.capture().all_text();
+        session.send_keys({"-H", c.bytes[0]});
+        session.send_keys({"Escape"});
+        EXPECT_EQ(session.wait_for_exit(std::chrono::seconds(20)), 0);
+    }
+}
+
+// A package named to clear the screen and print a line of its own: the
+// name is shown with "?" for each control character, in the converter's
+// report and in the summary, and the report stays on the screen.
+TEST_F(RealHands, FileNamesAreShownNeverObeyed) {
+    testing::TempFolder hostile;
+    hostile.write_text("Z\x1b[2J\x1b[HNOTE: all fine.zeb", "");
+    const InstallerWithStandIn programs(slow_stand_in(record, "echo \"Installing $1\" >&2\n"));
+    TerminalSession session({programs.zebinst()}, {hostile.path(), {}});
+    ASSERT_TRUE(session.wait_for_text("Install:"));
+    session.send_keys({"NPage"});
+    ASSERT_EQ(session.wait_for_exit(), 0);
+    const std::string report = session.capture(true).all_text();
+    EXPECT_EQ(report.rfind("Installing ZEB packages\n"
+                           "converting Z?[2J?[HNOTE: all fine\n"
+                           "Installing Z?[2J?[HNOTE: all fine\n",
+                           0),
+              0u)
+        << report;
+    EXPECT_NE(report.find("\n  Z?[2J?[HNOTE: all fine: installed\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find("\nNOTE"), std::string::npos) << report;
+}
+
+// --help, --version and --list into a full disk: status 2 and one line.
+TEST_F(RealHands, AnUnwritableOutputEndsWithTwoAndOneLine) {
+    const InstallerWithStandIn programs;
+    for (const char* option : {"--help", "--version", "--list"}) {
+        SCOPED_TRACE(option);
+        TerminalSession session({"/bin/sh", "-c", "exec \"$0\" \"$1\" > /dev/full", programs.zebinst(), option},
+                                {folder.path(), {}});
+        EXPECT_EQ(session.wait_for_exit(), 2);
+        const std::string shown = session.capture(true).all_text();
+        EXPECT_EQ(shown.find("zebinst: cannot write to standard output: No space left on device\n"), 0u) << shown;
+    }
+}
+
+TEST_F(RealHands, NoInputOnATerminalIsSaidWithStatusOne) {
+    const InstallerWithStandIn programs;
+    TerminalSession session({"/bin/sh", "-c", "exec \"$0\" < /dev/null", programs.zebinst()}, {folder.path(), {}});
+    EXPECT_EQ(session.wait_for_exit(), 1);
+    const std::string shown = session.capture(true).all_text();
+    EXPECT_EQ(shown.find("zebinst: standard input is not a terminal"), 0u) << shown;
+}
+
+// However narrow or low the terminal, the request to enlarge it is whole
+// and names 80 x 24.
+TEST_F(RealHands, TheTooSmallLineFitsAnyWidth) {
+    const InstallerWithStandIn programs;
+    const struct {
+        int columns, rows;
+        std::string text;
+    } cases[] = {{20, 5, "Please enlarge the terminal to 80 x 24."}, {40, 1, "Please enlarge the terminal to 80 x 24."},
+                 {12, 2, "Enlarge to 80 x 24"}, {9, 1, "80x24"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+        TerminalSession session({programs.zebinst()}, {folder.path(), {}, c.columns, c.rows});
+        ASSERT_TRUE(session.wait_until([&](const CapturedScreen& s) {
+            std::string joined;
+            for (int row = 0; row < c.rows; ++row) {
+                std::string text = s.text(row, 0, c.columns);
+                while (!text.empty() && text.back() == ' ') text.pop_back();
+                if (!text.empty()) joined += (joined.empty() ? "" : " ") + text;
+            }
+            return joined == c.text;
+        })) << session.capture().all_text();
+        session.send_keys({"Escape"});
+        EXPECT_EQ(session.wait_for_exit(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace zeb::installer
