@@ -3,6 +3,7 @@
 #include "platform/interruption.hpp"
 #include "platform/shown_text.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -156,8 +157,13 @@ bool fits_one_command_line(const std::vector<std::string>& argv) {
     // as xargs does.
     constexpr long kReserve = 2048;
     constexpr std::size_t kLongestArgument = 32 * 4096;  // one string's limit (MAX_ARG_STRLEN)
+    // Linux allows a quarter of the stack's limit, but never more than 6 MiB
+    // (three quarters of its 8 MiB stack), whatever sysconf says of an
+    // unlimited stack.
+    constexpr long kMostEver = 6L * 1024 * 1024;
     long limit = ::sysconf(_SC_ARG_MAX);
     if (limit <= 0) limit = 128 * 1024;  // the least POSIX systems of old gave
+    limit = std::min(limit, kMostEver);
     long needed = 2 * static_cast<long>(sizeof(char*));
     for (const std::string& arg : argv) {
         if (arg.size() + 1 > kLongestArgument) return false;

@@ -199,6 +199,25 @@ TEST_F(InstallerRun, SummarisesEveryChosenPackageAndFailsWhenOneWasNotInstalled)
               "  skip: not installed, zeb2bgl was ended by signal 9 (Killed)\n");
 }
 
+// A run with many warnings shows the first few in the summary and counts
+// the rest, those that the watcher kept and those it left out alike, so
+// that "Summary:" stays on an 80 x 24 screen.
+TEST_F(InstallerRun, TheSummaryShowsAFewWarningsAPackageAndCountsTheRest) {
+    const struct {
+        std::size_t kept, left_out;
+        std::string tail;
+    } cases[] = {{3, 0, ""}, {4, 0, "    ... and 1 more line\n"}, {200, 50, "    ... and 247 more lines\n"}};
+    for (const auto& c : cases) {
+        RunResult loud{0, 0, "", "Processed 1 NDBs, Excluded 0", {}};
+        for (std::size_t i = 0; i < c.kept; ++i) loud.warnings.push_back("zeb2bgl: warning " + std::to_string(i));
+        loud.warnings_left_out = c.left_out;
+        const InstallerResult run = run_installer(folder, {key::page_down}, {{"bay", loud}, {"lake", loud}});
+        const std::string shown = "    zeb2bgl: warning 0\n    zeb2bgl: warning 1\n    zeb2bgl: warning 2\n" + c.tail;
+        EXPECT_EQ(run.output, "Installing ZEB packages\nSummary: 3 of 3 packages installed\n  bay: installed\n" +
+                                  shown + "  lake: installed\n" + shown + "  skip: installed\n");
+    }
+}
+
 // Whether the converter's own handler ended it (128 + the signal) or the
 // signal did, the reason is "interrupted" (never its banner line), the
 // packages after it are not started, and the summary starts a line of its

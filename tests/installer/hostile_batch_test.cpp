@@ -1,0 +1,195 @@
+// zebinst --batch and --list where the world is not kind: a reader of the
+// output that goes away, signals ignored by whoever started it, a section of
+// remove.lst named like an option, more sections than a command line holds,
+// and file names made to look like other lines.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+#include "tests/installer/installer_programs.hpp"
+#include "tests/support/test_support.hpp"
+#include "tools/package_writer/package_writer.hpp"
+
+namespace zeb::installer {
+namespace {
+
+using checks::InstallerWithStandIn;
+using testing::TempFolder;
+
+std::string text_of(const TempFolder& folder, const std::string& name) {
+    const Bytes b = folder.read(name);
+    return std::string(b.begin(), b.end());
+}
+
+bool appears(const TempFolder& folder, const std::string& name) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!folder.exists(name)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The reader of standard output ends after the first line; zebinst goes on
+// through every package and its status follows them.
+TEST(HostileBatch, AClosedOutputStopsNoInstallation) {
+    TempFolder folder, record;
+    for (const char* name : {"A.zeb", "B.zeb", "C.zeb"}) folder.write_text(name, "");
+    const InstallerWithStandIn programs("#!/bin/sh\nsleep 0.3\necho \"Installing $1\"\necho \"$1\" >> '" +
+                                        record.file("runs") + "'\n");
+    const testing::RunResult r = testing::run_program(
+        {"/bin/sh", "-c", "(\"$0\" --batch; echo $? > \"$1\") | head -1", programs.zebinst(), record.file("status")},
+        folder.path());
+    EXPECT_EQ(r.output, "Installing ZEB packages\n");
+    EXPECT_EQ(text_of(record, "runs"), "A\nB\nC\n");
+    EXPECT_EQ(text_of(record, "status"), "0\n");
+}
+
+// Started under nohup and after trap '' INT: SIGHUP and SIGINT change
+// nothing, and the converter starts with them ignored too.
+TEST(HostileBatch, SignalsIgnoredAtTheStartStayIgnoredForTheConverterToo) {
+    TempFolder folder, record;
+    for (const char* name : {"A.zeb", "B.zeb"}) folder.write_text(name, "");
+    const std::string r = record.path() + "/";
+    const InstallerWithStandIn programs(
+        "#!/bin/sh\n"
+        "sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status >> '" + r + "ignored'\n"
+        "echo $PPID > '" + r + "zebinst'\n"
+        ": > '" + r + "started-'\"$1\"\n"
+        "i=0; while [ ! -e '" + r + "go' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
+        "echo \"Processed $1\"\n");
+    testing::RunResult run;
+    std::thread installer([&] {
+        run = testing::run_program({"/bin/sh", "-c", "trap '' HUP INT; exec \"$0\" --batch", programs.zebinst()},
+                                   folder.path());
+    });
+    const bool started = appears(record, "started-A");
+    if (started) {
+        const pid_t zebinst = std::atoi(text_of(record, "zebinst").c_str());
+        ::kill(zebinst, SIGHUP);
+        ::kill(zebinst, SIGINT);
+    }
+    record.write_text("go", "");
+    installer.join();
+    ASSERT_TRUE(started);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Summary: 2 of 2 packages installed\n"), std::string::npos) << run.output;
+    std::istringstream masks(text_of(record, "ignored"));
+    std::string mask;
+    int converters = 0;
+    while (std::getline(masks, mask)) {
+        ++converters;
+        const unsigned long long ignored = std::strtoull(mask.c_str(), nullptr, 16);
+        EXPECT_TRUE(ignored & (1ull << (SIGHUP - 1))) << mask;
+        EXPECT_TRUE(ignored & (1ull << (SIGINT - 1))) << mask;
+    }
+    EXPECT_EQ(converters, 2);
+}
+
+// The real converter: a switched-on section named --dry-run is a section,
+// and "installed" means the BGL files are there.
+TEST(HostileBatch, ASectionNamedLikeAnOptionIsASectionAndInstalledMeansInstalled) {
+    TempFolder folder;
+    pkg::Package package;
+    pkg::Airport airport;
+    airport.ident = "KSFO ";
+    package.airports = {airport};
+    package.write(folder.file("P.zeb"));
+    folder.write_text("remove.lst", "[--dry-run/Dry scenery]\naKSFO\n");
+    folder.write_text("--dry-run.BGL", "");
+    const testing::RunResult r = testing::run_program({ZEBINST_PATH, "--batch"}, folder.path());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Excluding APT: KSFO"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("  P: installed\n"), std::string::npos) << r.output;
+    for (const char* output : {"P-zeb1.bgl", "P-zeb3.bgl", "P-zeb4.bgl"}) EXPECT_TRUE(folder.exists(output)) << output;
+}
+
+// More sections than fit into one command line even where the stack is
+// unlimited (6 MiB): nothing is started and the summary says why.
+TEST(HostileBatch, TooManySectionsForOneCommandLineAreSaidPlainly) {
+    TempFolder folder;
+    folder.write_text("A.zeb", "");
+    const std::string name(40, 'S');
+    std::string list;
+    constexpr int kSections = 160000;
+    for (int i = 0; i < kSections; ++i) list += "[" + name + "/d]\n";
+    folder.write_text("remove.lst", list);
+    folder.write_text(name + ".BGL", "");
+    const InstallerWithStandIn programs;
+    const testing::RunResult r = testing::run_program({programs.zebinst(), "--batch"}, folder.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("  A: not installed, 160000 sections chosen: more than one command line holds\n"),
+              std::string::npos)
+        << r.output.substr(0, 2000);
+    EXPECT_TRUE(programs.runs().empty());
+}
+
+// The escaped form of --list, read back as a script would.
+std::string unescaped(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        const char next = text.at(++i);
+        if (next == 'n') out += '\n';
+        else if (next == 'r') out += '\r';
+        else if (next == 't') out += '\t';
+        else if (next == '\\') out += '\\';
+        else if (next == 'x') {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            ADD_FAILURE() << "unknown escape in " << text;
+        }
+    }
+    return out;
+}
+
+TEST(HostileBatch, ListWritesNamesInAFormThatParsesBackToTheirBytes) {
+    TempFolder folder;
+    const std::set<std::string> packages = {"new\nline", "esc\x1b[2Jclear", "back\\slash",
+                                            "P: BGL files zeb1 zeb3 zeb4; up to date", "latin\xe9", "c1\xc2\x85",
+                                            "Z\xc3\xbcrich", "tab\there", "del\x7f"};
+    for (const std::string& name : packages) folder.write_text(name + ".zeb", "");
+    const std::map<std::string, std::string> sections = {{"esc\x1b]0;title\x07", "red \x1b[31m: on"},
+                                                         {"a: b", "c\\d; description: e"}};
+    std::string list;
+    for (const auto& [name, description] : sections) list += "[" + name + "/" + description + "]\n";
+    folder.write_text("remove.lst", list);
+    folder.write_text("a: b.BGL", "");
+    const testing::RunResult r = testing::run_program({ZEBINST_PATH, "--list"}, folder.path());
+    ASSERT_EQ(r.status, 0);
+    std::set<std::string> listed_packages;
+    std::map<std::string, std::string> listed_sections;
+    std::istringstream lines(r.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        for (unsigned char c : line) EXPECT_TRUE(c >= 0x20 && c != 0x7F) << "a control character in: " << line;
+        const std::size_t space = line.find(' '), colon = line.find(':');
+        ASSERT_NE(colon, std::string::npos) << line;
+        const std::string kind = line.substr(0, space), name = unescaped(line.substr(space + 1, colon - space - 1));
+        if (kind == "package") {
+            listed_packages.insert(name);
+            continue;
+        }
+        ASSERT_EQ(kind, "section") << line;
+        const std::string marker = "; description: ";
+        const std::size_t description = line.find(marker);
+        ASSERT_NE(description, std::string::npos) << line;
+        listed_sections[name] = unescaped(line.substr(description + marker.size()));
+        if (name == "a: b") EXPECT_EQ(line.substr(colon, 28), ": on: a\\x3a b.BGL is present") << line;
+    }
+    EXPECT_EQ(listed_packages, packages);
+    EXPECT_EQ(listed_sections, sections);
+}
+
+}  // namespace
+}  // namespace zeb::installer
