@@ -117,9 +117,12 @@ int print_summary(const std::vector<PackageResult>& results, std::ostream& out) 
             << (results.size() == 1 ? " package" : " packages") << " installed\n";
     }
     for (const PackageResult& result : results) {
-        out << "  " << shown_text(result.package) << ": "
-            << (result.installed() ? std::string("installed") : "not installed, " + shown_text(result.reason()))
-            << "\n";
+        out << "  " << shown_text(result.package) << ": ";
+        if (result.installed()) {
+            out << "installed\n";
+        } else {
+            out << "not installed, " << shown_text(result.reason()) << "\n";
+        }
         const std::vector<std::string>& warnings = result.run.warnings;
         const std::size_t shown = std::min(warnings.size(), kWarningsShown);
         for (std::size_t i = 0; i < shown; ++i) out << "    " << shown_text(warnings[i]) << "\n";

@@ -70,16 +70,19 @@ TEST(Launcher, TheSummaryGivesTheLastReasonARunGave) {
     } cases[] = {
         {{3, 0, "", "T.zeb: the last output line", {"first warning", "last warning"}},
          "  T: not installed, status 3: T.zeb: the last output line\n    first warning\n    last warning\n"},
+        // An interrupt is said as such, and the summary starts a line of
+        // its own after the terminal's "^C".
         {{130, 0, "", "", {"first warning", "zeb2bgl: SIGINT: stopped"}},
-         "  T: not installed, status 130: zeb2bgl: SIGINT: stopped\n    first warning\n"
-         "    zeb2bgl: SIGINT: stopped\n"},
+         "  T: not installed, interrupted\n    first warning\n    zeb2bgl: SIGINT: stopped\n"},
         {{5, 0, "", "", {}}, "  T: not installed, status 5: no reason given\n"},
         {{std::nullopt, 9, "", "Installing T", {}}, "  T: not installed, zeb2bgl was ended by signal 9 (Killed)\n"},
     };
     for (const auto& c : cases) {
         std::ostringstream out;
         EXPECT_EQ(print_summary({PackageResult{"T", c.run}}, out), 1);
-        EXPECT_EQ(out.str(), "Summary: 0 of 1 package installed\n" + c.line);
+        const bool interrupted = c.line.find("interrupted") != std::string::npos;
+        EXPECT_EQ(out.str(), (interrupted ? "\nSummary: 0 of 1 package installed\n" : "Summary: 0 of 1 package installed\n") +
+                                 c.line);
     }
 }
 
