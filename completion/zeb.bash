@@ -129,13 +129,13 @@ _bgldump() {
     fi
 }
 
-# zebdump [-o TEXT] PACKAGE.zeb
+# zebdump [--raw] [-o TEXT] PACKAGE.zeb
 _zebdump() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     if [[ $prev == -o ]]; then
         _zeb_reply_files "$cur"
     elif [[ $cur == -* ]]; then
-        _zeb_reply_words "$cur" "-o --help --version"
+        _zeb_reply_words "$cur" "-o --raw --help --version"
     else
         _zeb_reply_files "$cur" zeb
     fi

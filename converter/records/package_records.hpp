@@ -109,8 +109,10 @@ struct RunwayRecord {
     static constexpr Field<std::int32_t> kLatitude{"latitude", 0, 4};
     static constexpr Field<std::int32_t> kLongitude{"longitude", 4, 4};
     static constexpr Field<std::int16_t> kFeet{"feet", 8, 2};
-    // The runway's heading, in 65536ths of a turn clockwise from true north.
+    // The runway's heading, in 65536ths of a turn clockwise from true north;
+    // the text also takes it in degrees as kHeading.
     static constexpr Field<std::uint16_t> kField10{"field10", 10, 2};
+    static constexpr Field<std::uint16_t> kHeading{"heading", 10, 2};
     static constexpr Field<std::int16_t> kLength{"length", 12, 2};  // L
     static constexpr Field<std::int16_t> kWidth{"width", 14, 2};    // W
     static constexpr Field<std::uint8_t> kByte16{"byte16", 16, 1};
@@ -267,6 +269,7 @@ struct PointRecord {
     // Within body4, as in the beacons, the latitude is followed by a
     // longitude24.
     static constexpr Field<std::int32_t> kLongitude{"longitude", 6, 3};
+    static constexpr Field<Raw> kBytes9{"bytes9", 9, 3};  // body4 behind the longitude
 
     std::uint8_t type = 0;
     std::uint8_t byte1 = 0;
@@ -372,6 +375,7 @@ struct AtisRecord {
     static constexpr Field<Raw> kCodes{"codes", 11, 4};
     // The low 24 bits of field5, as in the beacons: a longitude24.
     static constexpr Field<std::int32_t> kLongitude{"longitude", 5, 3};
+    static constexpr Field<std::uint8_t> kByte8{"byte8", 8, 1};  // field5's high byte
 
     std::uint16_t field0 = 0;
     std::int32_t latitude = 0;

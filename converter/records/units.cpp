@@ -90,4 +90,35 @@ std::optional<std::uint16_t> heading_from_degrees(double degrees) {
     return static_cast<std::uint16_t>(std::llround(degrees / kFullCircle * kHeadingUnitsPerTurn) & 0xFFFF);
 }
 
+std::optional<std::int16_t> megahertz_in_hundredths(double megahertz) {
+    const double hundredths = std::round(megahertz * 100.0);
+    if (!(hundredths >= -32768 && hundredths <= 32767)) return std::nullopt;
+    return static_cast<std::int16_t>(hundredths);
+}
+
+std::optional<double> ndb_frequency_khz(NdbFrequencyWords words) {
+    int kilohertz = 0;
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        const int digit = (words.bcd >> shift) & 0xF;
+        if (digit > 9) return std::nullopt;
+        kilohertz = kilohertz * 10 + digit;
+    }
+    const int thousands = words.extension >> 4;
+    const int hundred_hertz = words.extension & 0xF;
+    if (thousands > 9 || hundred_hertz > 9) return std::nullopt;
+    return (thousands * 1000 + kilohertz) + hundred_hertz / 10.0;
+}
+
+std::optional<NdbFrequencyWords> ndb_frequency_from_khz(double khz) {
+    if (!std::isfinite(khz)) return std::nullopt;
+    const double tenths = std::round(khz * 10.0);
+    if (tenths < 0 || tenths >= 100000) return std::nullopt;
+    const int t = static_cast<int>(tenths);
+    const int kilohertz = t / 10;
+    std::uint16_t bcd = 0;
+    for (int digit = 0, rest = kilohertz % 1000; digit < 3; ++digit, rest /= 10)
+        bcd = static_cast<std::uint16_t>(bcd | (rest % 10) << (4 * digit));
+    return NdbFrequencyWords{bcd, static_cast<std::uint8_t>((kilohertz / 1000) << 4 | t % 10)};
+}
+
 }  // namespace zeb

@@ -20,6 +20,8 @@
 //   feet, metres      the converter's feet to metres divides by 3.28 and
 //                     truncates; listings and maps use 0.3048 m to the foot
 //   NDB range         unsigned 8-bit, 2048 metres to the unit
+//   NDB frequency     a BCD word of the kilohertz below 1000 and a byte
+//                     whose high digit counts 1000 kHz, whose low 100 Hz
 #pragma once
 
 #include <cmath>
@@ -107,5 +109,26 @@ std::optional<std::uint16_t> heading_from_degrees(double degrees);
 
 // An NDB's range in kilometres.
 inline double ndb_range_km(std::uint8_t units) { return units * kNdbRangeUnitKm; }
+
+// A VOR frequency in megahertz as the records' hundredths of a megahertz,
+// rounded to the nearest (halves away from zero); nullopt when it does not
+// fit 16 bits.
+std::optional<std::int16_t> megahertz_in_hundredths(double megahertz);
+
+// An NDB frequency as the record holds it: four BCD digits of kilohertz, and
+// an extension byte whose high digit adds thousands of kilohertz and whose
+// low digit counts hundreds of hertz.
+struct NdbFrequencyWords {
+    std::uint16_t bcd = 0;
+    std::uint8_t extension = 0;
+    bool operator==(const NdbFrequencyWords&) const = default;
+};
+// The frequency in kilohertz; nullopt when a digit is not decimal.
+std::optional<double> ndb_frequency_khz(NdbFrequencyWords words);
+// The words of a frequency in kilohertz, rounded to the nearest 100 Hz
+// (halves away from zero): the kilohertz below 1000 in the word, the
+// thousands and the hundreds of hertz in the extension. nullopt below 0 or
+// from 10000 kHz on, and for what is not finite.
+std::optional<NdbFrequencyWords> ndb_frequency_from_khz(double khz);
 
 }  // namespace zeb

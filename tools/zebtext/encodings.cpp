@@ -26,16 +26,8 @@ std::string megahertz(std::int32_t hundredths) {
 }
 
 std::string ndb_kilohertz(std::uint16_t bcd, std::uint8_t extension) {
-    int kilohertz = 0;
-    for (int shift = 12; shift >= 0; shift -= 4) {
-        const int digit = (bcd >> shift) & 0xF;
-        if (digit > 9) return {};
-        kilohertz = kilohertz * 10 + digit;
-    }
-    const int thousands = extension >> 4;
-    const int hundred_hertz = extension & 0xF;
-    if (thousands > 9 || hundred_hertz > 9) return {};
-    return format("%d.%d kHz", thousands * 1000 + kilohertz, hundred_hertz);
+    const std::optional<double> khz = ndb_frequency_khz({bcd, extension});
+    return khz ? format("%.1f kHz", *khz) : std::string();
 }
 
 std::string hex_bytes(std::span<const std::uint8_t> bytes) {
@@ -75,6 +67,14 @@ std::optional<std::string> exact_float(double value) {
     // A plain integer would read as a TOML integer; "1e+300" is a float.
     if (out.find_first_of(".e") == std::string::npos) out += ".0";
     return out;
+}
+
+std::optional<double> read_decimal(const std::string& spelling) {
+    double value = 0;
+    const char* end = spelling.data() + spelling.size();
+    const auto result = std::from_chars(spelling.data(), end, value);
+    if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
+    return value;
 }
 
 std::string double_bits(double value) {

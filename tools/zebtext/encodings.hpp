@@ -11,6 +11,7 @@
 
 #include "converter/records/field.hpp"
 #include "platform/bytes.hpp"
+#include "platform/text.hpp"
 
 namespace zeb::text {
 
@@ -31,6 +32,13 @@ std::optional<Bytes> parse_hex_bytes(std::string_view text);
 // TOML reads as a float ("1.0", "-0.0", "1e+300", "inf"); nullopt for a NaN,
 // whose bits only a hex spelling keeps.
 std::optional<std::string> exact_float(double value);
+// The fewest decimals (at least one) with which `value` is written so that
+// `reads_back`, given the number the text reads, says it gives the same
+// bytes; nullopt when no spelling of up to 17 decimals does.
+template <typename ReadsBack>
+std::optional<std::string> fewest_decimals(double value, ReadsBack reads_back);
+std::optional<double> read_decimal(const std::string& spelling);
+
 // The bits of a double as "0x" and 16 hex digits, and back.
 std::string double_bits(double value);
 std::optional<double> double_from_bits(std::string_view text);
@@ -42,5 +50,15 @@ bool is_printable(std::string_view text);
 
 // TOML's basic string for printable ASCII text, quotes included.
 std::string quoted(std::string_view text);
+
+template <typename ReadsBack>
+std::optional<std::string> fewest_decimals(double value, ReadsBack reads_back) {
+    for (int decimals = 1; decimals <= 17; ++decimals) {
+        std::string spelling = format("%.*f", decimals, value);
+        const std::optional<double> read = read_decimal(spelling);
+        if (read && reads_back(*read)) return spelling;
+    }
+    return std::nullopt;
+}
 
 }  // namespace zeb::text

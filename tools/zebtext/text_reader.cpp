@@ -86,7 +86,54 @@ public:
 
     template <typename T>
     void hex(const Field<T>& f, T& value, Note note = Note::none) {
+        if constexpr (std::is_same_v<T, std::uint16_t>) {
+            if (static_cast<const void*>(&f) == &RunwayRecord::kField10) return heading(value);
+        }
+        if constexpr (std::is_same_v<T, std::uint32_t>) {
+            if (static_cast<const void*>(&f) == &AtisRecord::kField5) return atis_longitude(value);
+        }
         number(f, value, note);
+    }
+
+    // The heading as field10, 65536ths of a turn, or as heading, degrees.
+    void heading(std::uint16_t& value) {
+        const char* raw = RunwayRecord::kField10.name;
+        const char* degrees = RunwayRecord::kHeading.name;
+        const toml::value* units = find(raw);
+        const toml::value* given = find(degrees);
+        if (units && given) fail(*given, degrees, std::string("give either ") + raw + " or " + degrees);
+        if (given) {
+            if (!given->is_floating() && !given->is_integer())
+                fail(*given, degrees, "expected degrees true, found " + kind_of(*given));
+            const double d = given->is_floating() ? given->as_floating() : static_cast<double>(given->as_integer());
+            const std::optional<std::uint16_t> heading = heading_from_degrees(d);
+            if (!heading) fail(*given, degrees, format("%g degrees is no heading: write 0 to 360", d));
+            value = *heading;
+            return;
+        }
+        if (units && units->is_floating())
+            fail(*units, raw,
+                 format("field10 counts 65536ths of a turn (0x4000 is 90°); for %g degrees true write heading = %g",
+                        units->as_floating(), units->as_floating()));
+        number(RunwayRecord::kField10, value);
+    }
+
+    // field5 whole, or its low 24 bits as longitude and its high byte as
+    // byte8.
+    void atis_longitude(std::uint32_t& value) {
+        const char* raw = AtisRecord::kField5.name;
+        const toml::value* whole = find(raw);
+        const toml::value* longitude = find(AtisRecord::kLongitude.name);
+        const toml::value* high = find(AtisRecord::kByte8.name);
+        if (whole && (longitude || high))
+            fail(longitude ? *longitude : *high, longitude ? AtisRecord::kLongitude.name : AtisRecord::kByte8.name,
+                 "give either field5 or longitude and byte8");
+        if (whole) return number(AtisRecord::kField5, value);
+        std::int32_t lon = 0;
+        std::uint8_t top = 0;
+        angle(AtisRecord::kLongitude, lon, Angle::longitude24);
+        number(AtisRecord::kByte8, top);
+        value = static_cast<std::uint32_t>(top) << 24 | (static_cast<std::uint32_t>(lon) & 0xFFFFFF);
     }
 
     // A count or length that, when left out, follows from what comes after
@@ -115,22 +162,67 @@ public:
         value = static_cast<std::int32_t>(static_cast<std::uint32_t>(integer(*v, name, angle_min(angle), high)));
     }
 
+    // A VOR frequency: hundredths of a megahertz, or megahertz as a float.
     void frequency(const Field<std::int16_t>& f, std::int16_t& value) {
         const char* name = f.name;
         const toml::value* v = find(name);
         if (!v) return;
         if (v->is_floating()) {
-            const double hundredths = std::round(v->as_floating() * 100.0);
-            if (!(hundredths >= -32768 && hundredths <= 32767))
-                fail(*v, name, format("%g MHz does not fit the field", v->as_floating()));
-            value = static_cast<std::int16_t>(hundredths);
+            const double mhz = v->as_floating();
+            const std::optional<std::int16_t> hundredths = megahertz_in_hundredths(mhz);
+            if (!hundredths) {
+                const char* hint = mhz >= 10800 && mhz < 11800      ? ": it looks like hundredths of a megahertz"
+                                   : mhz >= 108000 && mhz < 118000 ? ": it looks like kilohertz"
+                                                                   : "";
+                fail(*v, name,
+                     format("%g MHz does not fit the field%s; write megahertz as a float (%s) or hundredths of "
+                            "one as an integer (%s)",
+                            mhz, hint, "115.80", "11580"));
+            }
+            value = *hundredths;
             return;
+        }
+        if (v->is_integer()) {
+            const std::int64_t i = v->as_integer();
+            if (i < field_min(f) || i > field_max(f)) {
+                const char* hint = i >= 108000 && i < 118000 ? "kilohertz" : i >= 108000000 ? "hertz" : nullptr;
+                if (hint)
+                    fail(*v, name,
+                         format("%lld looks like %s, but an integer here is hundredths of a megahertz: write %lld "
+                                "or %.2f",
+                                static_cast<long long>(i), hint,
+                                static_cast<long long>(hint[0] == 'k' ? i / 10 : i / 10000),
+                                static_cast<double>(i) / (hint[0] == 'k' ? 1000.0 : 1000000.0)));
+                fail(*v, name,
+                     format("%lld lies outside -32768 to 32767: a VOR frequency is hundredths of a megahertz "
+                            "(11580) or megahertz as a float (115.80)",
+                            static_cast<long long>(i)));
+            }
         }
         number(f, value);
     }
 
+    // An NDB frequency: the BCD word with its extension, or kilohertz as a
+    // float, which gives both.
     void ndb_frequency(const Field<std::uint16_t>& f, std::uint16_t& bcd, const Field<std::uint8_t>& ext_field,
                        std::uint8_t& ext) {
+        const toml::value* v = find(f.name);
+        if (v && v->is_floating()) {
+            if (const toml::value* e = find(ext_field.name))
+                fail(*e, ext_field.name, "a frequency in kilohertz gives frequency_ext too: leave it out");
+            const std::optional<NdbFrequencyWords> words = ndb_frequency_from_khz(v->as_floating());
+            if (!words) fail(*v, f.name, format("%g kHz does not fit an NDB frequency: write 0 to 9999.9", v->as_floating()));
+            bcd = words->bcd;
+            ext = words->extension;
+            return;
+        }
+        if (v && !v->is_integer())
+            fail(*v, f.name, "expected kilohertz as a float (353.0) or the BCD word (0x0353), found " + kind_of(*v));
+        if (v && (v->as_integer() < 0 || v->as_integer() > 0xFFFF))
+            fail(*v, f.name,
+                 format("%lld does not fit the BCD word: write kilohertz as a float (353.0) or the word's digits in "
+                        "hex (0x0353)",
+                        static_cast<long long>(v->as_integer())));
         number(f, bcd);
         number(ext_field, ext);
     }
@@ -177,9 +269,35 @@ public:
 
     template <std::size_t N>
     void bytes(const Field<Raw>& f, std::array<std::uint8_t, N>& value) {
+        if constexpr (N == PointRecord::kBody4.width) {
+            if (static_cast<const void*>(&f) == &PointRecord::kBody4) return point_longitude(value);
+        }
         if (const toml::value* v = find(f.name)) {
             const Bytes b = exact_bytes(*v, f.name, N);
             std::copy(b.begin(), b.end(), value.begin());
+        }
+    }
+
+    // body4 whole, or its first three bytes as longitude and the rest as
+    // bytes9.
+    void point_longitude(std::array<std::uint8_t, PointRecord::kBody4.width>& body4) {
+        const toml::value* whole = find(PointRecord::kBody4.name);
+        const toml::value* longitude = find(PointRecord::kLongitude.name);
+        const toml::value* rest = find(PointRecord::kBytes9.name);
+        if (whole && (longitude || rest))
+            fail(longitude ? *longitude : *rest, longitude ? PointRecord::kLongitude.name : PointRecord::kBytes9.name,
+                 "give either body4 or longitude and bytes9");
+        if (whole) {
+            const Bytes b = exact_bytes(*whole, PointRecord::kBody4.name, body4.size());
+            std::copy(b.begin(), b.end(), body4.begin());
+            return;
+        }
+        std::int32_t lon = 0;
+        angle(PointRecord::kLongitude, lon, Angle::longitude24);
+        store_u24le(body4.data(), static_cast<std::uint32_t>(lon));
+        if (rest) {
+            const Bytes b = exact_bytes(*rest, PointRecord::kBytes9.name, PointRecord::kBytes9.width);
+            std::copy(b.begin(), b.end(), body4.begin() + 3);
         }
     }
 

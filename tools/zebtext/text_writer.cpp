@@ -43,10 +43,67 @@ std::span<const std::uint8_t> as_bytes(const std::string& s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
+// What a field that has no unit of its own is, or what the converter makes
+// of it: the comment zebdump writes beside it.
+const char* about(const void* field) {
+    using A = AirportRecord;
+    using R = RunwayRecord;
+    using V = VorRecord;
+    using N = NdbRecord;
+    using P = PointRecord;
+    using O = SceneryObject;
+    static const std::pair<const void*, const char*> kAbout[] = {
+        {&A::kRange, "copied to the opening's byte 9"},
+        {&A::kByte15, "never read"},
+        {&R::kLength, "ft, L: the end blocks stand at L/2 - 700 - d from the centre"},
+        {&R::kWidth, "ft, W: the end blocks stand at W/2 + 75 to the side"},
+        {&R::kByte16, "copied to runway byte 27"},
+        {&R::kByte17, "never read"},
+        {&R::kField18, "copied to runway bytes 30-31"},
+        {&R::kByte20, "copied to runway byte 26"},
+        {&R::kByte21, "never read"},
+        {&R::kA1, "end block 1's first byte (runway byte 40)"},
+        {&R::kByte23, "never read"},
+        {&R::kA2, "end block 2's first byte (runway byte 52)"},
+        {&R::kByte25, "never read"},
+        {&R::kE1, "end block 1: low byte to runway byte 41, not 0 sets byte 42 to 5"},
+        {&R::kE2, "end block 2: low byte to runway byte 53, not 0 sets byte 54 to 5"},
+        {&R::kD1, "ft, displaced threshold of end 1"},
+        {&R::kD2, "ft, displaced threshold of end 2"},
+        {&V::kByte0, "copied to the VOR record's byte 1"},
+        {&V::kField1, "copied; 0 in the long record"},
+        {&V::kByte3, "copied to byte 4"},
+        {&V::kBytes10, "copied to bytes 11-14"},
+        {&V::kH, "long record only: halved when latitude / h < 0.85"},
+        {&V::kBytes46, "long record only: copied to bytes 47-53"},
+        {&N::kAltitude, "metres"},
+        {&P::kType, "the BGL record's first byte"},
+        {&P::kByte1, "never written"},
+        {&P::kBody0, "copied to the BGL record's byte 1"},
+        {&P::kBytes9, "copied to the BGL record's bytes 8-10"},
+        {&O::kBytes32, "copied to bytes 5-6 of every object cell"},
+        {&O::kByte34, "copied to byte 3 of every object cell"},
+        {&O::kByte35, "copied to byte 4 of every object cell"},
+        {&O::kBytes36, "copied to bytes 8-9 of every object cell"},
+        {&O::kBytes42, "never read"},
+        {&GeoAreaHeader::kField0, "copied to the area record's bytes 1-2"},
+        {&AtisRecord::kField0, "copied to the ATIS record's bytes 1-2"},
+        {&AtisRecord::kByte8, "copied to the ATIS record's byte 9"},
+    };
+    for (const auto& [f, text] : kAbout)
+        if (f == field) return text;
+    return nullptr;
+}
+
+template <typename T>
+bool is(const Field<T>& f, const void* field) {
+    return static_cast<const void*>(&f) == field;
+}
+
 // Writes the fields of one record, one line each.
 class FieldWriter {
 public:
-    explicit FieldWriter(std::string& out) : out_(out) {}
+    FieldWriter(std::string& out, TextForm form) : out_(out), units_(form == TextForm::units) {}
 
     void line(const std::string& key, const std::string& value, const std::string& comment = {}) {
         std::string text = key + " = " + value;
@@ -58,36 +115,66 @@ public:
     }
 
     void angle(const Field<std::int32_t>& f, std::int32_t value, Angle angle) {
-        line(f.name, format("%d", value), format("%.6f°", angle_degrees(angle, value)));
+        const double degrees = angle_degrees(angle, value);
+        const bool latitude = angle == Angle::metre_latitude || angle == Angle::beacon_latitude;
+        if (units_)
+            if (const std::optional<std::string> spelling = fewest_decimals(
+                    degrees, [&](double d) { return angle_from_degrees(angle, d) == value; })) {
+                line(f.name, *spelling, latitude ? "degrees north" : "degrees east");
+                return;
+            }
+        line(f.name, format("%d", value), format("%.6f°", degrees));
     }
 
     template <typename T>
     void number(const Field<T>& f, T value, Note note = Note::none) {
-        line(f.name, format("%lld", static_cast<long long>(value)), comment(note, static_cast<std::int64_t>(value)));
+        std::string said = comment(note, static_cast<std::int64_t>(value));
+        if (said.empty() && about(&f)) said = about(&f);
+        line(f.name, format("%lld", static_cast<long long>(value)), said);
     }
 
     template <typename T>
     void hex(const Field<T>& f, T value, Note note = Note::none) {
         static_assert(std::is_unsigned_v<T>);
-        const int digits = static_cast<int>(f.width * 2);
-        line(f.name, format("0x%0*llX", digits, static_cast<unsigned long long>(value)),
-             comment(note, static_cast<std::int64_t>(value)));
+        if constexpr (std::is_same_v<T, std::uint16_t>) {
+            if (is(f, &RunwayRecord::kField10)) return heading(value);
+        }
+        if constexpr (std::is_same_v<T, std::uint32_t>) {
+            if (is(f, &AtisRecord::kField5)) return atis_longitude(value);
+        }
+        std::string said = comment(note, static_cast<std::int64_t>(value));
+        if (said.empty() && about(&f)) said = about(&f);
+        line(f.name, hex_of(f, value), said);
     }
 
     void frequency(const Field<std::int16_t>& f, std::int16_t value) {
+        if (units_) {
+            const std::string mhz = format("%.2f", value / 100.0);
+            const std::optional<double> read = read_decimal(mhz);
+            if (read && megahertz_in_hundredths(*read) == value) return line(f.name, mhz, "MHz");
+        }
         line(f.name, format("%d", value), megahertz(value));
     }
 
     void ndb_frequency(const Field<std::uint16_t>& f, std::uint16_t bcd, const Field<std::uint8_t>& ext_field,
                        std::uint8_t ext) {
-        const std::string khz = ndb_kilohertz(bcd, ext);
-        line(f.name, format("0x%04X", bcd), khz.empty() ? "BCD kilohertz (not decimal digits)" : khz);
-        line(ext_field.name, format("0x%02X", ext));
+        const std::optional<double> khz = ndb_frequency_khz({bcd, ext});
+        if (units_ && khz) {
+            const std::string spelling = format("%.1f", *khz);
+            const std::optional<double> read = read_decimal(spelling);
+            if (read && ndb_frequency_from_khz(*read) == NdbFrequencyWords{bcd, ext})
+                return line(f.name, spelling, "kHz");
+        }
+        line(f.name, format("0x%04X", bcd), khz ? ndb_kilohertz(bcd, ext) : "BCD kilohertz (not decimal digits)");
+        line(ext_field.name, format("0x%02X", ext), "1000 kHz and 100 Hz digits");
     }
 
     template <std::size_t N>
     void bytes(const Field<Raw>& f, const std::array<std::uint8_t, N>& value) {
-        line(f.name, bytes_value(value));
+        if constexpr (N == PointRecord::kBody4.width) {
+            if (is(f, &PointRecord::kBody4)) return point_longitude(value);
+        }
+        line(f.name, bytes_value(value), about(&f) ? about(&f) : "");
     }
 
     void degrees(const Field<double>& f, double value) {
@@ -127,12 +214,56 @@ public:
     }
 
 private:
+    template <typename T>
+    static std::string hex_of(const Field<T>& f, T value) {
+        const int digits = static_cast<int>(f.width * 2);
+        return format("0x%0*llX", digits, static_cast<unsigned long long>(value));
+    }
+
+    void heading(std::uint16_t value) {
+        const double degrees = heading_degrees(value);
+        if (units_)
+            if (const std::optional<std::string> spelling =
+                    fewest_decimals(degrees, [&](double d) { return heading_from_degrees(d) == value; }))
+                return line(RunwayRecord::kHeading.name, *spelling, "degrees true");
+        line(RunwayRecord::kField10.name, hex_of(RunwayRecord::kField10, value),
+             format("heading %.2f° true, in 65536ths of a turn", degrees));
+    }
+
+    // field5: a 24-bit longitude in its low three bytes, then a byte copied.
+    void atis_longitude(std::uint32_t field5) {
+        AtisRecord a;
+        a.field5 = field5;
+        const std::int32_t longitude = a.longitude();
+        if (units_) {
+            angle(AtisRecord::kLongitude, longitude, Angle::longitude24);
+            return hex(AtisRecord::kByte8, static_cast<std::uint8_t>(field5 >> 24));
+        }
+        line(AtisRecord::kField5.name, hex_of(AtisRecord::kField5, field5),
+             format("longitude %.6f° in the low 24 bits", longitude24_degrees(longitude)));
+    }
+
+    // body4: a 24-bit longitude in its first three bytes, then three bytes
+    // copied.
+    void point_longitude(const std::array<std::uint8_t, PointRecord::kBody4.width>& body4) {
+        PointRecord p;
+        p.body4 = body4;
+        if (units_) {
+            angle(PointRecord::kLongitude, p.longitude(), Angle::longitude24);
+            std::array<std::uint8_t, PointRecord::kBytes9.width> rest;
+            std::copy(body4.begin() + 3, body4.end(), rest.begin());
+            return bytes(PointRecord::kBytes9, rest);
+        }
+        line(PointRecord::kBody4.name, bytes_value(body4),
+             format("begins with the longitude, %.6f°", longitude24_degrees(p.longitude())));
+    }
+
     static std::string comment(Note note, std::int64_t value) {
         switch (note) {
             case Note::none:
                 return {};
             case Note::feet_in_metres:
-                return format("%d m", feet_to_metres(static_cast<std::int16_t>(value)));
+                return format("ft of elevation, written as %d m", feet_to_metres(static_cast<std::int16_t>(value)));
             case Note::metres:
                 return "metres";
             case Note::ndb_range:
@@ -150,6 +281,7 @@ private:
     }
 
     std::string& out_;
+    bool units_;
 };
 
 void table(std::string& out, const char* header, const std::string& comment) {
@@ -221,25 +353,27 @@ void write_record(std::string&, FieldWriter& w, const SectionInfo&, std::size_t,
 
 }  // namespace
 
-std::string package_to_text(const PackageText& t, const std::string& source, const std::string& damage) {
+std::string package_to_text(const PackageText& t, const std::string& source, const std::string& damage,
+                            TextForm form) {
     std::string out;
     out += "# " + comment_text(source) + " as text, written by zebdump " ZEB_VERSION ". zebpack makes the same\n";
     out += "# package of it again, byte for byte: zebpack THIS.txt -o NAME.zeb\n";
     out += "#\n";
     out += "# Integers are the values the package holds. A float in place of a latitude\n";
-    out += "# or longitude is read as degrees, in place of a VOR frequency as megahertz.\n";
+    out += "# or longitude is read as degrees, in place of a VOR frequency as megahertz,\n";
+    out += "# of an NDB frequency as kilohertz; a runway's heading is degrees true.\n";
     out += "# A field left out is 0 (the VOR frequencies 10800). A text field NAME may\n";
     out += "# be given in hex as NAME_bytes. Counts follow from the records unless\n";
-    out += "# [counts] gives them.\n";
+    out += "# [counts] gives them. zeb-text(5) explains every field.\n";
     if (!damage.empty()) out += "#\n# This package is damaged: " + damage + ".\n";
-    return out + package_tables(t, damage);
+    return out + package_tables(t, damage, {}, form);
 }
 
 std::string package_tables(const PackageText& t, const std::string& damage,
-                           const std::vector<std::string>& airport_notes) {
+                           const std::vector<std::string>& airport_notes, TextForm form) {
     const pkg::Package& p = t.package;
     std::string out;
-    FieldWriter w(out);
+    FieldWriter w(out, form);
 
     if (t.has(Part::bounds)) {
         table(out, "[bounds]", "the four area bounds");
@@ -250,7 +384,7 @@ std::string package_tables(const PackageText& t, const std::string& damage,
         visit_fields(w, p.vor_frequencies);
     }
     std::string counts;
-    FieldWriter c(counts);
+    FieldWriter c(counts, form);
     pkg::for_each_section(p, [&](const SectionInfo& s, const auto& count, const auto& records) {
         count_line(c, s.count_key, count, records);
     });

@@ -10,13 +10,16 @@
 namespace {
 
 const char* const kHelp =
-    "Usage: zebdump [-o TEXT] PACKAGE.zeb\n"
+    "Usage: zebdump [--raw] [-o TEXT] PACKAGE.zeb\n"
     "Writes the scenery package as text: one TOML table per record, every field\n"
-    "named, latitudes and longitudes with their degrees. zebpack TEXT -o PACKAGE.zeb\n"
-    "makes the same package of it again, byte for byte.\n"
+    "named, in its unit where it has one (latitudes and longitudes in degrees,\n"
+    "headings in degrees true, frequencies in MHz and kHz). zebpack TEXT -o\n"
+    "PACKAGE.zeb makes the same package of it again, byte for byte.\n"
     "\n"
     "  -o TEXT    write the text to TEXT (replaced as a whole once it is\n"
     "             written) instead of standard output; -o - is standard output\n"
+    "  --raw      write every value as the package holds it, its unit in a\n"
+    "             comment\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
     "\n"
@@ -30,7 +33,7 @@ const char* const kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto command_line = zeb::tools::read_input_and_output(argc, argv, {"zebdump", kHelp}, "package");
+    const auto command_line = zeb::tools::read_input_and_output(argc, argv, {"zebdump", kHelp}, "package", {{"raw"}});
     if (const int* status = std::get_if<int>(&command_line)) return *status;
     const zeb::tools::InputAndOutput& files = std::get<zeb::tools::InputAndOutput>(command_line);
 
@@ -39,7 +42,9 @@ int main(int argc, char** argv) {
     const std::string& bytes = *content;
     const zeb::text::ParsedPackage parsed =
         zeb::text::parse_package({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-    const std::string text = zeb::text::package_to_text(parsed.text, files.input, parsed.damage);
+    const std::string text =
+        zeb::text::package_to_text(parsed.text, files.input, parsed.damage,
+                                   files.options.has("raw") ? zeb::text::TextForm::raw : zeb::text::TextForm::units);
 
     if (!zeb::tools::write_output("zebdump", files.output.value_or("-"), text)) return 2;
     if (!parsed.damage.empty()) {
