@@ -1,7 +1,7 @@
-// zebdump's text made into a package again by zebpack gives the same bytes:
-// for every fixture package and every prefix of it, for packages generated
-// with odd counts, lengths and field values, for arbitrary bytes, and for
-// the sample's text.
+// zebdump's text made into a package again by zebpack gives the same bytes,
+// in the unit form and in the raw form: for every fixture package and every
+// prefix of it, for packages generated with odd counts, lengths and field
+// values, for arbitrary bytes, and for the sample's text.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,12 +19,22 @@
 namespace zeb::tools_test {
 namespace {
 
-std::string text_of(const Bytes& bytes) {
+std::string text_of(const Bytes& bytes, text::TextForm form = text::TextForm::units) {
     const text::ParsedPackage parsed = text::parse_package(bytes);
-    return text::package_to_text(parsed.text, "P.zeb", parsed.damage);
+    return text::package_to_text(parsed.text, "P.zeb", parsed.damage, form);
 }
 
-Bytes round_trip(const Bytes& bytes) { return text::assemble(text::text_to_package(text_of(bytes), "P.txt")); }
+Bytes round_trip(const Bytes& bytes, text::TextForm form) {
+    return text::assemble(text::text_to_package(text_of(bytes, form), "P.txt"));
+}
+
+// The same bytes through both forms of the text; the form that failed, or
+// an empty text.
+std::string both_forms(const Bytes& bytes) {
+    if (round_trip(bytes, text::TextForm::units) != bytes) return "units:\n" + text_of(bytes);
+    if (round_trip(bytes, text::TextForm::raw) != bytes) return "raw:\n" + text_of(bytes, text::TextForm::raw);
+    return "";
+}
 
 Bytes prefix(const Bytes& bytes, std::size_t size) {
     return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
@@ -33,10 +43,10 @@ Bytes prefix(const Bytes& bytes, std::size_t size) {
 TEST(ZebtextRoundTrip, EveryFeaturePackageAndItsPrefixes) {
     for (const robustness::FeaturePackage& feature : robustness::feature_packages()) {
         const Bytes bytes = feature.package.bytes();
-        ASSERT_EQ(round_trip(bytes), bytes) << feature.name << "\n" << text_of(bytes);
+        ASSERT_EQ(both_forms(bytes), "") << feature.name;
         const std::size_t step = std::max<std::size_t>(1, bytes.size() / 300);
         for (std::size_t size = 0; size < bytes.size(); size += step)
-            ASSERT_EQ(round_trip(prefix(bytes, size)), prefix(bytes, size)) << feature.name << ", " << size << " bytes";
+            ASSERT_EQ(both_forms(prefix(bytes, size)), "") << feature.name << ", " << size << " bytes";
     }
 }
 
@@ -105,7 +115,9 @@ public:
             for (std::uint32_t k = below(3); k > 0; --k) {
                 pkg::Runway r;
                 r.latitude = any<std::int32_t>();
+                r.longitude = any<std::int32_t>();
                 r.feet = any<std::int16_t>();
+                r.field10 = any<std::uint16_t>();
                 r.length = any<std::int16_t>();
                 r.width = any<std::int16_t>();
                 r.byte21 = any<std::uint8_t>();
@@ -139,6 +151,10 @@ public:
             pkg::Ndb n;
             n.frequency = any<std::uint16_t>();
             n.frequency_ext = any<std::uint8_t>();
+            if (chance(2)) {  // decimal digits, as in a word that kilohertz give
+                n.frequency = static_cast<std::uint16_t>(below(10) << 12 | below(10) << 8 | below(10) << 4 | below(10));
+                n.frequency_ext = static_cast<std::uint8_t>(below(10) << 4 | below(10));
+            }
             n.latitude = i24();
             n.longitude = i24();
             n.altitude = any<std::int16_t>();
@@ -203,9 +219,9 @@ TEST(ZebtextRoundTrip, GeneratedPackagesWithOddCountsLengthsAndFields) {
     Generator g(20261222);
     for (int i = 0; i < 400; ++i) {
         const Bytes bytes = g.package().bytes();
-        ASSERT_EQ(round_trip(bytes), bytes) << "package " << i << "\n" << text_of(bytes);
+        ASSERT_EQ(both_forms(bytes), "") << "package " << i;
         const std::size_t cut = g.below(static_cast<std::uint32_t>(bytes.size()) + 1);
-        ASSERT_EQ(round_trip(prefix(bytes, cut)), prefix(bytes, cut)) << "package " << i << ", " << cut << " bytes";
+        ASSERT_EQ(both_forms(prefix(bytes, cut)), "") << "package " << i << ", " << cut << " bytes";
     }
 }
 
@@ -216,7 +232,7 @@ TEST(ZebtextRoundTrip, ArbitraryBytes) {
         // Small counts now and then, so that records, not only tails, are met.
         for (std::size_t k = 0; k < bytes.size(); ++k)
             bytes[k] = g.chance(3) ? g.any<std::uint8_t>() % 3 : g.any<std::uint8_t>();
-        ASSERT_EQ(round_trip(bytes), bytes) << "bytes " << i << "\n" << text_of(bytes);
+        ASSERT_EQ(both_forms(bytes), "") << "bytes " << i;
     }
 }
 
@@ -226,11 +242,13 @@ TEST(ZebtextRoundTrip, TheSampleText) {
     text << in.rdbuf();
     const Bytes sample = text::assemble(text::text_to_package(text.str(), "bayarea.txt"));
     ASSERT_GT(sample.size(), 1000u);
-    EXPECT_EQ(round_trip(sample), sample);
+    EXPECT_EQ(both_forms(sample), "");
     EXPECT_EQ(text::parse_package(sample).damage, "");
     // zebdump's own text is stable: dumping its package again gives it back.
-    const std::string dumped = text_of(sample);
-    EXPECT_EQ(text_of(text::assemble(text::text_to_package(dumped, "dumped.txt"))), dumped);
+    for (const text::TextForm form : {text::TextForm::units, text::TextForm::raw}) {
+        const std::string dumped = text_of(sample, form);
+        EXPECT_EQ(text_of(text::assemble(text::text_to_package(dumped, "dumped.txt")), form), dumped);
+    }
 }
 
 }  // namespace

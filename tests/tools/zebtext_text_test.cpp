@@ -3,6 +3,7 @@
 // packages, and the line and field of every mistake.
 #include <gtest/gtest.h>
 
+#include "tools/zebtext/encodings.hpp"
 #include "tools/zebtext/package_text.hpp"
 #include "tools/zebtext/text_reader.hpp"
 #include "tools/zebtext/text_writer.hpp"
@@ -129,6 +130,91 @@ TEST(ZebtextText, HandWrittenTextGivesThePackageWritersPackage) {
               (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 1, 2}));
 }
 
+// A value written in its unit packs to the bytes the converter reads for
+// it, rounded to the nearest unit of the field, and the raw field beside it
+// is still read.
+TEST(ZebtextText, UnitFormsPackToTheFieldsTheyMean) {
+    const auto runway = [](const std::string& line) {
+        return text::text_to_package("[[airport]]\n[[airport.runway]]\n" + line + "\n", "t.txt")
+            .package.airports.at(0)
+            .runways.at(0)
+            .field10;
+    };
+    EXPECT_EQ(runway("heading = 90.0"), 0x4000);
+    EXPECT_EQ(runway("heading = 90"), 0x4000);  // degrees, whatever the spelling
+    EXPECT_EQ(runway("heading = 65.0"), 0x2E39);  // 11832.9 units, to the nearest
+    EXPECT_EQ(runway("heading = -90.0"), 0xC000);
+    EXPECT_EQ(runway("heading = 360.0"), 0x0000);
+    EXPECT_EQ(runway("field10 = 0x2E39"), 0x2E39);
+
+    const auto atis = [](const std::string& lines) {
+        return text::text_to_package("[[atis]]\n" + lines + "\n", "t.txt").package.atis.at(0).field5;
+    };
+    EXPECT_EQ(atis("longitude = -122.375"), 0x00A8FA50u);  // -5703088 units of 2^24 to the turn
+    EXPECT_EQ(atis("longitude = 90.0\nbyte8 = 0x12"), 0x12400000u);
+    EXPECT_EQ(atis("longitude = -1"), 0x00FFFFFFu);  // an integer is the field's own units
+    EXPECT_EQ(atis("field5 = 0x12345678"), 0x12345678u);
+
+    const auto point = [](const std::string& lines) {
+        const auto b = text::text_to_package("[[point]]\n" + lines + "\n", "t.txt").package.points.at(0).body4;
+        return text::hex_bytes(b);
+    };
+    EXPECT_EQ(point("longitude = -122.25"), "11 11 A9 00 00 00");
+    EXPECT_EQ(point("longitude = -122.25\nbytes9 = \"01 02 03\""), "11 11 A9 01 02 03");
+    EXPECT_EQ(point("body4 = \"11 11 A9 00 00 07\""), "11 11 A9 00 00 07");
+
+    const auto ndb = [](const std::string& line) {
+        const NdbRecord n = text::text_to_package("[[ndb]]\n" + line + "\n", "t.txt").package.ndbs.at(0);
+        return std::pair<int, int>{n.frequency, n.frequency_ext};
+    };
+    EXPECT_EQ(ndb("frequency = 353.0"), (std::pair{0x0353, 0x00}));
+    EXPECT_EQ(ndb("frequency = 1750.5"), (std::pair{0x0750, 0x15}));
+    EXPECT_EQ(ndb("frequency = 382.04"), (std::pair{0x0382, 0x00}));  // to the nearest 100 Hz
+    EXPECT_EQ(ndb("frequency = 0x0353\nfrequency_ext = 0x05"), (std::pair{0x0353, 0x05}));
+
+    const auto vor = [](const std::string& line) {
+        return text::text_to_package("[[vor]]\n" + line + "\n", "t.txt").package.vors.at(0).frequency;
+    };
+    EXPECT_EQ(vor("frequency = 114.85"), 11485);
+    EXPECT_EQ(vor("frequency = 11485"), 11485);
+}
+
+// zebdump writes the unit form where it gives the same bytes, the raw form
+// where it does not or where asked.
+TEST(ZebtextText, TheUnitFormStandsWhereItGivesTheSameBytes) {
+    pkg::Package p;
+    pkg::Airport a;
+    pkg::Runway r;
+    r.field10 = 0x4000;
+    a.runways = {r};
+    p.airports = {a};
+    pkg::Ndb decimal, not_decimal, other_spelling;
+    decimal.frequency = 0x0353;
+    not_decimal.frequency = 0x03AB;
+    other_spelling.frequency = 0x1750;  // 1750 kHz, but 1750.0 packs as 0x0750 and 0x10
+    p.ndbs = {decimal, not_decimal, other_spelling};
+    pkg::Atis atis;
+    atis.field5 = 0x12400000;
+    atis.text = std::string("A\0", 2);
+    p.atis = {atis};
+    const text::ParsedPackage parsed = text::parse_package(p.bytes());
+    const std::string units = text::package_to_text(parsed.text, "P.zeb", "");
+    expect_lines(units, {"heading = 90.0                    # degrees true",
+                         "frequency = 353.0                 # kHz",
+                         "frequency = 0x03AB                # BCD kilohertz (not decimal digits)",
+                         "frequency = 0x1750                # 1750.0 kHz",
+                         "longitude = 90.0                  # degrees east",
+                         "byte8 = 0x12                      # copied to the ATIS record's byte 9"});
+    EXPECT_EQ(units.find("field10"), std::string::npos);
+    const std::string raw = text::package_to_text(parsed.text, "P.zeb", "", text::TextForm::raw);
+    expect_lines(raw, {"field10 = 0x4000                  # heading 90.00° true, in 65536ths of a turn",
+                       "frequency = 0x0353                # 353.0 kHz",
+                       "field5 = 0x12400000               # longitude 90.000000° in the low 24 bits"});
+    EXPECT_EQ(raw.find("heading ="), std::string::npos);
+    EXPECT_EQ(pack(units), p.bytes());
+    EXPECT_EQ(pack(raw), p.bytes());
+}
+
 TEST(ZebtextText, AMistakeNamesTheLineAndTheField) {
     struct Case {
         std::string text, message;
@@ -156,6 +242,26 @@ TEST(ZebtextText, AMistakeNamesTheLineAndTheField) {
          "t.txt:3: VOR 1 lies beyond the end that [tail] marks (after = \"airports\")"},
         {"[tail]\nafter = \"middle\"\n", "t.txt:2: [tail], field after: 'middle' names no item of a package"},
         {"colour = 1\n", "t.txt:1: unknown field 'colour'"},
+        // A unit form beside its raw field, or a raw field written in the unit.
+        {"[[airport]]\n[[airport.runway]]\nfield10 = 0x4000\nheading = 90.0\n",
+         "t.txt:4: airport 1, runway 1, field heading: give either field10 or heading"},
+        {"[[airport]]\n[[airport.runway]]\nfield10 = 90.0\n",
+         "t.txt:3: airport 1, runway 1, field field10: field10 counts 65536ths of a turn (0x4000 is 90°); for 90 "
+         "degrees true write heading = 90"},
+        {"[[atis]]\nfield5 = 0\nlongitude = 11.0\n",
+         "t.txt:3: ATIS entry 1, field longitude: give either field5 or longitude and byte8"},
+        {"[[point]]\nbody4 = \"00 00 00 00 00 00\"\nbytes9 = \"00 00 00\"\n",
+         "t.txt:3: point record 1, field bytes9: give either body4 or longitude and bytes9"},
+        {"[[ndb]]\nfrequency = 353.0\nfrequency_ext = 0x05\n",
+         "t.txt:3: NDB 1, field frequency_ext: a frequency in kilohertz gives frequency_ext too: leave it out"},
+        {"[[ndb]]\nfrequency = 12000.0\n",
+         "t.txt:2: NDB 1, field frequency: 12000 kHz does not fit an NDB frequency: write 0 to 9999.9"},
+        {"[[vor]]\nfrequency = 114800\n",
+         "t.txt:2: VOR 1, field frequency: 114800 looks like kilohertz, but an integer here is hundredths of a "
+         "megahertz: write 11480 or 114.80"},
+        {"[[vor]]\nfrequency = 11480.0\n",
+         "t.txt:2: VOR 1, field frequency: 11480 MHz does not fit the field: it looks like hundredths of a "
+         "megahertz; write megahertz as a float (115.80) or hundredths of one as an integer (11580)"},
     };
     for (const Case& c : cases) {
         try {
