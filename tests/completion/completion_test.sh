@@ -77,7 +77,7 @@ expect "--help --summary --version" bgldump --
 expect "KSFO.zeb bay.v2.zeb pkgs sanfrancisco.ZEB" zebdump ""
 expect "pkgs/OAK.zeb" zebdump pkgs/
 expect "KSFO-ZEB3.BGL KSFO-zeb1.bgl KSFO.txt KSFO.zeb REMOVE.LST bay.v2.zeb notes.txt pkgs sanfrancisco.ZEB" zebdump KSFO.zeb -o ""
-expect "--help --version -o" zebdump -
+expect "--help --raw --version -o" zebdump -
 
 expect "KSFO.txt notes.txt pkgs" zebpack ""
 expect "KSFO.zeb" zebpack KSFO.txt -o KSFO.
