@@ -148,7 +148,7 @@ int Folder::create_unique(std::string& name, const std::string& shown_as) const 
         candidate += ".tmp";
         const int fd = ::openat(fd_, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            name = candidate;
+            name = std::move(candidate);
             return fd;
         }
         if (errno != EEXIST && errno != EINTR) throw FileError(shown_as, "cannot be created: " + error_text(errno));
@@ -316,12 +316,13 @@ void FileWriter::open(const std::string& path, Mode mode) {
 
 void FileWriter::adopt(int fd, std::string path) {
     abandon();
+    // What may fail comes before the descriptor is taken.
+    buffer_.clear();
+    buffer_.reserve(kBufferSize);
     path_ = std::move(path);
     fd_ = fd;
     const off_t at = ::lseek(fd_, 0, SEEK_CUR);
     position_ = file_position_ = at < 0 ? 0 : static_cast<std::uint64_t>(at);
-    buffer_.clear();
-    buffer_.reserve(kBufferSize);
 }
 
 void FileWriter::write_through(const std::uint8_t* data, std::size_t size) {

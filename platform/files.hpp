@@ -186,7 +186,8 @@ public:
     // existing file, positioned at its end. Throws FileError.
     void open(const std::string& path, Mode mode);
     // Writes to an open descriptor, which it then owns, from its current
-    // position; path names it in messages.
+    // position; path names it in messages. Should it fail (no memory for
+    // its buffer) the descriptor stays the caller's.
     void adopt(int fd, std::string path);
     int fd() const { return fd_; }
     bool is_open() const { return fd_ >= 0; }

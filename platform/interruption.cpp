@@ -1,6 +1,7 @@
 #include "platform/interruption.hpp"
 
 #include <csignal>
+#include <exception>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -62,6 +63,19 @@ extern "C" void end_on_signal(int signal) {
     ::_exit(128 + signal);
 }
 
+// The last resort when the program cannot go on (memory so short that an
+// exception cannot even be raised, one raised where none may be): the
+// temporaries go as on a signal, one line says so, and the status is 1.
+[[noreturn]] void end_on_terminate() {
+    for (Slot& slot : g_slots) {
+        if (slot.used) ::unlinkat(slot.folder_fd, slot.name, 0);
+    }
+    write_text(g_program);
+    write_text(g_complete ? ": ran out of memory or another resource after its files were in place\n"
+                          : ": ran out of memory or another resource; the folder was left as it was\n");
+    ::_exit(1);
+}
+
 sigset_t handled_set() {
     sigset_t set;
     sigemptyset(&set);
@@ -78,6 +92,7 @@ bool ignored_from_the_start(int signal) {
 
 void install_signal_handlers(const char* program) {
     std::strncpy(g_program, program, sizeof g_program - 1);
+    std::set_terminate(end_on_terminate);
     std::signal(SIGPIPE, SIG_IGN);
     // A write beyond the user's file-size limit then fails as on a full
     // disk, and the run cleans up after itself instead of being killed.

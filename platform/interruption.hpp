@@ -7,7 +7,9 @@
 // when the program started (nohup, a shell's background job, trap '' INT)
 // stays ignored. SIGPIPE is ignored, so a report nobody reads cannot stop a
 // run, and so is SIGXFSZ, so that a file beyond the user's size limit fails
-// to be written as on a full disk.
+// to be written as on a full disk. Should the program have to end without
+// its own clean-up (std::terminate: memory too short even to raise an
+// exception), the temporaries go too, one line says so, and the status is 1.
 //
 // A signal handler can reach only process-wide state, so this is the one
 // place that keeps some: the folder's descriptor and the names of the

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <system_error>
 #include <pthread.h>
 #include <thread>
 #include <fcntl.h>
@@ -209,24 +210,32 @@ CheckOutcome check_package(FileReader package_file, const ExclusionLists& exclus
 
 // The checking run beside the real one, on a thread of its own with its own
 // reading of the package. The thread takes no signals: they stay with the
-// real run and its clean-up.
+// real run and its clean-up. When no thread can be started (a limit on the
+// processes or the memory of the user), the check runs here, first, and the
+// real run after it, with the same outputs and messages.
 class CheckBeside {
 public:
     CheckBeside(FileReader package_file, const ExclusionLists& exclusions, const Folder& folder,
-                const std::string& base, const std::string& package_name) {
+                const std::string& base, const std::string& package_name)
+        : file_(std::move(package_file)), exclusions_(exclusions), folder_(folder), base_(base),
+          package_name_(package_name) {
         sigset_t all, before;
         sigfillset(&all);
         pthread_sigmask(SIG_SETMASK, &all, &before);
-        thread_ = std::jthread([this, file = std::move(package_file), &exclusions, &folder, base,
-                                package_name]() mutable {
-            outcome_ = check_package(std::move(file), exclusions, folder, base, package_name);
-            done_.store(true, std::memory_order_release);
-        });
+        try {
+            thread_ = std::jthread([this] { check(); });
+        } catch (const std::system_error&) {
+            pthread_sigmask(SIG_SETMASK, &before, nullptr);
+            check();
+            return;
+        }
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
 
     // True once the check has ended and passed; never waits.
     bool passed_already() const { return done_.load(std::memory_order_acquire) && outcome_.passed; }
+    // True once the check has ended and refused; never waits.
+    bool failed_already() const { return done_.load(std::memory_order_acquire) && !outcome_.passed; }
 
     const CheckOutcome& wait() {
         if (thread_.joinable()) thread_.join();
@@ -235,6 +244,15 @@ public:
     }
 
 private:
+    void check() {
+        outcome_ = check_package(std::move(file_), exclusions_, folder_, base_, package_name_);
+        done_.store(true, std::memory_order_release);
+    }
+
+    FileReader file_;
+    const ExclusionLists& exclusions_;
+    const Folder& folder_;
+    const std::string base_, package_name_;
     CheckOutcome outcome_;
     std::atomic<bool> done_{false};
     std::jthread thread_;
@@ -295,7 +313,10 @@ std::string base_name_of(const std::string& argument) {
     return dot == std::string::npos ? argument : argument.substr(0, dot);
 }
 
-int run_zeb2bgl(const std::vector<std::string>& command_line, Console& console, Console& warnings) {
+int run_zeb2bgl(const std::vector<std::string>& command_line, Console& report, Console& warnings) {
+    // A failure line after the object pass's progress characters, from
+    // wherever it comes, starts a line of its own.
+    LineConsole console(report);
     // --help and --version are taken only in the place of the package name,
     // so that every command line of the original form keeps its meaning; and
     // a package of that name, when there is one, is the package (the
@@ -392,7 +413,8 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& console, 
         std::optional<FileError> file_error;
         std::optional<std::string> refusal;
         try {
-            run_passes(real);
+            // A check that ran first and refused leaves nothing to convert.
+            if (!check.failed_already()) run_passes(real);
         } catch (const RunStopped& stop) {
             stopped = stop;
         } catch (const FileError& e) {
@@ -436,7 +458,11 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& console, 
         console.print("%s\n", e.what());
         return kExitDamagedPackage;
     } catch (const std::bad_alloc&) {
-        console.print("Unable to allocate memory\n");
+        console.failure("Unable to allocate memory\n");
+        return kExitUsageOrMemory;
+    } catch (const std::system_error& e) {
+        // Another resource of the system that ran out (a thread, a lock).
+        console.failure(format("zeb2bgl: a resource ran out: %s\n", e.what()));
         return kExitUsageOrMemory;
     }
     return kExitOk;

@@ -315,11 +315,21 @@ std::unique_ptr<OutputFile> DiskFolder::create(const std::string& path) {
     auto pending = std::make_unique<Pending>();
     pending->name = path;
     pending->leaf = split_folder(path).leaf;
+    // Room for it first: once the temporary exists, nothing may fail before
+    // the folder knows it, or the file would outlive the run.
+    pending_.reserve(pending_.size() + 1);
     {
         SignalsHeld held;
         const int fd = folder_.create_unique(pending->temp, path);
-        note_temporary(folder_.fd(), pending->temp);
-        pending->writer.adopt(fd, path);
+        try {
+            note_temporary(folder_.fd(), pending->temp);
+            pending->writer.adopt(fd, path);
+        } catch (...) {
+            ::close(fd);
+            ::unlinkat(folder_.fd(), pending->temp.c_str(), 0);
+            forget_temporary(folder_.fd(), pending->temp);
+            throw;
+        }
     }
     for (auto& p : pending_) {
         if (p->name == path && !p->renamed) {
