@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the bundled sample package in a scratch folder beside remove.lst
 # and starts the installer there: Space switches an entry on or off, PgDn
-# installs the chosen packages, Esc ends. Needs a terminal of 80 x 25.
+# installs the chosen packages, Esc ends. Needs a terminal of 80 x 24.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${ZEB_BIN:-$root/build/default/bin}

@@ -41,7 +41,8 @@ const char* const kHelp =
     "\n"
     "Exit status: 0 when every chosen package was installed (or nothing was to\n"
     "be done), 1 when one was not or the terminal cannot be used, 2 for a usage\n"
-    "error.\n";
+    "error or an output that cannot be written, 128 + the signal's number when\n"
+    "SIGINT, SIGQUIT, SIGTERM or SIGHUP ended the installation.\n";
 
 constexpr const char* kName = "zebinst";
 
