@@ -13,6 +13,7 @@
 #include "tools/zebtext/package_text.hpp"
 #include "tools/zebtext/text_reader.hpp"
 #include "tools/zebtext/text_writer.hpp"
+#include "tools/zebtext/toml_reading.hpp"
 
 namespace {
 
@@ -45,6 +46,15 @@ Reading read(const std::string& text, bool cut) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    if (const std::optional<zeb::text::TextValue> plain = zeb::text::read_plain_toml(text)) {
+        try {
+            if (!(*plain == zeb::text::read_toml_by_library(text, "F.txt")))
+                finding("the plain reader reads a text otherwise than the TOML library");
+        } catch (const zeb::text::TomlMistake& m) {
+            std::fprintf(stderr, "%s\n", m.message.c_str());
+            finding("the plain reader reads a text that the TOML library refuses");
+        }
+    }
     const Reading cut = read(text, true), whole = read(text, false);
     if (cut.mistake != whole.mistake || cut.package != whole.package ||
         cut.warnings_or_mistake != whole.warnings_or_mistake) {

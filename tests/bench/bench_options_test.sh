@@ -34,5 +34,6 @@ for script in whole_run.sh bgldump_run.sh zebpack_run.sh; do
 done
 expect 2 'takes at most 0' env ZEB_BIN="$bin" bash "$src/bench/bgldump_run.sh" extra
 expect 2 'RUNS must be a positive whole number' env ZEB_BIN="$bin" bash "$src/bench/whole_run.sh" 0
+expect 2 'RUNS must be a positive whole number' env ZEB_BIN="$bin" bash "$src/bench/zebpack_run.sh" x
 
 exit $((failures > 0))

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <set>
-#include <sstream>
-#include <toml.hpp>
 
 #include "platform/text.hpp"
 #include "tools/zebtext/encodings.hpp"
@@ -14,14 +11,15 @@
 #include "tools/zebtext/package_text.hpp"
 #include "tools/zebtext/text_split.hpp"
 #include "tools/zebtext/toml_guard.hpp"
+#include "tools/zebtext/toml_reading.hpp"
 
 namespace zeb::text {
 
 namespace {
 
-unsigned line_of(const toml::value& v) { return static_cast<unsigned>(v.location().line()); }
+unsigned line_of(const TextValue& v) { return v.line(); }
 
-std::string kind_of(const toml::value& v) {
+std::string kind_of(const TextValue& v) {
     if (v.is_integer()) return "an integer";
     if (v.is_floating()) return "a float";
     if (v.is_string()) return "a string";
@@ -37,38 +35,39 @@ class FieldReader {
 public:
     // `offset` counts the lines before the piece of text that the table was
     // read from.
-    FieldReader(const toml::value& table, std::string record, const std::string& file, unsigned offset = 0)
-        : table_(table), record_(std::move(record)), file_(file), offset_(offset) {}
+    FieldReader(const TextValue& table, std::string record, const std::string& file, unsigned offset = 0)
+        : table_(table), record_(std::move(record)), file_(file), offset_(offset), used_(table.keys().size()) {}
 
-    [[noreturn]] void fail(const toml::value& at, const std::string& field, const std::string& what) const {
+    [[noreturn]] void fail(const TextValue& at, const std::string& field, const std::string& what) const {
         std::string where = record_;
         if (!field.empty()) where += (where.empty() ? "field " : ", field ") + field;
         if (!where.empty()) where += ": ";
         throw TextError(format("%s:%u: %s%s", file_.c_str(), line_of(at) + offset_, where.c_str(), what.c_str()));
     }
 
-    const toml::value* find(const std::string& name) {
-        used_.insert(name);
-        const auto& t = table_.as_table();
-        const auto it = t.find(name);
-        return it == t.end() ? nullptr : &it->second;
+    const TextValue* find(std::string_view name) {
+        const std::size_t i = table_.index_of(name);
+        if (i == table_.keys().size()) return nullptr;
+        used_[i] = true;
+        return &table_.items()[i];
     }
 
     // Every key of the table must have been asked for.
     void finish() const {
-        const toml::value* unknown = nullptr;
+        const TextValue* unknown = nullptr;
         std::string name;
-        for (const auto& [key, value] : table_.as_table()) {
-            if (used_.count(key)) continue;
+        for (std::size_t i = 0; i < table_.keys().size(); ++i) {
+            const TextValue& value = table_.items()[i];
+            if (used_[i]) continue;
             if (!unknown || line_of(value) < line_of(*unknown)) {
                 unknown = &value;
-                name = key;
+                name = table_.keys()[i];
             }
         }
         if (unknown) fail(*unknown, "", "unknown field '" + name + "'");
     }
 
-    std::int64_t integer(const toml::value& v, const std::string& name, std::int64_t low, std::int64_t high) const {
+    std::int64_t integer(const TextValue& v, const std::string& name, std::int64_t low, std::int64_t high) const {
         if (!v.is_integer()) fail(v, name, "expected an integer, found " + kind_of(v));
         const std::int64_t value = v.as_integer();
         if (value < low || value > high)
@@ -80,7 +79,7 @@ public:
 
     template <typename T>
     void number(const Field<T>& f, T& value, Note = Note::none) {
-        if (const toml::value* v = find(f.name))
+        if (const TextValue* v = find(f.name))
             value = static_cast<T>(integer(*v, f.name, field_min(f), field_max(f)));
     }
 
@@ -99,8 +98,8 @@ public:
     void heading(std::uint16_t& value) {
         const char* raw = RunwayRecord::kField10.name;
         const char* degrees = RunwayRecord::kHeading.name;
-        const toml::value* units = find(raw);
-        const toml::value* given = find(degrees);
+        const TextValue* units = find(raw);
+        const TextValue* given = find(degrees);
         if (units && given) fail(*given, degrees, std::string("give either ") + raw + " or " + degrees);
         if (given) {
             if (!given->is_floating() && !given->is_integer())
@@ -122,9 +121,9 @@ public:
     // byte8.
     void atis_longitude(std::uint32_t& value) {
         const char* raw = AtisRecord::kField5.name;
-        const toml::value* whole = find(raw);
-        const toml::value* longitude = find(AtisRecord::kLongitude.name);
-        const toml::value* high = find(AtisRecord::kByte8.name);
+        const TextValue* whole = find(raw);
+        const TextValue* longitude = find(AtisRecord::kLongitude.name);
+        const TextValue* high = find(AtisRecord::kByte8.name);
         if (whole && (longitude || high))
             fail(longitude ? *longitude : *high, longitude ? AtisRecord::kLongitude.name : AtisRecord::kByte8.name,
                  "give either field5 or longitude and byte8");
@@ -140,13 +139,13 @@ public:
     // the record.
     template <typename T>
     void count(const Field<T>& f, std::optional<T>& value) {
-        if (const toml::value* v = find(f.name))
+        if (const TextValue* v = find(f.name))
             value = static_cast<T>(integer(*v, f.name, field_min(f), field_max(f)));
     }
 
     void angle(const Field<std::int32_t>& f, std::int32_t& value, Angle angle) {
         const char* name = f.name;
-        const toml::value* v = find(name);
+        const TextValue* v = find(name);
         if (!v) return;
         if (v->is_floating()) {
             const std::optional<std::int32_t> units = angle_from_degrees(angle, v->as_floating());
@@ -165,7 +164,7 @@ public:
     // A VOR frequency: hundredths of a megahertz, or megahertz as a float.
     void frequency(const Field<std::int16_t>& f, std::int16_t& value) {
         const char* name = f.name;
-        const toml::value* v = find(name);
+        const TextValue* v = find(name);
         if (!v) return;
         if (v->is_floating()) {
             const double mhz = v->as_floating();
@@ -206,9 +205,9 @@ public:
     // float, which gives both.
     void ndb_frequency(const Field<std::uint16_t>& f, std::uint16_t& bcd, const Field<std::uint8_t>& ext_field,
                        std::uint8_t& ext) {
-        const toml::value* v = find(f.name);
+        const TextValue* v = find(f.name);
         if (v && v->is_floating()) {
-            if (const toml::value* e = find(ext_field.name))
+            if (const TextValue* e = find(ext_field.name))
                 fail(*e, ext_field.name, "a frequency in kilohertz gives frequency_ext too: leave it out");
             const std::optional<NdbFrequencyWords> words = ndb_frequency_from_khz(v->as_floating());
             if (!words) fail(*v, f.name, format("%g kHz does not fit an NDB frequency: write 0 to 9999.9", v->as_floating()));
@@ -229,14 +228,14 @@ public:
 
     void degrees(const Field<double>& f, double& value) {
         const char* name = f.name;
-        const toml::value* v = find(name);
+        const TextValue* v = find(name);
         if (!v) return;
         if (v->is_floating()) {
             value = v->as_floating();
         } else if (v->is_integer()) {
             value = static_cast<double>(v->as_integer());
         } else if (v->is_string()) {
-            const std::optional<double> bits = double_from_bits(v->as_string().str);
+            const std::optional<double> bits = double_from_bits(v->as_string());
             if (!bits) fail(*v, name, "a string here must be 0x and 16 hex digits, the bits of a double");
             value = *bits;
         } else {
@@ -244,14 +243,14 @@ public:
         }
     }
 
-    Bytes bytes_of(const toml::value& v, const std::string& name) const {
+    Bytes bytes_of(const TextValue& v, const std::string& name) const {
         std::string digits;
         if (v.is_string()) {
-            digits = v.as_string().str;
+            digits = v.as_string();
         } else if (v.is_array()) {
-            for (const toml::value& part : v.as_array()) {
+            for (const TextValue& part : v.items()) {
                 if (!part.is_string()) fail(part, name, "expected strings of hex digits, found " + kind_of(part));
-                digits += part.as_string().str + " ";
+                digits += part.as_string() + " ";
             }
         } else {
             fail(v, name, "expected hex digits in a string, found " + kind_of(v));
@@ -261,7 +260,7 @@ public:
         return *bytes;
     }
 
-    Bytes exact_bytes(const toml::value& v, const std::string& name, std::size_t count) const {
+    Bytes exact_bytes(const TextValue& v, const std::string& name, std::size_t count) const {
         Bytes bytes = bytes_of(v, name);
         if (bytes.size() != count) fail(v, name, format("%zu bytes where the record holds %zu", bytes.size(), count));
         return bytes;
@@ -272,7 +271,7 @@ public:
         if constexpr (N == PointRecord::kBody4.width) {
             if (static_cast<const void*>(&f) == &PointRecord::kBody4) return point_longitude(value);
         }
-        if (const toml::value* v = find(f.name)) {
+        if (const TextValue* v = find(f.name)) {
             const Bytes b = exact_bytes(*v, f.name, N);
             std::copy(b.begin(), b.end(), value.begin());
         }
@@ -281,9 +280,9 @@ public:
     // body4 whole, or its first three bytes as longitude and the rest as
     // bytes9.
     void point_longitude(std::array<std::uint8_t, PointRecord::kBody4.width>& body4) {
-        const toml::value* whole = find(PointRecord::kBody4.name);
-        const toml::value* longitude = find(PointRecord::kLongitude.name);
-        const toml::value* rest = find(PointRecord::kBytes9.name);
+        const TextValue* whole = find(PointRecord::kBody4.name);
+        const TextValue* longitude = find(PointRecord::kLongitude.name);
+        const TextValue* rest = find(PointRecord::kBytes9.name);
         if (whole && (longitude || rest))
             fail(longitude ? *longitude : *rest, longitude ? PointRecord::kLongitude.name : PointRecord::kBytes9.name,
                  "give either body4 or longitude and bytes9");
@@ -303,9 +302,9 @@ public:
 
     // A text field: printable text padded with NULs, or its bytes in hex.
     std::optional<std::string> text_field(const char* name, std::size_t width) {
-        const toml::value* text = find(name);
+        const TextValue* text = find(name);
         const std::string bytes_name = std::string(name) + "_bytes";
-        const toml::value* bytes = find(bytes_name);
+        const TextValue* bytes = find(bytes_name);
         if (text && bytes) fail(*bytes, bytes_name, std::string("give either ") + name + " or " + bytes_name);
         if (bytes) {
             const Bytes b = exact_bytes(*bytes, bytes_name, width);
@@ -313,7 +312,7 @@ public:
         }
         if (!text) return std::nullopt;
         if (!text->is_string()) fail(*text, name, "expected a string, found " + kind_of(*text));
-        std::string s = text->as_string().str;
+        std::string s = text->as_string();
         if (!is_printable(s))
             fail(*text, name, "only printable ASCII fits a text field; give other bytes as " + bytes_name);
         if (s.size() > width) fail(*text, name, format("%zu characters where the record holds %zu", s.size(), width));
@@ -332,20 +331,20 @@ public:
 
     void codes(const Field<Raw>& f, std::array<std::uint8_t, 4>& codes) {
         const char* name = f.name;
-        const toml::value* v = find(name);
+        const TextValue* v = find(name);
         if (!v) return;
-        if (!v->is_array() || v->as_array().size() != 4) fail(*v, name, "expected an array of four codes");
+        if (!v->is_array() || v->items().size() != 4) fail(*v, name, "expected an array of four codes");
         for (std::size_t i = 0; i < 4; ++i)
-            codes[i] = static_cast<std::uint8_t>(integer(v->as_array()[i], name, 0, 255));
+            codes[i] = static_cast<std::uint8_t>(integer(v->items()[i], name, 0, 255));
     }
 
     // Records listed under a key as an array of tables ([[NAME]]).
-    std::vector<const toml::value*> tables(const std::string& name) {
-        std::vector<const toml::value*> out;
-        const toml::value* v = find(name);
+    std::vector<const TextValue*> tables(const std::string& name) {
+        std::vector<const TextValue*> out;
+        const TextValue* v = find(name);
         if (!v) return out;
         if (!v->is_array()) fail(*v, "", "write each of them as [[" + name + "]]");
-        for (const toml::value& item : v->as_array()) {
+        for (const TextValue& item : v->items()) {
             if (!item.is_table()) fail(item, "", "write each of them as [[" + name + "]]");
             out.push_back(&item);
         }
@@ -356,35 +355,34 @@ public:
     const std::string& record() const { return record_; }
 
 private:
-    const toml::value& table_;
+    const TextValue& table_;
     std::string record_;
     const std::string& file_;
     unsigned offset_;
-    std::set<std::string> used_;
+    std::vector<bool> used_;  // beside the table's keys
 };
 
 // Where a table's fields stand, for the lint.
 class TomlSpots : public TableSpots {
 public:
-    TomlSpots(const toml::value& table, unsigned offset) : table_(table), offset_(offset) {}
+    TomlSpots(const TextValue& table, unsigned offset) : table_(table), offset_(offset) {}
     unsigned line() const override { return line_of(table_) + offset_; }
     Spot field(const char* name) const override {
-        const auto& t = table_.as_table();
-        const auto it = t.find(name);
-        if (it == t.end()) return {};
-        const toml::value& v = it->second;
+        const TextValue* found = table_.member(name);
+        if (!found) return {};
+        const TextValue& v = *found;
         if (v.is_integer()) return {line_of(v) + offset_, Written::integer, static_cast<double>(v.as_integer())};
         if (v.is_floating()) return {line_of(v) + offset_, Written::floating, v.as_floating()};
         return {line_of(v) + offset_, Written::other, 0};
     }
 
 private:
-    const toml::value& table_;
+    const TextValue& table_;
     unsigned offset_;
 };
 
 template <typename Record>
-Record read_record(const toml::value& table, const std::string& name, const std::string& file, unsigned offset) {
+Record read_record(const TextValue& table, const std::string& name, const std::string& file, unsigned offset) {
     FieldReader r(table, name, file, offset);
     Record record;
     visit_fields(r, record);
@@ -399,7 +397,7 @@ class PackageReader {
 public:
     // With a split, the records come from its pieces, one parsed at a time,
     // and root is its head; without, root is the whole text.
-    PackageReader(const toml::value& root, const std::string& file, PackageLint* lint, const TextSplit* split)
+    PackageReader(const TextValue& root, const std::string& file, PackageLint* lint, const TextSplit* split)
         : root_(root, "", file), file_(file), lint_(lint), split_(split) {}
 
     PackageText read() {
@@ -408,26 +406,26 @@ public:
         read_frequencies();
         read_counts();
         read_airports();
-        read_list(Section::vors, [&](const toml::value& t, const std::string& name) {
+        read_list(Section::vors, [&](const TextValue& t, const std::string& name) {
             const VorRecord vor = read_record<VorRecord>(t, name, file_, offset_);
             if (lint_) lint_->vor(name, vor, TomlSpots(t, offset_));
             text_.package.vors.push_back(vor);
         });
-        read_list(Section::ndbs, [&](const toml::value& t, const std::string& name) {
+        read_list(Section::ndbs, [&](const TextValue& t, const std::string& name) {
             const NdbRecord ndb = read_record<NdbRecord>(t, name, file_, offset_);
             if (lint_) lint_->ndb(name, ndb, TomlSpots(t, offset_));
             text_.package.ndbs.push_back(ndb);
         });
-        read_list(Section::points, [&](const toml::value& t, const std::string& name) {
+        read_list(Section::points, [&](const TextValue& t, const std::string& name) {
             text_.package.points.push_back(read_record<PointRecord>(t, name, file_, offset_));
             if (lint_) lint_->point(name, text_.package.points.back(), TomlSpots(t, offset_));
         });
-        read_list(Section::objects, [&](const toml::value& t, const std::string& name) {
+        read_list(Section::objects, [&](const TextValue& t, const std::string& name) {
             text_.package.objects.push_back(read_record<SceneryObject>(t, name, file_, offset_));
             if (lint_) lint_->object(name, text_.package.objects.back(), TomlSpots(t, offset_));
         });
         read_geo_areas();
-        read_list(Section::atis, [&](const toml::value& t, const std::string& name) {
+        read_list(Section::atis, [&](const TextValue& t, const std::string& name) {
             text_.package.atis.push_back(read_atis(t, name));
             if (lint_) lint_->atis(name, text_.package.atis.back(), TomlSpots(t, offset_));
         });
@@ -437,36 +435,36 @@ public:
 
 private:
     // A part of the package that the tail says the package never reaches.
-    void check_present(const toml::value& at, Part part, const std::string& what) const {
+    void check_present(const TextValue& at, Part part, const std::string& what) const {
         if (text_.has(part)) return;
         FieldReader(at, "", file_, offset_).fail(at, "",
                    what + " lies beyond the end that [tail] marks (after = \"" + part_name(text_.tail->after) + "\")");
     }
 
-    const toml::value* table(const char* name) {
-        const toml::value* v = root_.find(name);
+    const TextValue* table(const char* name) {
+        const TextValue* v = root_.find(name);
         if (v && !v->is_table()) root_.fail(*v, "", std::string("write [") + name + "] as a table");
         return v;
     }
 
     void read_tail() {
-        const toml::value* v = table("tail");
+        const TextValue* v = table("tail");
         if (!v) return;
         FieldReader r(*v, "[tail]", file_, offset_);
         Tail tail;
-        const toml::value* after = r.find("after");
+        const TextValue* after = r.find("after");
         if (!after) r.fail(*v, "after", "missing: name the last item before the tail");
         if (!after->is_string()) r.fail(*after, "after", "expected the name of an item, found " + kind_of(*after));
-        const std::optional<Part> part = part_named(after->as_string().str);
-        if (!part) r.fail(*after, "after", "'" + after->as_string().str + "' names no item of a package");
+        const std::optional<Part> part = part_named(after->as_string());
+        if (!part) r.fail(*after, "after", "'" + after->as_string() + "' names no item of a package");
         tail.after = *part;
-        if (const toml::value* bytes = r.find("bytes")) tail.bytes = r.bytes_of(*bytes, "bytes");
+        if (const TextValue* bytes = r.find("bytes")) tail.bytes = r.bytes_of(*bytes, "bytes");
         r.finish();
         text_.tail = std::move(tail);
     }
 
     void read_bounds() {
-        const toml::value* v = table("bounds");
+        const TextValue* v = table("bounds");
         if (!v) {
             if (lint_ && text_.has(Part::bounds)) lint_->bounds({}, nullptr);
             return;
@@ -480,7 +478,7 @@ private:
     }
 
     void read_frequencies() {
-        const toml::value* v = table("vor_frequencies");
+        const TextValue* v = table("vor_frequencies");
         if (!v) {
             if (lint_ && text_.has(Part::vor_frequencies))
                 lint_->vor_frequencies(text_.package.vor_frequencies, nullptr);
@@ -495,13 +493,13 @@ private:
     }
 
     void read_counts() {
-        const toml::value* v = table("counts");
+        const TextValue* v = table("counts");
         if (!v) return;
         FieldReader r(*v, "[counts]", file_, offset_);
         pkg::Package& p = text_.package;
         pkg::for_each_section(p, [&](const SectionInfo& s, std::optional<std::int16_t>& count, const auto&) {
             const char* name = s.count_key;
-            if (const toml::value* c = r.find(name)) {
+            if (const TextValue* c = r.find(name)) {
                 check_present(*c, s.count_item, std::string("the count ") + name);
                 count = static_cast<std::int16_t>(r.integer(*c, name, -32768, 32767));
                 if (lint_) lint_->count(name, *count, line_of(*c));
@@ -520,9 +518,11 @@ private:
             root_.find(key);  // known, and absent from the head
             std::size_t i = 0;
             for (const RecordPiece& piece : split_->records.at(static_cast<std::size_t>(section))) {
-                const toml::value piece_root = parse_piece(piece);
+                const TextValue piece_root = parse_piece(piece);
                 offset_ = piece.first_line - 1;
-                const toml::value& item = piece_root.as_table().at(key).as_array().at(0);
+                const TextValue* list = piece_root.member(key);
+                if (!list || list->items().empty()) throw ReadWhole{};
+                const TextValue& item = list->items().front();
                 const std::string name = format("%s %zu", record_name, ++i);
                 check_present(item, part, name);
                 read(item, name);
@@ -530,7 +530,7 @@ private:
             offset_ = 0;
             return;
         }
-        const std::vector<const toml::value*> items = root_.tables(key);
+        const std::vector<const TextValue*> items = root_.tables(key);
         for (std::size_t i = 0; i < items.size(); ++i) {
             const std::string name = format("%s %zu", record_name, i + 1);
             check_present(*items[i], part, name);
@@ -540,21 +540,20 @@ private:
 
     // A piece that does not read alone makes the whole text be read again,
     // for the diagnosis in its own words and places.
-    toml::value parse_piece(const RecordPiece& piece) const {
+    TextValue parse_piece(const RecordPiece& piece) const {
         try {
-            std::istringstream in{std::string(piece.text)};
-            return toml::parse(in, file_);
-        } catch (const toml::exception&) {
+            return read_toml(piece.text, file_);
+        } catch (const TomlMistake&) {
             throw ReadWhole{};
         }
     }
 
     void read_airports() {
-        read_list(Section::airports, [&](const toml::value& t, const std::string& name) {
+        read_list(Section::airports, [&](const TextValue& t, const std::string& name) {
             FieldReader r(t, name, file_, offset_);
             pkg::Airport a;
             visit_fields(r, static_cast<AirportRecord&>(a));
-            const std::vector<const toml::value*> runways = r.tables(kRunways.key);
+            const std::vector<const TextValue*> runways = r.tables(kRunways.key);
             for (std::size_t k = 0; k < runways.size(); ++k) {
                 const std::string runway = format("%s, %s %zu", name.c_str(), kRunways.name, k + 1);
                 a.runways.push_back(
@@ -568,13 +567,13 @@ private:
     }
 
     void read_geo_areas() {
-        read_list(Section::geo_areas, [&](const toml::value& t, const std::string& name) {
+        read_list(Section::geo_areas, [&](const TextValue& t, const std::string& name) {
             FieldReader r(t, name, file_, offset_);
             pkg::GeoArea g;
             visit_fields(r, static_cast<GeoAreaHeader&>(g));
-            if (const toml::value* c = r.find("entry_count"))
+            if (const TextValue* c = r.find("entry_count"))
                 g.entry_count = static_cast<std::int16_t>(r.integer(*c, "entry_count", -32768, 32767));
-            const std::vector<const toml::value*> entries = r.tables(kGeoAreaEntries.key);
+            const std::vector<const TextValue*> entries = r.tables(kGeoAreaEntries.key);
             for (std::size_t k = 0; k < entries.size(); ++k)
                 g.entries.push_back(read_record<GeoAreaEntry>(
                     *entries[k], format("%s, %s %zu", name.c_str(), kGeoAreaEntries.name, k + 1), file_, offset_));
@@ -584,13 +583,13 @@ private:
         });
     }
 
-    pkg::Atis read_atis(const toml::value& t, const std::string& name) const {
+    pkg::Atis read_atis(const TextValue& t, const std::string& name) const {
         FieldReader r(t, name, file_, offset_);
         pkg::Atis a;
         visit_fields(r, static_cast<AtisRecord&>(a));
         const std::optional<std::uint16_t> length = a.length;
-        const toml::value* text = r.find("text");
-        const toml::value* bytes = r.find("text_bytes");
+        const TextValue* text = r.find("text");
+        const TextValue* bytes = r.find("text_bytes");
         if (text && bytes) r.fail(*bytes, "text_bytes", "give either text or text_bytes");
         if (bytes) {
             const Bytes b = r.bytes_of(*bytes, "text_bytes");
@@ -600,7 +599,7 @@ private:
             std::string s;
             if (text) {
                 if (!text->is_string()) r.fail(*text, "text", "expected a string, found " + kind_of(*text));
-                s = text->as_string().str;
+                s = text->as_string();
                 if (!is_printable(s))
                     r.fail(*text, "text", "only printable ASCII fits the text; give other bytes as text_bytes");
             }
@@ -629,17 +628,16 @@ private:
 
 PackageText read_text(const std::string& text, const std::string& file_name, std::vector<TextWarning>* warnings,
                       const TextSplit* split) {
-    toml::value root;
+    TextValue root;
     try {
-        std::istringstream in(split ? split->head : text);
-        root = toml::parse(in, file_name);
-    } catch (const toml::exception& e) {
+        root = read_toml(split ? std::string_view(split->head) : std::string_view(text), file_name);
+    } catch (const TomlMistake& e) {
         if (split) throw ReadWhole{};
-        throw TextError(toml_diagnostic(e.what(), e.location().line(), e.location().column(), text, file_name));
+        throw TextError(toml_diagnostic(e.message, e.line, e.column, text, file_name));
     }
     if (split)
         for (const char* kind : kRecordKinds)
-            if (root.as_table().count(kind)) throw ReadWhole{};  // records given otherwise than as [[KIND]]
+            if (root.member(kind)) throw ReadWhole{};  // records given otherwise than as [[KIND]]
     PackageLint lint;
     PackageText package = PackageReader(root, file_name, warnings ? &lint : nullptr, split).read();
     if (warnings) *warnings = lint.finish(package.package);

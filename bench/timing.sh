@@ -1,0 +1,24 @@
+# Sourced by the benchmark scripts: the clock, and figures as the median of
+# the runs with their range.
+now() { date +%s%N; }
+
+# spread DIGITS VALUE...: "MEDIAN (MIN–MAX)", each with DIGITS decimals.
+spread() {
+  local digits=$1
+  shift
+  printf '%s\n' "$@" | sort -g | awk -v d="$digits" '{a[NR] = $1}
+    END {printf "%.*f (%.*f–%.*f)", d, a[int((NR + 1) / 2)], d, a[1], d, a[NR]}'
+}
+
+# quotients "A..." "B...": A[i] / B[i] for each pair of runs, one a line.
+quotients() {
+  paste <(printf '%s\n' $1) <(printf '%s\n' $2) | awk '{printf "%.6f\n", $1 / $2}'
+}
+
+# runs_option SCRIPT RUNS: RUNS, refused unless a whole number of at least 1.
+runs_option() {
+  case $2 in
+    "" | *[!0-9]* | 0) echo "$(basename "$1"): RUNS must be a positive whole number" >&2; exit 2 ;;
+  esac
+  echo "$2"
+}
