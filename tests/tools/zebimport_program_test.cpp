@@ -171,6 +171,28 @@ TEST(Zebimport, KindsAskedForAreTheOnlyOnesWritten) {
     }
 }
 
+// In apt.dat 1100 an airport's reference point places it where its runways
+// would not; a reference row without its value leaves it to the runways.
+TEST(Zebimport, TheReferencePointOfAnAirportPlacesIt) {
+    TempFolder folder;
+    folder.write_text("datum.apt.dat",
+                      "I\n1100 Version - reference points\n"
+                      "1 10 0 0 ZZDA Datum Field\n1302 datum_lat 45.2\n1302 datum_lon 10.2\n"
+                      "100 30.00 1 0 0.25 0 0 0 18 45.01 10.0 0 0 1 0 0 0 36 45.00 10.0 0 0 1 0 0 0\n"
+                      "1 10 0 0 ZZNO No Datum Field\n1302 datum_lat\n"
+                      "100 30.00 1 0 0.25 0 0 0 18 45.51 10.0 0 0 1 0 0 0 36 45.50 10.0 0 0 1 0 0 0\n99\n");
+    const RunResult r = zebimport(folder, {"datum.apt.dat", "-o", "D.txt"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "zebimport: 2 airports (2 runways), 0 VORs, 0 NDBs\n");
+    const pkg::Package p = package_of(text_of(folder, "D.txt"), "D.txt");
+    ASSERT_EQ(p.airports.size(), 2u);
+    const double unit = 1.0 / zeb::kMetresPerDegree;
+    EXPECT_NEAR(metre_degrees(p.airports[0].latitude), 45.2, unit);
+    EXPECT_NEAR(longitude_degrees(p.airports[0].longitude), 10.2, 1e-6);
+    EXPECT_NEAR(metre_degrees(p.airports[0].runways.at(0).latitude), 45.005, unit);
+    EXPECT_NEAR(metre_degrees(p.airports[1].latitude), 45.505, unit);
+}
+
 // A region from 179.9°E over the 180° meridian to 179.9°W keeps what lies on
 // either side of it, and its bounds' west edge stays east of its east edge.
 TEST(Zebimport, BoundsAcrossTheMeridian) {

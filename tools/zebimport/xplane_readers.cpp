@@ -168,7 +168,10 @@ private:
         w.next();
         const std::string_view key = w.next();
         if (key != "datum_lat" && key != "datum_lon") return;
-        const std::optional<double> value = number(w.rest());
+        // Metadata rows may stand without their value.
+        const std::string_view text_value = w.rest();
+        if (text_value.empty()) return;
+        const std::optional<double> value = number(text_value);
         if (!value || std::fabs(*value) > (key == "datum_lat" ? 90 : 180)) {
             run_.unreadable(*source_.lines, "a " + std::string(key) + " that is not a number of degrees");
             return;
