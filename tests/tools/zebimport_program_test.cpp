@@ -305,7 +305,11 @@ TEST(Zebimport, MoreAirportsThanAPackageHoldsAreRefused) {
     // Bounds that leave out the first airport (its centre at -59.9995°)
     // give a package of the other 32767.
     EXPECT_EQ(zebimport(folder, {"--bounds", "-59.999,9,90,11", "many.apt.dat", "-o", "OUT.txt"}).status, 0);
-    EXPECT_EQ(package_of(text_of(folder, "OUT.txt"), "OUT.txt").airports.size(), 32767u);
+    const std::string text = text_of(folder, "OUT.txt");
+    std::size_t airports = 0;
+    for (std::size_t at = text.find("\n[[airport]]"); at != std::string::npos; at = text.find("\n[[airport]]", at + 1))
+        ++airports;
+    EXPECT_EQ(airports, 32767u);
 }
 
 }  // namespace
