@@ -27,7 +27,7 @@ best_of_three() {
     t=$( { time "$@" >/dev/null 2>&1; } 2>&1 )
     if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
   done
-  printf '  %-52s %6s s\n' "$label" "$best"
+  printf '  %-54s %6s s\n' "$label" "$best"
 }
 
 peak_memory() {
@@ -43,9 +43,11 @@ printf '%s: %d bytes, %d unpacked\n' "$apt" "$(stat -c %s "$apt")" "$(zcat "$apt
 best_of_three "zcat apt.dat.gz > /dev/null" zcat "$apt"
 best_of_three "zebimport, the Bay Area, apt.dat.gz" \
   "$bin/zebimport" --bounds 37.2,-122.6,38.1,-121.7 "$apt" -o "$work/bay.txt"
-best_of_three "zebimport, the whole world, apt.dat.gz" "$bin/zebimport" "$apt" -o "$work/world.txt"
 best_of_three "zebimport, the Bay Area, apt.dat.gz and nav.dat.gz" \
   "$bin/zebimport" --bounds 37.2,-122.6,38.1,-121.7 "$apt" "$nav" -o "$work/bay.txt"
-printf '  peak memory, the Bay Area:   %s\n' \
+best_of_three "zebimport, the whole world, apt.dat.gz and nav.dat.gz" \
+  "$bin/zebimport" "$apt" "$nav" -o "$work/world.txt"
+printf '  peak memory, the Bay Area:    %s\n' \
   "$(peak_memory "$bin/zebimport" --bounds 37.2,-122.6,38.1,-121.7 "$apt" "$nav" -o "$work/bay.txt")"
-printf '  peak memory, the whole world: %s\n' "$(peak_memory "$bin/zebimport" "$apt" "$nav" -o "$work/world.txt")"
+printf '  peak memory, the whole world: %s (its text: %d bytes)\n' \
+  "$(peak_memory "$bin/zebimport" "$apt" "$nav" -o "$work/world.txt")" "$(stat -c %s "$work/world.txt")"
