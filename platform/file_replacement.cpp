@@ -15,11 +15,15 @@ namespace {
 
 std::string error_text(int err) { return std::strerror(err); }
 
+// A pattern apart from the converter's, whose runs remove the temporaries
+// their killed runs left: no run of one ever takes a live file of the other.
+constexpr const char* kToolTemporaryPrefix = ".zebtool-";
+
 // The temporary file, removed unless it was renamed into place.
 class Temporary {
 public:
     Temporary(const Folder& folder, const std::string& shown_as) : folder_(folder) {
-        fd_ = folder.create_unique(name_, shown_as);
+        fd_ = folder.create_unique(name_, shown_as, kToolTemporaryPrefix);
         note_temporary(folder_.fd(), name_);
     }
     ~Temporary() {

@@ -123,7 +123,7 @@ std::vector<FolderEntry> Folder::matching(const std::string& leaf) const {
 }
 
 bool Folder::try_lock() {
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return locked_ = true;
     if (errno == EWOULDBLOCK) return false;
     // A file system without advisory locks (some network and shared
     // folders): the run goes ahead unlocked rather than not at all.
@@ -135,15 +135,16 @@ void Folder::lock_waiting() {
     while (::flock(fd_, LOCK_EX) != 0) {
         if (errno != EINTR) throw FileError(path_.empty() ? "." : path_, "cannot be locked: " + error_text(errno));
     }
+    locked_ = true;
 }
 
-int Folder::create_unique(std::string& name, const std::string& shown_as) const {
+int Folder::create_unique(std::string& name, const std::string& shown_as, const std::string& prefix) const {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         unsigned char random[6];
         if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
             throw FileError(shown_as, "cannot be created: no random name: " + error_text(errno));
-        std::string candidate = "$zeb";
+        std::string candidate = prefix;
         for (unsigned char r : random) candidate += kLetters[r % (sizeof kLetters - 1)];
         candidate += ".tmp";
         const int fd = ::openat(fd_, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -156,14 +157,14 @@ int Folder::create_unique(std::string& name, const std::string& shown_as) const 
     throw FileError(shown_as, "cannot be created: no free temporary name");
 }
 
-int Folder::create_unnamed(const std::string& shown_as) const {
+int Folder::create_unnamed(const std::string& shown_as, const std::string& prefix) const {
     const int fd = ::openat(fd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0) return fd;
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         throw FileError(shown_as, "cannot be created: " + error_text(errno));
     // A file system without unnamed files: a unique name, gone at once.
     std::string name;
-    const int named = create_unique(name, shown_as);
+    const int named = create_unique(name, shown_as, prefix);
     ::unlinkat(fd_, name.c_str(), 0);
     return named;
 }

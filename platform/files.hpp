@@ -95,20 +95,28 @@ public:
         }
     }
 
-    // A new empty file under a unique short name of the folder, opened for
-    // reading and writing, created with O_CREAT|O_EXCL|O_NOFOLLOW (so never
-    // through a link, nor over a user's file). Sets name; returns the
-    // descriptor. Throws FileError naming shown_as.
-    int create_unique(std::string& name, const std::string& shown_as) const;
+    // True once lock() holds the folder's lock (false where the file
+    // system has none).
+    bool locked() const { return locked_; }
+
+    // A new empty file under a unique short name of the folder (prefix, six
+    // random letters, ".tmp"), opened for reading and writing, created with
+    // O_CREAT|O_EXCL|O_NOFOLLOW (so never through a link, nor over a user's
+    // file). Sets name; returns the descriptor. Throws FileError naming
+    // shown_as.
+    int create_unique(std::string& name, const std::string& shown_as, const std::string& prefix = "$zeb") const;
     // A file of the folder without a name, for private scratch data; it
-    // goes when its descriptor is closed. Throws FileError naming shown_as.
-    int create_unnamed(const std::string& shown_as) const;
+    // goes when its descriptor is closed (where the file system has no
+    // unnamed files, it has a name of that prefix for a moment). Throws
+    // FileError naming shown_as.
+    int create_unnamed(const std::string& shown_as, const std::string& prefix = "$zeb") const;
 
 private:
     bool try_lock();
     void lock_waiting();
 
     int fd_ = -1;
+    bool locked_ = false;
     std::string path_;
 };
 

@@ -367,7 +367,13 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& report, C
             console.print("unable to open %s for reading\n", zeb1_name.c_str());
             return kExitCannotWrite;
         }
-        if (!dry_run) folder.lock(announce_waiting);
+        const std::string temporary_prefix = run_temporary_prefix(base);
+        if (!dry_run) {
+            folder.lock(announce_waiting);
+            if (const std::size_t stale = remove_stale_temporaries(folder, temporary_prefix))
+                warnings.print("zeb2bgl: removed %zu temporary files that stopped runs of %s left\n", stale,
+                               package_name.c_str());
+        }
 
         if (dry_run) {
             BinaryReader reader(std::move(package_file));
@@ -404,7 +410,7 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& report, C
         // folder as it was.
         CheckBeside check(std::move(package_file), exclusions, folder, base, package_name);
         BinaryReader reader(std::move(again));
-        DiskFolder disk(folder);
+        DiskFolder disk(folder, temporary_prefix);
         HeldStreams held(console, warnings, check);
         LineConsole lines(held.report());
         Conversion real(reader, exclusions, disk, lines, held.warnings(), base);

@@ -1,7 +1,9 @@
 #include "converter/output/disk_folder.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -218,11 +220,17 @@ private:
 // never as "$temp.fil", which it is not.
 class DiskScratch final : public ScratchStore {
 public:
-    DiskScratch(const Folder& folder, std::string name) : name_(std::move(name)) {
+    DiskScratch(const Folder& folder, std::string name, const std::string& prefix) : name_(std::move(name)) {
         // Where the file system has no unnamed files, the file has a name
         // for a moment; no signal may end the run then.
         SignalsHeld held;
-        writer_.adopt(folder.create_unnamed(name_), name_);
+        const int fd = folder.create_unnamed(name_, prefix);
+        try {
+            writer_.adopt(fd, name_);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
     }
 
     void create() override {
@@ -306,7 +314,42 @@ void leave_scratch_file_empty(const std::string& path) {
 
 }  // namespace
 
-DiskFolder::DiskFolder(const Folder& folder) : folder_(folder) {}
+std::string run_temporary_prefix(const std::string& base) {
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char c : split_folder(base).leaf) {
+        hash ^= static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        hash *= 16777619u;
+    }
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", hash);
+    return std::string("$zeb") + digits + "-";
+}
+
+std::size_t remove_stale_temporaries(const Folder& folder, const std::string& prefix) {
+    if (!folder.locked()) return 0;
+    constexpr std::size_t kRandomLetters = 6;
+    std::size_t removed = 0;
+    DIR* listing = ::fdopendir(::dup(folder.fd()));
+    if (listing == nullptr) return 0;
+    ::rewinddir(listing);
+    std::vector<std::string> stale;
+    while (const dirent* e = ::readdir(listing)) {
+        const std::string name = e->d_name;
+        if (name.size() == prefix.size() + kRandomLetters + 4 && name.starts_with(prefix) && name.ends_with(".tmp"))
+            stale.push_back(name);
+    }
+    ::closedir(listing);
+    for (const std::string& name : stale) {
+        struct stat st;
+        if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            ::unlinkat(folder.fd(), name.c_str(), 0) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+DiskFolder::DiskFolder(const Folder& folder, std::string temporary_prefix)
+    : folder_(folder), temporary_prefix_(std::move(temporary_prefix)) {}
 
 DiskFolder::~DiskFolder() { discard(); }
 
@@ -320,7 +363,7 @@ std::unique_ptr<OutputFile> DiskFolder::create(const std::string& path) {
     pending_.reserve(pending_.size() + 1);
     {
         SignalsHeld held;
-        const int fd = folder_.create_unique(pending->temp, path);
+        const int fd = folder_.create_unique(pending->temp, path, temporary_prefix_);
         try {
             note_temporary(folder_.fd(), pending->temp);
             pending->writer.adopt(fd, path);
@@ -354,7 +397,7 @@ std::unique_ptr<ScratchStore> DiskFolder::scratch(const std::string& path) {
     if (auto refusal = scratch_refusal(path)) throw FileError(path, *refusal);
     scratch_name_ = path;
     const std::string where = folder_.path().empty() ? std::string("the current folder") : folder_.path();
-    return std::make_unique<DiskScratch>(folder_, "scratch data in " + where);
+    return std::make_unique<DiskScratch>(folder_, "scratch data in " + where, temporary_prefix_);
 }
 
 void DiskFolder::remove(const std::string& path) { removals_.push_back(path); }

@@ -39,10 +39,23 @@ std::optional<std::string> delete_refusal(const Folder& folder, const std::strin
 // the final step makes or empties; it must be an ordinary file if it exists.
 std::optional<std::string> scratch_refusal(const std::string& path);
 
+// The start of the names of the temporaries of a run of the package with
+// that base name: "$zeb", eight hex digits of the base name (without regard
+// to case, as the outputs are found) and "-". A killed run's temporaries
+// keep it, so that the package's next run can tell them.
+std::string run_temporary_prefix(const std::string& base);
+
+// Removes the temporaries that killed runs of the package left in the
+// folder: ordinary files whose names are the prefix, six letters and
+// ".tmp". Only under the folder's lock, which keeps out every live run;
+// without one it removes nothing. Returns how many it removed.
+std::size_t remove_stale_temporaries(const Folder& folder, const std::string& prefix);
+
 class DiskFolder final : public OutputFolder {
 public:
-    // The outputs' folder, open (and locked) for the whole run.
-    explicit DiskFolder(const Folder& folder);
+    // The outputs' folder, open (and locked) for the whole run; the
+    // temporaries' names begin with the prefix.
+    explicit DiskFolder(const Folder& folder, std::string temporary_prefix = "$zeb");
     ~DiskFolder() override;
 
     std::unique_ptr<OutputFile> create(const std::string& path) override;
@@ -63,6 +76,7 @@ private:
     void discard() noexcept;
 
     const Folder& folder_;
+    std::string temporary_prefix_;
     std::vector<std::unique_ptr<Pending>> pending_;
     std::vector<std::string> removals_;
     std::vector<std::string> kept_;

@@ -18,6 +18,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "converter/output/disk_folder.hpp"
 #include "tests/robustness/converter_runs.hpp"
 #include "tests/robustness/feature_packages.hpp"
 
@@ -554,6 +555,46 @@ TEST(Transaction, SigkillAfterAnEarlierRunLeavesOnlyCompleteFilesUnderOutputName
             if (entry.first.rfind("$zeb", 0) == 0) ::unlink(folder.file(entry.first).c_str());
         }
     }
+}
+
+// What killed runs of the package left, the package's next run removes
+// under its lock, with one line; what others left (another package's runs,
+// a tool's -o) and a user's file of a like name stay. A killed run's
+// temporaries carry the package's pattern.
+TEST(Transaction, StaleTemporariesOfThePackagesKilledRunsGoWithItsNextRun) {
+    const Large& l = large();
+    TempFolder folder, logs;
+    set_up(folder, l.feature);
+    const std::string ours = run_temporary_prefix("T");
+    ASSERT_NE(ours, run_temporary_prefix("OTHER"));
+    EXPECT_EQ(ours, run_temporary_prefix("t"));  // the outputs are found without regard to case
+
+    // Killed runs, the later ones further into the run.
+    for (const useconds_t delay : {20000u, 60000u, 120000u}) {
+        const int log = ::open(logs.file("log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const pid_t pid = start(folder.path(), arguments(l.feature), log);
+        ::close(log);
+        ::usleep(delay);
+        ::kill(pid, SIGKILL);
+        wait_for(pid);
+    }
+    for (const std::string& name : temporaries(folder.snapshot()))
+        EXPECT_TRUE(name.starts_with(ours)) << name << " is a killed run's temporary of no pattern of its own";
+    folder.write_text(ours + "abc123.tmp", "a killed run's");
+    const std::vector<std::string> others = {run_temporary_prefix("OTHER") + "abc123.tmp", ".zebtool-abc123.tmp",
+                                             "$zebaaaaaa.tmp", ours + "abc.tmp", ours + "abc123.tmp.keep"};
+    for (const std::string& name : others) folder.write_text(name, "not ours");
+
+    const testing::RunResult r = convert(folder.path(), arguments(l.feature));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("zeb2bgl: removed "), std::string::npos) << r.output;
+    std::vector<std::string> left = temporaries(folder.snapshot());
+    std::vector<std::string> expected = others;
+    std::erase_if(expected, [](const std::string& n) { return !n.ends_with(".tmp"); });
+    std::sort(left.begin(), left.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    EXPECT_TRUE(folder.exists(ours + "abc123.tmp.keep"));
 }
 
 // Waits until the file holds text, for at most ten seconds.
