@@ -54,7 +54,7 @@ std::string shown(std::string_view text, bool keep_line_ends, std::string* left_
             break;
         }
         const char c = text[at];
-        if (piece.kind == Kind::character || (keep_line_ends && (c == '\n' || c == '\t'))) {
+        if (piece.kind == Kind::character || (keep_line_ends && (c == '\n' || c == '\t' || c == '\b'))) {
             out.append(text.substr(at, piece.size));
         } else {
             out += kPlaceholder;

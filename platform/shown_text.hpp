@@ -17,9 +17,10 @@ inline constexpr char kPlaceholder = '?';
 // tabs too) and every byte outside a well-formed UTF-8 character is "?".
 std::string shown_text(std::string_view text);
 
-// The same for a report passed on piece by piece as it comes: line feeds
-// and tabs are kept, and a character cut between two pieces is kept back
-// until it is whole.
+// The same for a report passed on piece by piece as it comes: line feeds,
+// tabs and backspaces (the converter's spinner steps back over itself) are
+// kept, and a character cut between two pieces is kept back until it is
+// whole.
 class ShownStream {
 public:
     std::string feed(std::string_view piece);

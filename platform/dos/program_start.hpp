@@ -41,7 +41,7 @@ inline constexpr std::size_t kKeptErrorLines = 200;
 // lines of its standard error. When our standard output is a terminal the
 // program's is one too (a pseudo-terminal with our terminal's settings and
 // size), so that it writes as it would to ours; control characters other
-// than line feeds and tabs, and bytes that are no part of a UTF-8
+// than line feeds, tabs and backspaces, and bytes that are no part of a UTF-8
 // character, are passed on as "?" (shown_text.hpp), so that a name in the
 // report cannot drive the terminal. The program runs in our process group;
 // a signal that catch_ending_signals() caught meanwhile is passed on to it
