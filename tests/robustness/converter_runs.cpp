@@ -11,6 +11,11 @@ bool ends_with_one_line(const std::string& output, const std::string& base, cons
            line.find('\n') == line.size() - 1;
 }
 
+bool ends_with_line(const std::string& output, const std::string& line) {
+    const std::string whole = "\n" + line;
+    return output.size() >= whole.size() && output.compare(output.size() - whole.size(), whole.size(), whole) == 0;
+}
+
 std::map<std::string, std::uint64_t> dry_run_sizes(const std::string& output) {
     std::map<std::string, std::uint64_t> sizes;
     const std::string marker = "Would write ";

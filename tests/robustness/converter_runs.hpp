@@ -23,6 +23,9 @@ using testing::kHung;
 // line that begins with the start given.
 bool ends_with_one_line(const std::string& output, const std::string& base, const std::string& line_start);
 
+// True when the output's last line is the line given (which ends in "\n").
+bool ends_with_line(const std::string& output, const std::string& line);
+
 // The sizes that a --dry-run reports, by file name.
 std::map<std::string, std::uint64_t> dry_run_sizes(const std::string& output);
 

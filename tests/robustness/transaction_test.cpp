@@ -185,8 +185,7 @@ TEST_P(HostileFolder, IsLeftAsItWasOrFullyInstalledAndNothingOutsideIsWritten) {
     const testing::RunResult dry = convert(folder.path(), dry_arguments);
     EXPECT_EQ(dry.status, c.status) << dry.output;
     if (c.line && c.status != 0) {
-        const std::string line = std::string("\n") + c.line;
-        EXPECT_EQ(dry.output.substr(dry.output.size() - std::min(dry.output.size(), line.size())), line);
+        EXPECT_TRUE(ends_with_line(dry.output, c.line)) << dry.output;
     }
     EXPECT_EQ(folder.snapshot(), before);
 

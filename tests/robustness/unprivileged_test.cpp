@@ -54,6 +54,12 @@ void give_back(const TempFolder& folder) {
     ::closedir(dir);
 }
 
+// Gives back on leaving whatever a case took away.
+struct GivenBack {
+    const TempFolder& folder;
+    ~GivenBack() { give_back(folder); }
+};
+
 struct Denied {
     const char* name;
     bool needs_root;  // to give a file to another user
@@ -94,6 +100,7 @@ TEST_P(DeniedToAUser, EndsWithItsStatusAndLineAndLeavesTheFolderAsItWas) {
     }
     const auto before = folder.snapshot();
     runs().give(folder);
+    const GivenBack given_back{folder};
     c.prepare(folder);
     if (::testing::Test::HasFatalFailure()) return;
 
@@ -101,8 +108,7 @@ TEST_P(DeniedToAUser, EndsWithItsStatusAndLineAndLeavesTheFolderAsItWas) {
         SCOPED_TRACE(dry_run ? "dry run" : "run");
         const testing::RunResult r = runs().convert(folder, arguments(f, dry_run));
         EXPECT_EQ(r.status, c.status) << r.output;
-        const std::string line = std::string("\n") + c.line;
-        EXPECT_EQ(r.output.substr(r.output.size() - std::min(r.output.size(), line.size())), line) << r.output;
+        EXPECT_TRUE(ends_with_line(r.output, c.line)) << r.output;
         if (!dry_run) {
             EXPECT_TRUE(ends_with_one_line(r.output, "T", c.line)) << r.output;
         }
@@ -129,6 +135,7 @@ TEST(DeniedToAUser, ARemoveLstThatCannotBeReadIsWarnedOfAndTheRestInstalled) {
     f.package.write(folder.file("T.zeb"));
     folder.write_text("remove.lst", f.exclusion_list);
     runs().give(folder);
+    const GivenBack given_back{folder};
     mode(folder, "remove.lst", 0);
     const testing::RunResult r = runs().convert(folder, arguments(f));
     EXPECT_EQ(r.status, 0) << r.output;
