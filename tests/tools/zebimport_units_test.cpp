@@ -5,6 +5,8 @@
 
 #include <zlib.h>
 
+#include <cmath>
+
 #include "tests/support/test_support.hpp"
 #include "tools/zebimport/csv_rows.hpp"
 #include "tools/zebimport/import_run.hpp"
@@ -12,6 +14,7 @@
 #include "tools/zebimport/record_units.hpp"
 #include "tools/zebimport/region.hpp"
 #include "tools/zebimport/source_lines.hpp"
+#include "tools/zebimport/words.hpp"
 
 namespace zeb::import {
 namespace {
@@ -48,6 +51,14 @@ TEST(ZebimportUnits, HeadingsRangesAndFeetRoundToTheirFields) {
     EXPECT_EQ(metres_of_feet(328), 100);
     EXPECT_EQ(hundredths_of_megahertz(115.8), 11580);
     EXPECT_EQ(hundredths_of_megahertz(117.95), 11795);
+}
+
+TEST(ZebimportUnits, NumbersAreFiniteDecimalsOnly) {
+    EXPECT_EQ(number("-122.375"), -122.375);
+    EXPECT_EQ(number("+010.5"), 10.5);
+    for (const char* bad : {"", "nan", "inf", "-inf", "1e999", "12abc", "0x10", "1,5"}) EXPECT_FALSE(number(bad)) << bad;
+    EXPECT_EQ(feet_of(std::nan("")), 0);
+    EXPECT_EQ(ndb_frequency_of(std::nan("")).bcd, 0);
 }
 
 TEST(ZebimportUnits, RegionsAndTheMeridian) {

@@ -14,9 +14,10 @@ std::int32_t angle_of(Angle angle, double degrees) {
     return zeb::angle_from_degrees(angle, degrees).value_or(0);
 }
 
+// What is not a number counts as 0.
 template <typename T>
 T clamped_round(double v, double lo, double hi) {
-    return static_cast<T>(std::clamp(std::round(v), lo, hi));
+    return static_cast<T>(std::clamp(std::isnan(v) ? 0.0 : std::round(v), lo, hi));
 }
 
 }  // namespace
@@ -42,7 +43,7 @@ std::int32_t hundredths_of_megahertz(double megahertz) {
 }
 
 NdbFrequencyWords ndb_frequency_of(double kilohertz) {
-    const long tenths = std::lround(std::clamp(kilohertz, 0.0, kHighestNdbKilohertz) * 10.0);
+    const long tenths = std::lround(std::clamp(std::isnan(kilohertz) ? 0.0 : kilohertz, 0.0, kHighestNdbKilohertz) * 10.0);
     const long khz = tenths / 10;
     NdbFrequencyWords w;
     w.bcd = static_cast<std::uint16_t>((khz / 100 % 10) << 8 | (khz / 10 % 10) << 4 | (khz % 10));

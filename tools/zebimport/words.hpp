@@ -2,6 +2,7 @@
 #pragma once
 
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -38,12 +39,14 @@ private:
     std::string_view rest_;
 };
 
-// A decimal number, the whole word; none for anything else.
+// A finite decimal number, the whole word; none for anything else ("nan"
+// and "inf" included).
 inline std::optional<double> number(std::string_view word) {
     if (!word.empty() && word.front() == '+') word.remove_prefix(1);
     double v = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), v);
-    if (word.empty() || error != std::errc() || end != word.data() + word.size()) return std::nullopt;
+    if (word.empty() || error != std::errc() || end != word.data() + word.size() || !std::isfinite(v))
+        return std::nullopt;
     return v;
 }
 
