@@ -30,10 +30,12 @@ TEST(ZebimportUnits, NdbFrequenciesAsTheirBcdWords) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.khz);
-        const NdbFrequencyWords w = ndb_frequency_of(c.khz);
-        EXPECT_EQ(w.bcd, c.bcd);
-        EXPECT_EQ(w.extension, c.extension);
+        const std::optional<NdbFrequencyWords> w = ndb_frequency_of(c.khz);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->bcd, c.bcd);
+        EXPECT_EQ(w->extension, c.extension);
     }
+    for (const double off : {-0.1, 9999.96, 10000.0, 12000.0}) EXPECT_FALSE(ndb_frequency_of(off)) << off;
 }
 
 TEST(ZebimportUnits, HeadingsRangesAndFeetRoundToTheirFields) {
@@ -58,7 +60,7 @@ TEST(ZebimportUnits, NumbersAreFiniteDecimalsOnly) {
     EXPECT_EQ(number("+010.5"), 10.5);
     for (const char* bad : {"", "nan", "inf", "-inf", "1e999", "12abc", "0x10", "1,5"}) EXPECT_FALSE(number(bad)) << bad;
     EXPECT_EQ(feet_of(std::nan("")), 0);
-    EXPECT_EQ(ndb_frequency_of(std::nan("")).bcd, 0);
+    EXPECT_FALSE(ndb_frequency_of(std::nan("")));
 }
 
 TEST(ZebimportUnits, RegionsAndTheMeridian) {

@@ -185,14 +185,14 @@ MappedPackage map_package(ImportRun& run) {
             v.frequency = static_cast<std::int16_t>(f);
             vors.push_back({b.position.latitude, v});
         } else {
-            if (b.frequency < 0 || b.frequency > kHighestNdbKilohertz) {
+            const std::optional<NdbFrequencyWords> words = ndb_frequency_of(b.frequency);
+            if (!words) {
                 ++counts.ndbs_off_band;
                 continue;
             }
             pkg::Ndb n;
-            const NdbFrequencyWords words = ndb_frequency_of(b.frequency);
-            n.frequency = words.bcd;
-            n.frequency_ext = words.extension;
+            n.frequency = words->bcd;
+            n.frequency_ext = words->extension;
             n.latitude = beacon_latitude_of(b.position.latitude);
             n.longitude = longitude24_of(b.position.longitude);
             n.altitude = metres_of_feet(b.elevation_ft);

@@ -42,14 +42,7 @@ std::int32_t hundredths_of_megahertz(double megahertz) {
     return clamped_round<std::int32_t>(megahertz * 100.0, -1e9, 1e9);
 }
 
-NdbFrequencyWords ndb_frequency_of(double kilohertz) {
-    const long tenths = std::lround(std::clamp(std::isnan(kilohertz) ? 0.0 : kilohertz, 0.0, kHighestNdbKilohertz) * 10.0);
-    const long khz = tenths / 10;
-    NdbFrequencyWords w;
-    w.bcd = static_cast<std::uint16_t>((khz / 100 % 10) << 8 | (khz / 10 % 10) << 4 | (khz % 10));
-    w.extension = static_cast<std::uint8_t>((khz / 1000) << 4 | (tenths % 10));
-    return w;
-}
+std::optional<NdbFrequencyWords> ndb_frequency_of(double kilohertz) { return zeb::ndb_frequency_from_khz(kilohertz); }
 
 std::uint8_t ndb_range_of(double nautical_miles) {
     return clamped_round<std::uint8_t>(nautical_miles * kMetresPerNauticalMile / 2048.0, 1, 255);

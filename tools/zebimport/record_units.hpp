@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "converter/records/units.hpp"
 
 namespace zeb::import {
 
@@ -23,14 +26,9 @@ std::int32_t hundredths_of_megahertz(double megahertz);
 
 // An NDB frequency in the package's BCD word and extension byte: the word
 // holds the hundreds, tens and ones of the kilohertz, the extension's high
-// digit the thousands and its low digit the hundreds of hertz. For 0 to
-// 9999.9 kHz.
-struct NdbFrequencyWords {
-    std::uint16_t bcd = 0;
-    std::uint8_t extension = 0;
-};
-inline constexpr double kHighestNdbKilohertz = 9999.9;
-NdbFrequencyWords ndb_frequency_of(double kilohertz);
+// digit the thousands and its low digit the hundreds of hertz. None outside
+// 0 to 9999.9 kHz.
+std::optional<NdbFrequencyWords> ndb_frequency_of(double kilohertz);
 
 // A range in nautical miles in the NDB's units of 2048 metres, 1 to 255.
 std::uint8_t ndb_range_of(double nautical_miles);
