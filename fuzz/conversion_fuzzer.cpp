@@ -12,6 +12,7 @@
 
 #include "converter/conversion.hpp"
 #include "converter/driver/zeb2bgl.hpp"
+#include "converter/output/bgl_header.hpp"
 #include "converter/output/counting_folder.hpp"
 #include "fuzz/fuzz_input.hpp"
 #include "platform/dos_text_reader.hpp"
@@ -47,7 +48,8 @@ std::uint32_t u32_at(const Bytes& b, std::size_t offset) { return load_u32le(b.d
 void check_file(const testing::MemoryFolder& folder, const std::string& name, std::uint16_t number) {
     if (!folder.has(name)) finding("a BGL file of a complete run is missing");
     const Bytes& b = folder.file(name);
-    if (b.size() < 128 || load_u16le(b.data()) != number) finding("a BGL file lacks its header");
+    if (b.size() < BglHeader::kSize || load_u16le(b.data() + BglHeader::kFileNumber) != number)
+        finding("a BGL file lacks its header");
 }
 
 }  // namespace
@@ -100,8 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Bytes& zeb1 = memory.file(kBase + "-zeb1.bgl");
         const Bytes& zeb3 = memory.file(kBase + "-zeb3.bgl");
         const Bytes& zeb4 = memory.file(kBase + "-zeb4.bgl");
-        if (u32_at(zeb1, 46) > zeb1.size() || u32_at(zeb3, 78) >= zeb3.size() || u32_at(zeb3, 102) >= zeb3.size() ||
-            u32_at(zeb4, 74) >= zeb4.size())
+        if (u32_at(zeb1, BglHeader::kObjectSection) > zeb1.size() ||
+            u32_at(zeb3, BglHeader::kNdbSection) >= zeb3.size() ||
+            u32_at(zeb3, BglHeader::kPointSection) >= zeb3.size() ||
+            u32_at(zeb4, BglHeader::kAtisSection) >= zeb4.size())
             finding("a header locates a section beyond the end of its file");
         if (!memory.scratch_bytes().empty()) finding("the scratch file is not left empty");
     }

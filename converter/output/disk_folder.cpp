@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "converter/output/bgl_header.hpp"
 #include "platform/bytes.hpp"
 #include "platform/interruption.hpp"
 
@@ -16,7 +17,6 @@ namespace zeb {
 namespace {
 
 constexpr std::size_t kScratchCopyChunk = 64000;
-constexpr std::size_t kHeaderSize = 128;
 
 std::string error_text(int err) { return std::strerror(err); }
 
@@ -187,7 +187,7 @@ public:
         const int fd = p_.writer.fd();
         struct stat st;
         if (::fstat(fd, &st) != 0) throw FileError(p_.name, "cannot be examined: " + error_text(errno));
-        header_.resize(kHeaderSize);
+        header_.resize(BglHeader::kSize);
         const ssize_t got = ::pread(fd, header_.data(), header_.size(), 0);
         if (got < 0) throw FileError(p_.name, "cannot be read: " + error_text(errno));
         header_.resize(static_cast<std::size_t>(got));

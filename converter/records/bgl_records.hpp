@@ -35,6 +35,31 @@ struct FixedValue {
     bool holds(const std::uint8_t* record) const { return field().load(record) == value; }
 };
 
+// A record's bytes as its field list gives them: the opcode, each named
+// field and each fixed value; a test holds every list to covering its
+// record's bytes exactly once.
+struct BytePlace {
+    const char* name;
+    std::size_t offset;
+    std::size_t width;
+};
+template <typename T>
+constexpr BytePlace place(const Field<T>& f) {
+    return {f.name, f.offset, f.width};
+}
+constexpr BytePlace place(const FixedValue& v) { return {"fixed", v.offset, v.width}; }
+inline constexpr BytePlace kOpcodePlace{"opcode", 0, 1};
+
+// The named fields followed by the fixed values.
+template <std::size_t N, std::size_t M>
+constexpr std::array<BytePlace, N + M> with_fixed(const std::array<BytePlace, N>& fields,
+                                                  const std::array<FixedValue, M>& fixed) {
+    std::array<BytePlace, N + M> out{};
+    for (std::size_t i = 0; i < N; ++i) out[i] = fields[i];
+    for (std::size_t i = 0; i < M; ++i) out[N + i] = place(fixed[i]);
+    return out;
+}
+
 // 0x00: the end of an index or list, a band terminator between two latitude
 // bands, and the closing bytes of a section.
 inline constexpr std::uint8_t kEndByte = 0x00;
@@ -59,6 +84,8 @@ struct BandRecord {
     static constexpr Field<std::uint16_t> kLo{"lo", 1, 2};
     static constexpr Field<std::uint16_t> kHi{"hi", 3, 2};
     static constexpr Field<std::int32_t> kOffset{"offset", 5, 4};
+
+    static constexpr std::array kFields = {kOpcodePlace, place(kLo), place(kHi), place(kOffset)};
 };
 
 // One channel of the beacon file's frequency table: where the channel's first
@@ -67,6 +94,8 @@ struct FrequencyEntry {
     static constexpr std::uint8_t kOpcode = 0x01;
     static constexpr std::size_t kSize = 5;
     static constexpr Field<std::int32_t> kOffset{"offset", 1, 4};
+
+    static constexpr std::array kFields = {kOpcodePlace, place(kOffset)};
 };
 
 // The first record of an airport: the package airport's latitude, longitude
@@ -78,6 +107,9 @@ struct AirportOpening {
     static constexpr Field<std::int32_t> kLongitude = moved_by(AirportRecord::kLongitude, -5);
     static constexpr Field<std::uint8_t> kRange = moved_by(AirportRecord::kRange, -5);
     static constexpr Field<std::uint16_t> kLength{"length", 10, 2};
+
+    static constexpr std::array kFields = {kOpcodePlace, place(kLatitude), place(kLongitude), place(kRange),
+                                           place(kLength)};
 };
 
 // The bytes that follow every airport opening.
@@ -85,6 +117,8 @@ struct AirportFixedSequence {
     static constexpr std::uint8_t kOpcode = 0x74;
     static constexpr std::size_t kSize = 6;
     static constexpr std::array<std::uint8_t, kSize> kBytes = {0x74, 0x00, 0x0A, 0x00, 0x18, 0x00};
+
+    static constexpr std::array kFields = {BytePlace{"fixed", 0, kSize}};
 };
 
 // The head of an airport's runway block: 0x0D 0x00, then the block's length
@@ -94,12 +128,16 @@ struct RunwayBlockHead {
     static constexpr std::size_t kSize = 4;
     static constexpr FixedValue kByte1{1, 1, 0};
     static constexpr Field<std::uint16_t> kLength{"length", 2, 2};
+
+    static constexpr std::array kFields = {kOpcodePlace, place(kByte1), place(kLength)};
 };
 
 struct RunwayBlockEnd {
     static constexpr std::uint8_t kOpcode = 0x22;
     static constexpr std::size_t kSize = 2;
     static constexpr std::array<std::uint8_t, kSize> kBytes = {0x22, 0x00};
+
+    static constexpr std::array kFields = {BytePlace{"fixed", 0, kSize}};
 };
 
 // A runway as the simulator reads it, built from the package runway; its two
@@ -148,6 +186,14 @@ struct BglRunway {
                                                            {55, 1, 1},
                                                            {56, 2, 546},
                                                            {62, 2, 500}}};
+
+    static constexpr std::array kFields = with_fixed(
+        std::array{kOpcodePlace,       place(kLatitude),   place(kLongitude),  place(kAltitude), place(kField10),
+                   place(kLength),     place(kWidth),      place(kByte20),     place(kByte16),   place(kField18),
+                   place(kD1),         place(kD2),         place(kEnd1.a),     place(kEnd1.e),   place(kEnd1.flag),
+                   place(kEnd1.across), place(kEnd1.along), place(kEnd2.a),    place(kEnd2.e),   place(kEnd2.flag),
+                   place(kEnd2.across), place(kEnd2.along)},
+        kFixed);
 };
 
 // A VOR: the package record behind the opcode, without its frequency and
@@ -167,6 +213,10 @@ struct BglVor {
     static constexpr Field<Text> kName = moved_by(VorRecord::kName, 1);
     static constexpr Field<std::uint32_t> kH = moved_by(VorRecord::kH, 1);  // long record only
     static constexpr Field<Raw> kBytes46 = moved_by(VorRecord::kBytes46, 1);  // long record only
+
+    static constexpr std::array kFields = {kOpcodePlace, place(kByte0), place(kField1), place(kByte3),
+                                           place(kLatitude), place(kLongitude), place(kBytes10), place(kIdent),
+                                           place(kName), place(kH), place(kBytes46)};
 };
 
 // An NDB: the package record, unchanged, behind the opcode.
@@ -181,6 +231,10 @@ struct BglNdb {
     static constexpr Field<std::uint8_t> kRange = moved_by(NdbRecord::kRange, 1);
     static constexpr Field<Text> kIdent = moved_by(NdbRecord::kIdent, 1);
     static constexpr Field<Text> kName = moved_by(NdbRecord::kName, 1);
+
+    static constexpr std::array kFields = {kOpcodePlace, place(kFrequency), place(kFrequencyExt), place(kLatitude),
+                                           place(kLongitude), place(kAltitude), place(kRange), place(kIdent),
+                                           place(kName)};
 };
 
 // A point record: the package's type byte, then its body; the package
@@ -192,6 +246,8 @@ struct BglPoint {
     static constexpr Field<std::uint8_t> kBody0 = moved_by(PointRecord::kBody0, -1);
     static constexpr Field<std::int32_t> kLatitude = moved_by(PointRecord::kLatitude, -1);
     static constexpr Field<Raw> kBody4 = moved_by(PointRecord::kBody4, -1);
+
+    static constexpr std::array kFields = {place(kType), place(kBody0), place(kLatitude), place(kBody4)};
 };
 
 // One entry of the object section's grid index: a grid row and where its
@@ -201,6 +257,8 @@ struct GridIndexRecord {
     static constexpr std::size_t kSize = 7;
     static constexpr Field<std::int16_t> kRow{"row", 1, 2};
     static constexpr Field<std::uint32_t> kOffset{"offset", 3, 4};
+
+    static constexpr std::array kFields = {kOpcodePlace, place(kRow), place(kOffset)};
 };
 
 // One object in one column of a row list.
@@ -214,6 +272,9 @@ struct ObjectCell {
     static constexpr Field<std::uint16_t> kBytes32{SceneryObject::kBytes32.name, 5, 2};
     static constexpr FixedValue kByte7{7, 1, 0};
     static constexpr Field<std::uint16_t> kBytes36{SceneryObject::kBytes36.name, 8, 2};
+
+    static constexpr std::array kFields = {kOpcodePlace, place(kColumn), place(kByte34), place(kByte35),
+                                           place(kBytes32), place(kByte7), place(kBytes36)};
 };
 
 // One area of the geo-area table: the package's area header behind the
@@ -225,6 +286,8 @@ struct GeoAreaTableRecord {
     static constexpr Field<std::uint16_t> kField0 = moved_by(GeoAreaHeader::kField0, 1);
     static constexpr Field<std::uint32_t> kOffset = moved_by(GeoAreaHeader::kOffset, 1);
     static constexpr Field<Text> kName = moved_by(GeoAreaHeader::kName, 1);
+
+    static constexpr std::array kFields = {kOpcodePlace, place(kField0), place(kOffset), place(kName)};
 };
 
 // One entry of an area's entry list: the package entry behind the opcode,
@@ -235,6 +298,8 @@ struct BglGeoAreaEntry {
     static constexpr Field<std::uint16_t> kEntrySize = moved_by(GeoAreaEntry::kField0, 1);
     static constexpr std::uint16_t kEntrySizeValue = kSize;
     static constexpr Field<Text> kData = moved_by(GeoAreaEntry::kData, 1);
+
+    static constexpr std::array kFields = {kOpcodePlace, place(kEntrySize), place(kData)};
 };
 
 // An ATIS broadcast: the package record behind the opcode, its codes filled
@@ -250,6 +315,9 @@ struct BglAtis {
     static constexpr std::size_t kText = kFixedSize;
     // The longest text a package's 16-bit length leaves room for, and its NUL.
     static constexpr std::size_t kLongestText = 0xFFFF - AtisRecord::kMinimumLength;
+
+    static constexpr std::array kFields = {kOpcodePlace, place(kField0), place(kLatitude), place(kField5),
+                                           place(kLength), place(kCodes)};
 };
 
 }  // namespace zeb

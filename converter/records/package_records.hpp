@@ -13,6 +13,9 @@
 // are the keys of the package text that authors' files hold: renaming one
 // means zebpack reading the old key as well.
 //
+// A typed record declares its members in the order of their bytes, so that a
+// test can hold each field list to pairing a constant with its own member.
+//
 // A visitor V has one method per kind of field, each taking the field's
 // constant and the value: number, hex, angle, text, bytes, degrees,
 // frequency, ndb_frequency, codes, and count for a word that follows from

@@ -48,23 +48,24 @@ struct SectionInfo {
     const char* count_part;   // the count's part: geo_area_count
     const char* name;         // the section in messages: "the geo-area count", "geo-area section"
     const char* record_name;  // one record in messages: "geo area 3"
+    const char* plural;       // the records in messages: "2 geo areas"
     Part count_item;
     Part records_item;
 };
 
 inline constexpr std::array<SectionInfo, 7> kSections = {{
-    {Section::airports, AirportRecord::kSize, "airport", "airports", "airport_count", "airport", "airport",
+    {Section::airports, AirportRecord::kSize, "airport", "airports", "airport_count", "airport", "airport", "airports",
      Part::airport_count, Part::airports},
-    {Section::vors, VorRecord::kSize, "vor", "vors", "vor_count", "VOR", "VOR", Part::vor_count, Part::vors},
-    {Section::ndbs, NdbRecord::kSize, "ndb", "ndbs", "ndb_count", "NDB", "NDB", Part::ndb_count, Part::ndbs},
+    {Section::vors, VorRecord::kSize, "vor", "vors", "vor_count", "VOR", "VOR", "VORs", Part::vor_count, Part::vors},
+    {Section::ndbs, NdbRecord::kSize, "ndb", "ndbs", "ndb_count", "NDB", "NDB", "NDBs", Part::ndb_count, Part::ndbs},
     {Section::points, PointRecord::kSize, "point", "points", "point_count", "point-record", "point record",
-     Part::point_count, Part::points},
+     "point records", Part::point_count, Part::points},
     {Section::objects, SceneryObject::kSize, "object", "objects", "object_count", "object", "scenery object",
-     Part::object_count, Part::objects},
+     "scenery objects", Part::object_count, Part::objects},
     {Section::geo_areas, GeoAreaHeader::kSize, "geo_area", "geo_areas", "geo_area_count", "geo-area", "geo area",
-     Part::geo_area_count, Part::geo_areas},
-    {Section::atis, AtisRecord::kSize, "atis", "atis", "atis_count", "ATIS", "ATIS entry", Part::atis_count,
-     Part::atis},
+     "geo areas", Part::geo_area_count, Part::geo_areas},
+    {Section::atis, AtisRecord::kSize, "atis", "atis", "atis_count", "ATIS", "ATIS entry", "ATIS entries",
+     Part::atis_count, Part::atis},
 }};
 
 constexpr const SectionInfo& section_info(Section s) { return kSections[static_cast<std::size_t>(s)]; }

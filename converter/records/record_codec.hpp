@@ -151,67 +151,73 @@ struct FieldPlace {
     const char* name;
     std::size_t offset;
     std::size_t width;
-    bool width_fits;  // the width suits the field's type
+    bool width_fits;      // the width suits the field's type
+    std::size_t member;  // where the typed record holds the field's value, from its start
 };
 
 // The record's fields in the order of its field list.
 class LayoutCollector {
 public:
-    template <typename T, typename... Rest>
-    void number(const Field<T>& f, const Rest&...) {
-        add(f);
+    explicit LayoutCollector(const void* record) : record_(static_cast<const char*>(record)) {}
+
+    template <typename T, typename V, typename... Rest>
+    void number(const Field<T>& f, const V& value, const Rest&...) {
+        add(f, value);
     }
-    template <typename T, typename... Rest>
-    void hex(const Field<T>& f, const Rest&...) {
-        add(f);
+    template <typename T, typename V, typename... Rest>
+    void hex(const Field<T>& f, const V& value, const Rest&...) {
+        add(f, value);
     }
-    template <typename T, typename... Rest>
-    void angle(const Field<T>& f, const Rest&...) {
-        add(f);
+    template <typename T, typename V, typename... Rest>
+    void angle(const Field<T>& f, const V& value, const Rest&...) {
+        add(f, value);
     }
-    template <typename T, typename... Rest>
-    void degrees(const Field<T>& f, const Rest&...) {
-        add(f);
+    template <typename T, typename V, typename... Rest>
+    void degrees(const Field<T>& f, const V& value, const Rest&...) {
+        add(f, value);
     }
-    template <typename T, typename... Rest>
-    void frequency(const Field<T>& f, const Rest&...) {
-        add(f);
+    template <typename T, typename V, typename... Rest>
+    void frequency(const Field<T>& f, const V& value, const Rest&...) {
+        add(f, value);
     }
     template <typename A, typename VA, typename B, typename VB>
-    void ndb_frequency(const Field<A>& f, const VA&, const Field<B>& g, const VB&) {
-        add(f);
-        add(g);
+    void ndb_frequency(const Field<A>& f, const VA& a, const Field<B>& g, const VB& b) {
+        add(f, a);
+        add(g, b);
     }
-    template <typename T, typename... Rest>
-    void count(const Field<T>& f, const Rest&...) {
-        add(f);
+    template <typename T, typename V, typename... Rest>
+    void count(const Field<T>& f, const V& value, const Rest&...) {
+        add(f, value);
     }
-    template <typename T, typename... Rest>
-    void text(const Field<T>& f, const Rest&...) {
-        add(f);
+    template <typename T, typename V, typename... Rest>
+    void text(const Field<T>& f, const V& value, const Rest&...) {
+        add(f, value);
     }
-    template <typename T, typename... Rest>
-    void bytes(const Field<T>& f, const Rest&...) {
-        add(f);
+    template <typename T, typename V, typename... Rest>
+    void bytes(const Field<T>& f, const V& value, const Rest&...) {
+        add(f, value);
     }
-    template <typename T, typename... Rest>
-    void codes(const Field<T>& f, const Rest&...) {
-        add(f);
+    template <typename T, typename V, typename... Rest>
+    void codes(const Field<T>& f, const V& value, const Rest&...) {
+        add(f, value);
     }
 
     std::vector<FieldPlace> fields;
 
 private:
-    template <typename T>
-    void add(const Field<T>& f) {
-        fields.push_back({f.name, f.offset, f.width, width_fits(f)});
+    template <typename T, typename V>
+    void add(const Field<T>& f, const V& value) {
+        const auto member = static_cast<std::size_t>(reinterpret_cast<const char*>(&value) - record_);
+        fields.push_back({f.name, f.offset, f.width, width_fits(f), member});
     }
+
+    const char* record_;
 };
 
 template <typename R>
 std::vector<FieldPlace> record_layout() {
     const R record{};
-    LayoutCollector collector;
+    LayoutCollector collector(&record);
     visit_fields(collector, record);
     return std::move(collector.fields);
 }

@@ -1,6 +1,7 @@
 #include "tools/bgldump/bgl_dump.hpp"
 
 #include "converter/output/bgl_header.hpp"
+#include "converter/records/package_sections.hpp"
 #include "platform/text.hpp"
 #include "tools/bgldump/record_text.hpp"
 #include "tools/bgldump/sections.hpp"
@@ -9,84 +10,51 @@ namespace zeb::bgl {
 
 namespace {
 
-enum class Field { number, metre_latitude, longitude, position, channel };
-
-struct HeaderField {
-    std::size_t offset;
-    const char* name;
-    Field kind;
-};
-
-// The header fields that every file has, then those of each file; every
-// other header byte is 0.
-const HeaderField kCommonFields[] = {
-    {BglHeader::kFileNumber, "file number", Field::number},
-    {BglHeader::kAreaBounds, "north bound", Field::metre_latitude},
-    {BglHeader::kAreaBounds + 4, "south bound", Field::metre_latitude},
-    {BglHeader::kAreaBounds + 8, "east bound", Field::longitude},
-    {BglHeader::kAreaBounds + 12, "west bound", Field::longitude},
-};
-const HeaderField kZeb1Fields[] = {
-    {BglHeader::kObjectSection, "object section", Field::position},
-    {BglHeader::kAirportSection, "airport section", Field::position},
-};
-const HeaderField kZeb3Fields[] = {
-    {BglHeader::kVorSection, "VOR section", Field::position},
-    {BglHeader::kLowChannel, "low channel", Field::channel},
-    {BglHeader::kHighChannel, "high channel", Field::channel},
-    {BglHeader::kNdbSection, "NDB section", Field::position},
-    {BglHeader::kPointSection, "point-record section", Field::position},
-};
-const HeaderField kZeb4Fields[] = {
-    {BglHeader::kGeoAreaSection, "geo-area section", Field::position},
-    {BglHeader::kAtisSection, "ATIS section", Field::position},
-};
-
-std::size_t field_size(Field kind) { return kind == Field::number || kind == Field::channel ? 2 : 4; }
-
-std::string field_value(const Image& image, const HeaderField& f) {
-    switch (f.kind) {
-        case Field::number:
-            return format("%u", image.u16(static_cast<std::uint32_t>(f.offset)));
-        case Field::metre_latitude: {
-            const std::int32_t v = image.i32(static_cast<std::uint32_t>(f.offset));
+std::string field_value(const Image& image, const BglHeaderField& f) {
+    const auto at = static_cast<std::uint32_t>(f.offset);
+    switch (f.value) {
+        case HeaderValue::number:
+            return format("%u", image.u16(at));
+        case HeaderValue::metre_latitude: {
+            const std::int32_t v = image.i32(at);
             return format("%d (%s)", v, metre_degrees(v).c_str());
         }
-        case Field::longitude: {
-            const std::int32_t v = image.i32(static_cast<std::uint32_t>(f.offset));
+        case HeaderValue::longitude32: {
+            const std::int32_t v = image.i32(at);
             return format("%d (%s)", v, longitude32_degrees(v).c_str());
         }
-        case Field::position:
-            return format("%u", image.u32(static_cast<std::uint32_t>(f.offset)));
-        case Field::channel: {
-            const std::int16_t v = image.i16(static_cast<std::uint32_t>(f.offset));
+        case HeaderValue::position:
+            return format("%u", image.u32(at));
+        case HeaderValue::channel: {
+            const std::int16_t v = image.i16(at);
             return format("%d (%s)", v, channel_megahertz(v).c_str());
         }
     }
     return {};
 }
 
-const char* file_title(int file) {
+// What each file holds, in the sections' names.
+std::string file_title(int file) {
+    const auto plural = [](Section s) { return section_info(s).plural; };
     switch (file) {
         case 1:
-            return "airports and scenery objects";
+            return format("%s and %s", plural(Section::airports), plural(Section::objects));
         case 3:
-            return "VORs, NDBs and point records";
+            return format("%s, %s and %s", plural(Section::vors), plural(Section::ndbs), plural(Section::points));
         case 4:
-            return "geo areas and ATIS";
+            return format("%s and %s", plural(Section::geo_areas), section_info(Section::atis).name);
     }
     return "not a file the converter writes";
 }
 
-void list_header(Context& c, int file, std::span<const HeaderField> own) {
-    c.out.line(format("header, file %d (%s)", file, file_title(file)));
+void list_header(Context& c, int file) {
+    c.out.line(format("header, file %d (%s)", file, file_title(file).c_str()));
     std::vector<bool> used(BglHeader::kSize, false);
-    auto list = [&](const HeaderField& f) {
+    for (const BglHeaderField& f : kBglHeaderFields) {
+        if (f.file != 0 && f.file != file) continue;
         c.out.line([&] { return format("%10zu  %-22s %s", f.offset, f.name, field_value(c.image, f).c_str()); });
-        for (std::size_t i = 0; i < field_size(f.kind); ++i) used[f.offset + i] = true;
-    };
-    for (const HeaderField& f : kCommonFields) list(f);
-    for (const HeaderField& f : own) list(f);
+        for (std::size_t i = 0; i < f.width; ++i) used[f.offset + i] = true;
+    }
     // Runs of bytes that should be 0 but are not, one problem each.
     for (std::size_t i = 0; i < BglHeader::kSize; ++i) {
         if (used[i] || c.image.u8(static_cast<std::uint32_t>(i)) == 0) continue;
@@ -101,7 +69,7 @@ void list_header(Context& c, int file, std::span<const HeaderField> own) {
 
 std::string summary_text(const std::string& name, int file, std::uint32_t size,
                          const std::vector<SectionSummary>& sections) {
-    std::string out = format("%s: file %d (%s), %u bytes\n", name.c_str(), file, file_title(file), size);
+    std::string out = format("%s: file %d (%s), %u bytes\n", name.c_str(), file, file_title(file).c_str(), size);
     for (const SectionSummary& s : sections) {
         out += format("  %s at %u:", s.name.c_str(), s.start);
         bool first = true;
@@ -133,15 +101,15 @@ std::size_t dump_bgl(const Image& image, const std::string& name, bool summary_o
     out.line([&] { return format("%s: %u bytes", name.c_str(), image.size()); });
     switch (file) {
         case 1:
-            list_header(c, file, kZeb1Fields);
+            list_header(c, file);
             list_zeb1_sections(c);
             break;
         case 3:
-            list_header(c, file, kZeb3Fields);
+            list_header(c, file);
             list_zeb3_sections(c);
             break;
         case 4:
-            list_header(c, file, kZeb4Fields);
+            list_header(c, file);
             list_zeb4_sections(c);
             break;
         default:

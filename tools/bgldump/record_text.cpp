@@ -4,12 +4,15 @@
 
 #include "converter/records/units.hpp"
 #include "converter/objects/latitude_scale.hpp"
+#include "converter/records/package_sections.hpp"
 #include "platform/text.hpp"
 #include "tools/zebtext/encodings.hpp"
 
 namespace zeb::bgl {
 
 namespace {
+
+constexpr const SectionInfo& kGeo = section_info(Section::geo_areas);
 
 std::string degrees(double d) { return format("%.6f°", d); }
 
@@ -182,7 +185,7 @@ std::string cell_text(const Image& image, std::uint32_t p) {
 std::string geo_area_text(const Image& image, std::uint32_t p, std::uint32_t base) {
     using G = GeoAreaTableRecord;
     const std::uint32_t offset = get(image, p, G::kOffset);
-    return format("geo area %s: %s 0x%04X, entries at %u + %u = %llu", quoted(image, p, G::kName).c_str(),
+    return format("%s %s: %s 0x%04X, entries at %u + %u = %llu", kGeo.record_name, quoted(image, p, G::kName).c_str(),
                   G::kField0.name, get(image, p, G::kField0), offset, base,
                   static_cast<unsigned long long>(offset) + base);
 }
@@ -193,8 +196,9 @@ std::string geo_entry_text(const Image& image, std::uint32_t p) {
     const std::string data(reinterpret_cast<const char*>(image.at(p + static_cast<std::uint32_t>(G::kData.offset), width)),
                            width);
     if (text::printable_text(data))
-        return format("geo-area entry %s: size %u", quoted(image, p, G::kData).c_str(), get(image, p, G::kEntrySize));
-    return format("geo-area entry: size %u, %s %s", get(image, p, G::kEntrySize), G::kData.name,
+        return format("%s entry %s: size %u", kGeo.name, quoted(image, p, G::kData).c_str(),
+                      get(image, p, G::kEntrySize));
+    return format("%s entry: size %u, %s %s", kGeo.name, get(image, p, G::kEntrySize), G::kData.name,
                   hex(image, p, G::kData).c_str());
 }
 

@@ -5,7 +5,9 @@
 
 namespace zeb::bgl {
 
-bool begin_section(Context& c, const std::string& name, std::size_t header_offset, std::uint32_t start) {
+bool begin_section(Context& c, const BglHeaderField& field, std::uint32_t start) {
+    const std::string name = field.name;
+    const std::size_t header_offset = field.offset;
     c.out.begin_section(name, start);
     c.out.line("");
     c.out.line([&] { return format("%s at %u (header offset %zu)", name.c_str(), start, header_offset); });
@@ -23,8 +25,10 @@ bool begin_section(Context& c, const std::string& name, std::size_t header_offse
     return true;
 }
 
-bool begin_first_section(Context& c, const std::string& name, std::size_t header_offset, std::uint32_t start) {
-    const bool placed = begin_section(c, name, header_offset, start);
+bool begin_first_section(Context& c, const BglHeaderField& field, std::uint32_t start) {
+    const bool placed = begin_section(c, field, start);
+    const std::string name = field.name;
+    const std::size_t header_offset = field.offset;
     if (start != kFirstSectionStart && start >= kFirstSectionStart)
         c.out.problem(static_cast<std::uint32_t>(header_offset),
                       format("header offset %zu holds %u, but the %s follows the header at %u", header_offset, start,

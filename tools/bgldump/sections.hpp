@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "converter/output/bgl_header.hpp"
 #include "tools/bgldump/walk.hpp"
 
 namespace zeb::bgl {
@@ -16,10 +17,10 @@ void list_zeb4_sections(Context& c);
 
 // Starts a section whose start the header gives: a heading line and a
 // summary entry. False, with a problem, when the start lies outside the file.
-bool begin_section(Context& c, const std::string& name, std::size_t header_offset, std::uint32_t start);
+bool begin_section(Context& c, const BglHeaderField& field, std::uint32_t start);
 
 // Starts the file's first section, which follows the header directly.
-bool begin_first_section(Context& c, const std::string& name, std::size_t header_offset, std::uint32_t start);
+bool begin_first_section(Context& c, const BglHeaderField& field, std::uint32_t start);
 
 // The check between two sections: `end` is where the walk of the one before
 // ended, `next` where the next begins (the file's size for the last).

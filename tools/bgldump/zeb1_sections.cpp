@@ -9,6 +9,9 @@ namespace zeb::bgl {
 
 namespace {
 
+constexpr const BglHeaderField& kAirportsField = header_field(BglHeader::kAirportSection);
+constexpr const BglHeaderField& kObjectsField = header_field(BglHeader::kObjectSection);
+
 // One airport: its opening, the fixed sequence, the runway block.
 std::uint32_t read_airport(Context& c, std::uint32_t p) {
     const Image& image = c.image;
@@ -67,7 +70,9 @@ std::optional<std::uint32_t> list_airports(Context& c, std::uint32_t start, std:
     std::uint32_t p = start;
     std::vector<BandEntry> entries;
     if (!read_band_index(c, p, start, entries)) return std::nullopt;
-    return walk_bands(c, {"the airport section", start, SectionClosing::kAirports, next}, entries, p, airport_kind()).end;
+    return walk_bands(c, {format("the %s", kAirportsField.name), start, SectionClosing::kAirports, next}, entries, p,
+                      airport_kind())
+        .end;
 }
 
 struct GridEntry {
@@ -114,36 +119,38 @@ std::optional<std::uint32_t> list_objects(Context& c, std::uint32_t start) {
         if (!c.closing_zeros(p, 1, format("the row list of grid row %d", e.row))) return std::nullopt;
         ++p;
     }
-    if (!c.closing_zeros(p, SectionClosing::kObjects, "the object section")) return std::nullopt;
+    if (!c.closing_zeros(p, SectionClosing::kObjects, format("the %s", kObjectsField.name))) return std::nullopt;
     return p + SectionClosing::kObjects;
 }
 
 }  // namespace
 
 void list_zeb1_sections(Context& c) {
-    const std::uint32_t airports = c.image.u32(BglHeader::kAirportSection);
-    const std::uint32_t objects = c.image.u32(BglHeader::kObjectSection);
+    const std::uint32_t airports = c.image.u32(kAirportsField.offset);
+    const std::uint32_t objects = c.image.u32(kObjectsField.offset);
     const std::uint32_t size = c.image.size();
     const std::uint32_t airports_end = objects != 0 && objects <= size ? objects : size;
 
     std::optional<std::uint32_t> end;
-    if (begin_first_section(c, "airport section", BglHeader::kAirportSection, airports)) end = list_airports(c, airports, airports_end);
+    if (begin_first_section(c, kAirportsField, airports)) end = list_airports(c, airports, airports_end);
 
     if (objects == 0) {
         c.out.line("");
-        c.out.line("no object section: header offset 46 holds 0 (the object pass did not finish)");
-        check_section_end(c, "airport section", end, size, "");
+        c.out.line(format("no %s: header offset %zu holds 0 (the object pass did not finish)", kObjectsField.name,
+                          kObjectsField.offset));
+        check_section_end(c, kAirportsField.name, end, size, "");
         return;
     }
     if (objects == size) {
-        check_section_end(c, "airport section", end, size, "");
+        check_section_end(c, kAirportsField.name, end, size, "");
         c.out.line("");
-        c.out.line(format("no object section: header offset 46 holds %u, the end of the file", objects));
+        c.out.line(format("no %s: header offset %zu holds %u, the end of the file", kObjectsField.name,
+                          kObjectsField.offset, objects));
         return;
     }
-    check_section_end(c, "airport section", end, airports_end, "object section");
-    if (!begin_section(c, "object section", BglHeader::kObjectSection, objects)) return;
-    check_section_end(c, "object section", list_objects(c, objects), size, "");
+    check_section_end(c, kAirportsField.name, end, airports_end, kObjectsField.name);
+    if (!begin_section(c, kObjectsField, objects)) return;
+    check_section_end(c, kObjectsField.name, list_objects(c, objects), size, "");
 }
 
 }  // namespace zeb::bgl

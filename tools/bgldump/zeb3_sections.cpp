@@ -11,6 +11,10 @@ namespace zeb::bgl {
 
 namespace {
 
+constexpr const BglHeaderField& kVorsField = header_field(BglHeader::kVorSection);
+constexpr const BglHeaderField& kNdbsField = header_field(BglHeader::kNdbSection);
+constexpr const BglHeaderField& kPointsField = header_field(BglHeader::kPointSection);
+
 template <std::uint32_t Size>
 std::uint32_t read_fixed(Context& c, std::uint32_t p, const char* what,
                          std::string (*text)(const Image&, std::uint32_t)) {
@@ -93,7 +97,7 @@ std::optional<std::uint32_t> list_vors(Context& c, std::uint32_t start, std::uin
     // section starts already, the section is the single 0x00 of no VOR records.
     if (p >= section_end || !image.has(p, 1) || image.u8(p) != BandRecord::kOpcode) {
         c.out.line("no VOR records");
-        if (c.closing_zeros(p, SectionClosing::kEmptyVorSection, "the empty VOR section"))
+        if (c.closing_zeros(p, SectionClosing::kEmptyVorSection, format("the empty %s", kVorsField.name)))
             end = p + SectionClosing::kEmptyVorSection;
     } else {
         while (p < section_end) {
@@ -136,7 +140,8 @@ std::optional<std::uint32_t> list_ndbs(Context& c, std::uint32_t start, std::uin
     std::uint32_t p = start;
     std::vector<BandEntry> entries;
     if (!read_band_index(c, p, start, entries)) return std::nullopt;
-    return walk_bands(c, {"the NDB section", start, SectionClosing::kNdbs, next}, entries, p, ndb_kind()).end;
+    return walk_bands(c, {format("the %s", kNdbsField.name), start, SectionClosing::kNdbs, next}, entries, p, ndb_kind())
+        .end;
 }
 
 // Point records may have any type byte, 0x00 included: the band index's
@@ -146,7 +151,9 @@ std::optional<std::uint32_t> list_points(Context& c, std::uint32_t start) {
     std::uint32_t p = start;
     std::vector<BandEntry> entries;
     if (!read_band_index(c, p, start, entries)) return std::nullopt;
-    return walk_bands(c, {"the point-record section", start, SectionClosing::kPoints, c.image.size()}, entries, p, point_kind()).end;
+    return walk_bands(c, {format("the %s", kPointsField.name), start, SectionClosing::kPoints, c.image.size()}, entries,
+                      p, point_kind())
+        .end;
 }
 
 }  // namespace
@@ -154,23 +161,23 @@ std::optional<std::uint32_t> list_points(Context& c, std::uint32_t start) {
 void list_zeb3_sections(Context& c) {
     const Image& image = c.image;
     const std::uint32_t size = image.size();
-    const std::uint32_t vors = image.u32(BglHeader::kVorSection);
-    const std::uint32_t ndbs = image.u32(BglHeader::kNdbSection);
-    const std::uint32_t points = image.u32(BglHeader::kPointSection);
+    const std::uint32_t vors = image.u32(kVorsField.offset);
+    const std::uint32_t ndbs = image.u32(kNdbsField.offset);
+    const std::uint32_t points = image.u32(kPointsField.offset);
     const std::uint32_t after_vors = ndbs ? ndbs : points ? points : size;
-    const std::string after_vors_name = ndbs ? "NDB section" : points ? "point-record section" : "";
+    const std::string after_vors_name = ndbs ? kNdbsField.name : points ? kPointsField.name : "";
 
     std::optional<std::uint32_t> end;
-    if (begin_first_section(c, "VOR section", BglHeader::kVorSection, vors)) end = list_vors(c, vors, after_vors);
-    check_section_end(c, "VOR section", end, after_vors, after_vors_name);
+    if (begin_first_section(c, kVorsField, vors)) end = list_vors(c, vors, after_vors);
+    check_section_end(c, kVorsField.name, end, after_vors, after_vors_name);
     if (ndbs) {
         const std::uint32_t after = points ? points : size;
         end = std::nullopt;
-        if (begin_section(c, "NDB section", BglHeader::kNdbSection, ndbs)) end = list_ndbs(c, ndbs, after);
-        check_section_end(c, "NDB section", end, after, points ? "point-record section" : "");
+        if (begin_section(c, kNdbsField, ndbs)) end = list_ndbs(c, ndbs, after);
+        check_section_end(c, kNdbsField.name, end, after, points ? kPointsField.name : "");
     }
-    if (points && begin_section(c, "point-record section", BglHeader::kPointSection, points))
-        check_section_end(c, "point-record section", list_points(c, points), size, "");
+    if (points && begin_section(c, kPointsField, points))
+        check_section_end(c, kPointsField.name, list_points(c, points), size, "");
 }
 
 }  // namespace zeb::bgl

@@ -1,5 +1,6 @@
 // The -zeb4 file: the geo-area section, then the ATIS section.
 #include "converter/output/bgl_header.hpp"
+#include "converter/records/package_sections.hpp"
 #include "platform/text.hpp"
 #include "tools/bgldump/record_text.hpp"
 #include "tools/bgldump/sections.hpp"
@@ -7,6 +8,10 @@
 namespace zeb::bgl {
 
 namespace {
+
+constexpr const SectionInfo& kGeo = section_info(Section::geo_areas);
+constexpr const BglHeaderField& kGeoAreasField = header_field(BglHeader::kGeoAreaSection);
+constexpr const BglHeaderField& kAtisField = header_field(BglHeader::kAtisSection);
 
 std::uint32_t read_atis(Context& c, std::uint32_t p) {
     if (!c.need(p, BglAtis::kFixedSize, "an ATIS record")) return 0;
@@ -42,38 +47,37 @@ std::optional<std::uint32_t> list_geo_areas(Context& c, std::uint32_t start) {
     std::uint32_t p = start;
     std::vector<Area> areas;
     while (image.has(p, 1) && image.u8(p) == GeoAreaTableRecord::kOpcode) {
-        if (!c.need(p, GeoAreaTableRecord::kSize, "a geo-area record")) return std::nullopt;
+        if (!c.need(p, GeoAreaTableRecord::kSize, format("a %s record", kGeo.name))) return std::nullopt;
         if (areas.size() == kMostRecords) {
-            c.out.problem(p, format("a geo-area table of more than %zu areas, more than a package holds", kMostRecords));
+            c.out.problem(p, format("a %s table of more than %zu areas, more than a package holds", kGeo.name, kMostRecords));
             return std::nullopt;
         }
         areas.push_back({p, image.field(p, GeoAreaTableRecord::kOffset)});
         c.out.record(p, GeoAreaTableRecord::kOpcode, GeoAreaTableRecord::kSize, [&] { return geo_area_text(image, p, start); });
         p += GeoAreaTableRecord::kSize;
     }
-    c.out.count("geo area", "geo areas", static_cast<long>(areas.size()));
-    if (!c.closing_zeros(p, 1, "the geo-area table")) return std::nullopt;
+    c.out.count(kGeo.record_name, kGeo.plural, static_cast<long>(areas.size()));
+    if (!c.closing_zeros(p, 1, format("the %s table", kGeo.name))) return std::nullopt;
     ++p;
     for (std::size_t i = 0; i < areas.size(); ++i) {
         const unsigned long long target = static_cast<unsigned long long>(start) + areas[i].offset;
         if (target != p)
-            c.out.problem(areas[i].at, format("geo area %zu: its offset %u points at %llu, but its entry list starts "
-                                              "at %u",
-                                              i + 1, areas[i].offset, target, p));
+            c.out.problem(areas[i].at, format("%s %zu: its offset %u points at %llu, but its entry list starts at %u",
+                                              kGeo.record_name, i + 1, areas[i].offset, target, p));
         while (image.has(p, 1) && image.u8(p) == BglGeoAreaEntry::kOpcode) {
-            if (!c.need(p, BglGeoAreaEntry::kSize, "a geo-area entry")) return std::nullopt;
+            if (!c.need(p, BglGeoAreaEntry::kSize, format("a %s entry", kGeo.name))) return std::nullopt;
             c.out.record(p, BglGeoAreaEntry::kOpcode, BglGeoAreaEntry::kSize, [&] { return geo_entry_text(image, p); });
             const std::uint16_t size = image.field(p, BglGeoAreaEntry::kEntrySize);
             if (size != BglGeoAreaEntry::kEntrySizeValue)
-                c.out.problem(p, format("geo-area entry: its size field holds %u where the converter always writes %u",
-                                        size, BglGeoAreaEntry::kEntrySizeValue));
+                c.out.problem(p, format("%s entry: its size field holds %u where the converter always writes %u",
+                                        kGeo.name, size, BglGeoAreaEntry::kEntrySizeValue));
             c.out.count("entry", "entries");
             p += BglGeoAreaEntry::kSize;
         }
-        if (!c.closing_zeros(p, 1, format("the entry list of geo area %zu", i + 1))) return std::nullopt;
+        if (!c.closing_zeros(p, 1, format("the entry list of %s %zu", kGeo.record_name, i + 1))) return std::nullopt;
         ++p;
     }
-    if (!c.closing_zeros(p, SectionClosing::kGeoAreas, "the geo-area section")) return std::nullopt;
+    if (!c.closing_zeros(p, SectionClosing::kGeoAreas, format("the %s", kGeoAreasField.name))) return std::nullopt;
     return p + SectionClosing::kGeoAreas;
 }
 
@@ -81,31 +85,33 @@ std::optional<std::uint32_t> list_atis(Context& c, std::uint32_t start) {
     std::uint32_t p = start;
     std::vector<BandEntry> entries;
     if (!read_band_index(c, p, start, entries)) return std::nullopt;
-    return walk_bands(c, {"the ATIS section", start, SectionClosing::kAtis, c.image.size()}, entries, p, atis_kind()).end;
+    return walk_bands(c, {format("the %s", kAtisField.name), start, SectionClosing::kAtis, c.image.size()}, entries, p,
+                      atis_kind())
+        .end;
 }
 
 }  // namespace
 
 void list_zeb4_sections(Context& c) {
     const std::uint32_t size = c.image.size();
-    const std::uint32_t geo = c.image.u32(BglHeader::kGeoAreaSection);
-    const std::uint32_t atis = c.image.u32(BglHeader::kAtisSection);
+    const std::uint32_t geo = c.image.u32(kGeoAreasField.offset);
+    const std::uint32_t atis = c.image.u32(kAtisField.offset);
 
     std::optional<std::uint32_t> end;
-    if (begin_first_section(c, "geo-area section", BglHeader::kGeoAreaSection, geo)) end = list_geo_areas(c, geo);
+    if (begin_first_section(c, kGeoAreasField, geo)) end = list_geo_areas(c, geo);
     if (atis != 0) {
-        check_section_end(c, "geo-area section", end, atis, "ATIS section");
-        if (begin_section(c, "ATIS section", BglHeader::kAtisSection, atis))
-            check_section_end(c, "ATIS section", list_atis(c, atis), size, "");
+        check_section_end(c, kGeoAreasField.name, end, atis, kAtisField.name);
+        if (begin_section(c, kAtisField, atis))
+            check_section_end(c, kAtisField.name, list_atis(c, atis), size, "");
         return;
     }
     if (!end) return;
     // Without ATIS entries the header keeps 0, and the section is four 0x00.
-    c.out.begin_section("ATIS section", *end);
+    c.out.begin_section(kAtisField.name, *end);
     c.out.line("");
-    c.out.line(format("ATIS section at %u, empty (header offset 74 holds 0)", *end));
-    if (c.closing_zeros(*end, SectionClosing::kAtis, "the empty ATIS section"))
-        check_section_end(c, "ATIS section", *end + SectionClosing::kAtis, size, "");
+    c.out.line(format("%s at %u, empty (header offset %zu holds 0)", kAtisField.name, *end, kAtisField.offset));
+    if (c.closing_zeros(*end, SectionClosing::kAtis, format("the empty %s", kAtisField.name)))
+        check_section_end(c, kAtisField.name, *end + SectionClosing::kAtis, size, "");
 }
 
 }  // namespace zeb::bgl

@@ -4,25 +4,20 @@
 #include <string>
 
 #include "converter/records/record_codec.hpp"
+#include "tests/converter/records/tiling.hpp"
 
 namespace zeb {
 namespace {
 
-struct RecordLayout {
-    const char* record;
-    std::size_t size;
-    std::vector<FieldPlace> fields;
-};
+using RecordLayout = testing::Layout<FieldPlace>;
 
 template <typename R>
 RecordLayout layout_of(const char* name) {
     return {name, R::kSize, record_layout<R>()};
 }
 
-// Every byte of every record belongs to exactly one field of its field
-// list, so that reading and writing through the list loses nothing.
-TEST(PackageRecords, FieldListsCoverEveryByteOnce) {
-    const std::vector<RecordLayout> records = {
+std::vector<RecordLayout> all_layouts() {
+    return {
         layout_of<AreaBounds>("AreaBounds"),       layout_of<VorFrequencies>("VorFrequencies"),
         layout_of<AirportRecord>("AirportRecord"), layout_of<RunwayRecord>("RunwayRecord"),
         layout_of<VorRecord>("VorRecord"),         layout_of<NdbRecord>("NdbRecord"),
@@ -30,19 +25,32 @@ TEST(PackageRecords, FieldListsCoverEveryByteOnce) {
         layout_of<GeoAreaHeader>("GeoAreaHeader"), layout_of<GeoAreaEntry>("GeoAreaEntry"),
         layout_of<AtisRecord>("AtisRecord"),
     };
-    for (const RecordLayout& r : records) {
-        std::vector<int> owners(r.size, 0);
-        std::set<std::string> names;
-        for (const FieldPlace& f : r.fields) {
-            EXPECT_TRUE(f.width_fits) << r.record << "." << f.name;
-            EXPECT_TRUE(names.insert(f.name).second) << r.record << " names " << f.name << " twice";
-            ASSERT_LE(f.offset + f.width, r.size) << r.record << "." << f.name;
-            for (std::size_t i = f.offset; i < f.offset + f.width; ++i) ++owners[i];
-        }
-        for (std::size_t i = 0; i < r.size; ++i) EXPECT_EQ(owners[i], 1) << r.record << " byte " << i;
+}
+
+// Every byte of every record belongs to exactly one field of its field
+// list, so that reading and writing through the list loses nothing.
+TEST(PackageRecords, FieldListsCoverEveryByteOnce) {
+    for (const RecordLayout& r : all_layouts()) {
+        for (const FieldPlace& f : r.fields) EXPECT_TRUE(f.width_fits) << r.record << "." << f.name;
+        testing::expect_tiling(r);
     }
     EXPECT_EQ(VorRecord::kSize, 57u);
     EXPECT_EQ(AtisRecord::kSize, 15u);
+}
+
+// A field list pairs each constant with the typed record's member of the
+// same field: the members stand in the order of their bytes, so a list that
+// gives one field's constant another's member (d1's bytes to d2) fails here.
+TEST(PackageRecords, EachFieldListPairsAConstantWithItsOwnMember) {
+    for (const RecordLayout& r : all_layouts()) {
+        for (const FieldPlace& a : r.fields)
+            for (const FieldPlace& b : r.fields) {
+                if (&a == &b) continue;
+                EXPECT_NE(a.member, b.member) << r.record << ": " << a.name << " and " << b.name << " share a member";
+                EXPECT_EQ(a.offset < b.offset, a.member < b.member)
+                    << r.record << ": " << a.name << " and " << b.name << " hold each other's members";
+            }
+    }
 }
 
 TEST(PackageRecords, NarrowFieldsSignExtendOnlyWhenSigned) {
