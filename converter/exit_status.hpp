@@ -10,5 +10,7 @@ inline constexpr int kExitCannotOpenPackage = 2;
 inline constexpr int kExitCannotWrite = 3;
 inline constexpr int kExitDamagedPackage = 4;
 inline constexpr int kExitTooManyObjects = 5;
+// The final step failed and could not put every old file back.
+inline constexpr int kExitPartlyInstalled = 6;
 
 }  // namespace zeb

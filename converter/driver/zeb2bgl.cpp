@@ -161,7 +161,8 @@ const char* const kHelp =
     "  --version  show the version\n"
     "\n"
     "Exit status: 0 converted, 1 usage or memory, 2 package cannot be opened,\n"
-    "3 an output cannot be written, 4 damaged package, 5 too many objects.\n";
+    "3 an output cannot be written, 4 damaged package, 5 too many objects,\n"
+    "6 the final step failed and some files are new, others old.\n";
 
 void print_dry_run_report(Console& console, const CountingFolder& folder) {
     console.print("\nDry run: nothing was created, changed or deleted.\n");
@@ -452,6 +453,9 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& report, C
                 lines.write(stopped->message);
                 return stopped->status;
             }
+        } catch (const PartlyInstalled& e) {
+            lines.failure(format("%s\n", e.what()));
+            return kExitPartlyInstalled;
         } catch (const FileError& e) {
             lines.failure(format("%s\n", e.what()));
             return kExitCannotWrite;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,8 +31,27 @@ bool may_not_delete(const struct stat& folder, const struct stat& file) {
     return (folder.st_mode & S_ISVTX) != 0 && me != 0 && me != file.st_uid && me != folder.st_uid;
 }
 
+// The file system's own protections (chattr +i, +a), which no permission
+// bit shows and which forbid replacing or deleting the file; root too.
+const char* attribute_protection(int fd) {
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) return nullptr;
+    if (flags & FS_IMMUTABLE_FL) return "immutable";
+    if (flags & FS_APPEND_FL) return "append-only";
+    return nullptr;
+}
+
+const char* attribute_protection(const Folder& folder, const std::string& name) {
+    const int fd = ::openat(folder.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    const char* protection = attribute_protection(fd);
+    ::close(fd);
+    return protection;
+}
+
 std::optional<std::string> folder_refusal(const Folder& folder, const struct stat& st) {
     if (read_only(st)) return std::string("its folder is read-only");
+    if (const char* protection = attribute_protection(folder.fd())) return std::string("its folder is ") + protection;
     if (::faccessat(folder.fd(), ".", W_OK | X_OK, AT_EACCESS) != 0)
         return "its folder may not be written: " + error_text(errno);
     return std::nullopt;
@@ -67,6 +88,8 @@ std::optional<std::string> replace_refusal(const Folder& folder, const std::stri
         if (!deletable_kind(e.status)) return "cannot be replaced: " + who + " is " + kind_of(e.status.st_mode);
         if (S_ISREG(e.status.st_mode)) {
             if (read_only(e.status)) return "cannot be replaced: " + who + " is read-only";
+            if (const char* protection = attribute_protection(folder, e.name))
+                return "cannot be replaced: " + who + " is " + protection;
             if (::faccessat(folder.fd(), e.name.c_str(), W_OK, AT_EACCESS) != 0)
                 return "cannot be replaced: " + who + " may not be written: " + error_text(errno);
         }
@@ -83,6 +106,8 @@ std::optional<std::string> entry_delete_refusal(const Folder& folder, const stru
     if (auto refusal = folder_refusal(folder, here)) return "cannot be deleted: " + *refusal;
     if (S_ISREG(e.status.st_mode)) {
         if (read_only(e.status)) return "cannot be deleted: " + who + " is read-only";
+        if (const char* protection = attribute_protection(folder, e.name))
+            return "cannot be deleted: " + who + " is " + protection;
         if (::faccessat(folder.fd(), e.name.c_str(), W_OK, AT_EACCESS) != 0)
             return "cannot be deleted: " + who + " may not be written: " + error_text(errno);
     }
@@ -402,9 +427,22 @@ std::unique_ptr<ScratchStore> DiskFolder::scratch(const std::string& path) {
 
 void DiskFolder::remove(const std::string& path) { removals_.push_back(path); }
 
+namespace {
+
+// A name for a file moved aside in the final step, free in the folder.
+std::string aside_name(const Folder& folder, const std::string& prefix) {
+    std::string name;
+    const int fd = folder.create_unique(name, "a file set aside", prefix);
+    ::close(fd);
+    return name;  // an empty file of ours, which the rename replaces
+}
+
+}  // namespace
+
 void DiskFolder::commit() {
     SignalsHeld held;
-    // First what changes no name: every file whole on disk with its mode.
+    // First what changes no name: every file whole on disk with its mode,
+    // its writeback started, so that the renames need not wait for it.
     std::vector<std::string> targets;
     for (auto& p : pending_) {
         if (!p->complete || p->renamed) {
@@ -421,24 +459,93 @@ void DiskFolder::commit() {
                 ::fchmod(p->writer.fd(), e.status.st_mode & 0777) != 0)
                 throw FileError(p->name, "cannot take the old file's permissions: " + error_text(errno));
         }
+        ::sync_file_range(p->writer.fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
         p->writer.close();
+    }
+    // What may have changed since the check, or what it cannot see (another
+    // process's file in an output's place), is found before any name
+    // changes.
+    for (auto& p : pending_) {
+        if (!p->complete || p->renamed) continue;
+        if (auto refusal = replace_refusal(folder_, p->name)) throw FileError(p->name, *refusal);
     }
     if (scratch_name_) leave_scratch_file_empty(*scratch_name_);
 
-    // The final step: the new files under their names, then the deletions.
+    // The final step. Each old file stays reachable under a name of the run
+    // until every new file is in place (a second name where the folder
+    // allows one, so the output's name never goes missing; else moved
+    // aside), so that a step that fails part-way puts the old files back.
     const int dir = folder_.fd();
+    struct Change {
+        std::string aside;  // the old file's name of the run; empty: the name was free
+        std::string name;   // its own name
+    };
+    std::vector<Change> changes;
+    const auto set_aside = [&](const std::string& name, bool keep_name) {
+        const std::string aside = aside_name(folder_, temporary_prefix_);
+        note_temporary(dir, aside);
+        const bool linked =
+            keep_name && (::unlinkat(dir, aside.c_str(), 0) == 0 && ::linkat(dir, name.c_str(), dir, aside.c_str(), 0) == 0);
+        if (!linked && ::renameat(dir, name.c_str(), dir, aside.c_str()) != 0) {
+            const int err = errno;
+            ::unlinkat(dir, aside.c_str(), 0);
+            forget_temporary(dir, aside);
+            errno = err;
+            return false;
+        }
+        changes.push_back({aside, name});
+        return true;
+    };
+    const auto put_back = [&]() {
+        std::string failed;
+        for (auto c = changes.rbegin(); c != changes.rend(); ++c) {
+            const bool ok = c->aside.empty() ? ::unlinkat(dir, c->name.c_str(), 0) == 0 || errno == ENOENT
+                                             : ::renameat(dir, c->aside.c_str(), dir, c->name.c_str()) == 0;
+            if (!ok && failed.empty()) failed = c->name + ": " + error_text(errno);
+            if (ok && !c->aside.empty()) {
+                // A second name of the file the name still holds: the rename
+                // did nothing.
+                ::unlinkat(dir, c->aside.c_str(), 0);
+                forget_temporary(dir, c->aside);
+            }
+        }
+        return failed;
+    };
+    const auto fail = [&](const std::string& path, const std::string& reason) {
+        const std::string failed = put_back();
+        if (!failed.empty())
+            throw PartlyInstalled(path, reason + "; and an old file could not be put back (" + failed +
+                                            "): some files are new, others old");
+        throw FileError(path, reason);
+    };
     for (std::size_t i = 0; i < pending_.size(); ++i) {
         Pending& p = *pending_[i];
         if (!p.complete || p.renamed) continue;
+        bool target_exists = false;
         for (const FolderEntry& e : folder_.matching(p.leaf)) {
-            if (e.name != targets[i] && deletable_kind(e.status)) ::unlinkat(dir, e.name.c_str(), 0);
+            if (e.name == targets[i]) {
+                target_exists = true;
+                continue;
+            }
+            // A stale case variant goes; one that cannot go is a failure.
+            if (deletable_kind(e.status) && !set_aside(e.name, false))
+                fail(p.name, "its case variant " + e.name + " cannot be deleted: " + error_text(errno));
         }
+        if (target_exists && !set_aside(targets[i], true))
+            fail(p.name, "the old file cannot be set aside: " + error_text(errno));
+        if (before_rename_) before_rename_(targets[i]);
         if (::renameat(dir, p.temp.c_str(), dir, targets[i].c_str()) != 0)
-            throw FileError(p.name, "cannot be renamed into place: " + error_text(errno));
+            fail(p.name, "cannot be renamed into place: " + error_text(errno));
+        if (!target_exists) changes.push_back({"", targets[i]});
         forget_temporary(dir, p.temp);
         p.renamed = true;
     }
     mark_run_complete();
+    for (const Change& c : changes) {
+        if (c.aside.empty()) continue;
+        ::unlinkat(dir, c.aside.c_str(), 0);
+        forget_temporary(dir, c.aside);
+    }
     // A file to delete that the user protected, or that cannot be deleted,
     // stays; the installation is complete without its deletion.
     const struct stat here = folder_.status();

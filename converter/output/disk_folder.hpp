@@ -18,6 +18,7 @@
 // is no reason to refuse the package: it stays, and kept() says so.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,13 @@ std::string run_temporary_prefix(const std::string& base);
 // without one it removes nothing. Returns how many it removed.
 std::size_t remove_stale_temporaries(const Folder& folder, const std::string& prefix);
 
+// The final step failed part-way and could not put every old file back:
+// some outputs are new, others old (each file whole).
+class PartlyInstalled : public FileError {
+public:
+    using FileError::FileError;
+};
+
 class DiskFolder final : public OutputFolder {
 public:
     // The outputs' folder, open (and locked) for the whole run; the
@@ -64,8 +72,15 @@ public:
     // Noted; the file and its case variants go in the final step.
     void remove(const std::string& path) override;
 
-    // The final step: the finished files take their names. Throws FileError.
+    // The final step: the finished files take their names. The protections
+    // the checking run cannot see (chattr +a, +i) and a file another process
+    // put in an output's place since are found before the first rename; a
+    // rename that fails all the same puts back what the step had changed
+    // and throws FileError, or PartlyInstalled when it cannot.
     void commit();
+    // Called before each rename of the final step with the name it takes:
+    // a test stands in for another process there.
+    void before_rename(std::function<void(const std::string&)> call) { before_rename_ = std::move(call); }
     // The files to delete that stayed, one line each ("NAME: REASON; it
     // stays"), once commit() has run.
     const std::vector<std::string>& kept() const { return kept_; }
@@ -81,6 +96,7 @@ private:
     std::vector<std::string> removals_;
     std::vector<std::string> kept_;
     std::optional<std::string> scratch_name_;
+    std::function<void(const std::string&)> before_rename_;
 };
 
 // The checking run's folder: counts as CountingFolder does, and throws the

@@ -2,6 +2,9 @@
 
 #include <map>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -242,6 +245,102 @@ TEST(DiskFolder, AProtectedFileToDeleteStaysAndIsSaid) {
     run.disk.commit();
     EXPECT_EQ(run.disk.kept(), kept);
     EXPECT_EQ(named_files(folder), (std::map<std::string, Bytes>{{"A-zeb1.bgl", Bytes{7}}, {"A-zeb2.bgl", Bytes{1}}}));
+}
+
+// ---- the final step
+
+// The run's three new files, each one byte: 1, 3 and 4.
+void write_new_files(DiskRun& run, const TempFolder& folder) {
+    for (const int n : {1, 3, 4}) {
+        auto file = run.disk.create(folder.file("A-zeb" + std::to_string(n) + ".bgl"));
+        file->write(Bytes{static_cast<std::uint8_t>(n)});
+        file->finish();
+    }
+}
+
+std::vector<std::string> run_names(const TempFolder& folder) {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : folder.snapshot())
+        if (name.rfind("$zeb", 0) == 0) names.push_back(name);
+    return names;
+}
+
+// Another process puts a folder where the last output goes once the step
+// has begun: the rename fails, and the step puts back the old files it had
+// replaced and the case variant it had taken away.
+TEST(DiskFinalStep, ARenameThatFailsPutsBackWhatTheStepChanged) {
+    TempFolder folder;
+    folder.write("A-zeb1.bgl", Bytes{10});
+    folder.write("a-ZEB1.BGL", Bytes{11});
+    folder.write("A-zeb3.bgl", Bytes{30});
+    const auto before = folder.snapshot();
+    {
+        DiskRun run(folder);
+        write_new_files(run, folder);
+        run.disk.before_rename([&](const std::string& target) {
+            if (target != "A-zeb4.bgl") return;
+            ASSERT_EQ(::mkdir(folder.file(target).c_str(), 0755), 0);
+            folder.write(target + "/theirs", Bytes{1});
+        });
+        try {
+            run.disk.commit();
+            ADD_FAILURE() << "the step did not fail";
+        } catch (const PartlyInstalled& e) {
+            ADD_FAILURE() << e.what();
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.path(), folder.file("A-zeb4.bgl"));
+            EXPECT_TRUE(e.reason().starts_with("cannot be renamed into place: ")) << e.what();
+        }
+    }
+    EXPECT_EQ(named_files(folder), before);
+    EXPECT_EQ(run_names(folder), std::vector<std::string>{});
+}
+
+// A step that cannot put back what it changed says so apart.
+TEST(DiskFinalStep, AStepThatCannotPutBackIsPartlyInstalled) {
+    TempFolder folder;
+    for (const char* name : {"A-zeb1.bgl", "A-zeb3.bgl", "A-zeb4.bgl"}) folder.write(name, Bytes{0});
+    DiskRun run(folder);
+    write_new_files(run, folder);
+    run.disk.before_rename([&](const std::string& target) {
+        // The files the run set aside, and its last new file, taken away.
+        if (target == "A-zeb4.bgl")
+            for (const std::string& name : run_names(folder)) ::unlink(folder.file(name).c_str());
+    });
+    EXPECT_THROW(run.disk.commit(), PartlyInstalled);
+}
+
+// The file system's own protections, which no permission bit shows, are
+// found before anything is written; a -zeb2 so protected stays.
+TEST(DiskFinalStep, AppendOnlyAndImmutableFilesAreFoundFirst) {
+    TempFolder folder;
+    const auto set_flags = [&](const std::string& name, int flags) {
+        const int fd = ::open(folder.file(name).c_str(), O_RDONLY);
+        const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (fd >= 0) ::close(fd);
+        return set;
+    };
+    folder.write("A-zeb4.bgl", Bytes{4});
+    folder.write("A-zeb2.bgl", Bytes{2});
+    if (!set_flags("A-zeb4.bgl", FS_APPEND_FL)) GTEST_SKIP() << "no chattr +a here (root on ext4 is needed)";
+    ASSERT_TRUE(set_flags("A-zeb2.bgl", FS_IMMUTABLE_FL));
+    {
+        DiskRun run(folder);
+        try {
+            run.disk.create(folder.file("A-zeb4.bgl"));
+            ADD_FAILURE() << "not refused";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.reason(), "cannot be replaced: it is append-only");
+        }
+        CountingFolder counting;
+        CheckingFolder checking(counting, run.folder);
+        checking.remove(folder.file("A-zeb2.bgl"));
+        EXPECT_EQ(checking.kept(),
+                  std::vector<std::string>{folder.file("A-zeb2.bgl") + ": cannot be deleted: it is immutable; it stays"});
+    }
+    set_flags("A-zeb4.bgl", 0);
+    set_flags("A-zeb2.bgl", 0);
+    EXPECT_EQ(named_files(folder), (std::map<std::string, Bytes>{{"A-zeb2.bgl", {2}}, {"A-zeb4.bgl", {4}}}));
 }
 
 TEST(CountingFolder, KeepsTheExtentOfEachFinishedFile) {
