@@ -371,6 +371,9 @@ void visit_fields(V& v, R& e) {
 struct AtisRecord {
     static constexpr std::size_t kSize = 15;
     static constexpr std::uint16_t kMinimumLength = 16;  // the record and its opcode
+    // The format keeps the length at most 216: the text is read into a
+    // buffer of 200 bytes, so 199 characters and the NUL.
+    static constexpr std::uint16_t kLargestLength = 216;
     static constexpr Field<std::uint16_t> kField0{"field0", 0, 2};
     static constexpr Field<std::int32_t> kLatitude{"latitude", 2, 3};
     static constexpr Field<std::uint32_t> kField5{"field5", 5, 4};

@@ -112,6 +112,50 @@ INSTANTIATE_TEST_SUITE_P(
                  "[[ndb]]\nident = \"RTT  \"\nlatitude = 47.2\nlongitude = 11.1\nfrequency = 0x0420\n"
                  "frequency_ext = 0x0C\n",
                  6, "NDB 1, field frequency_ext: 0x0420 with extension 0x0C is not decimal"},
+        LintCase{"NdbFrequencyWrittenInDecimal", kHead,
+                 "[[ndb]]\nident = \"RTT  \"\nlatitude = 47.2\nlongitude = 11.1\nfrequency = 353\n", 5,
+                 "NDB 1, field frequency: 353 is written in decimal, but the word holds the kilohertz in BCD, so it "
+                 "stands for 161.0 kHz: write 353.0 for 353 kHz, or the digits in hex (0x0353)"},
+        LintCase{"NdbKilohertzBelowTheBand", kHead,
+                 "[[ndb]]\nident = \"RTT  \"\nlatitude = 47.2\nlongitude = 11.1\nfrequency = 120.0\n", 5,
+                 "NDB 1, field frequency: 120.0 kHz lies outside the NDB band of 190 to 1750 kHz (a float here is "
+                 "kilohertz)"},
+        LintCase{"NdbWordAboveTheBand", kHead,
+                 "[[ndb]]\nident = \"RTT  \"\nlatitude = 47.2\nlongitude = 11.1\nfrequency = 0x0800\n"
+                 "frequency_ext = 0x10\n",
+                 5, "NDB 1, field frequency: 1800.0 kHz lies outside the NDB band of 190 to 1750 kHz"},
+        // Identifiers given twice, or too long for the converter.
+        LintCase{"AirportIdentifierTwice", kHead, kAirport + kAirport, 6,
+                 "airport 2, field ident: \"LOWI \" is the identifier of airport 1 too: the converter cannot tell "
+                 "the two apart, and one line \"aLOWI \" of remove.lst leaves out both"},
+        LintCase{"VorIdentifierTwiceInAnotherCase", kHead,
+                 "[[vor]]\nident = \"INN  \"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 114.00\n"
+                 "[[vor]]\nident = \"inn  \"\nlatitude = 47.3\nlongitude = 11.0\nfrequency = 114.00\n",
+                 7, "VOR 2, field ident: \"inn  \" is the identifier of VOR 1 too"},
+        LintCase{"SixCharacterAirportIdentifier", kHead,
+                 "[[airport]]\nident = \"LOWIXX\"\nlatitude = 47.26\nlongitude = 11.34\n", 2,
+                 "airport 1, field ident: \"LOWIXX\" fills all 6 bytes of the field and leaves none for the NUL "
+                 "that ends it"},
+        // Runway headings.
+        LintCase{"RunwayHeadingLooksLikeDegrees", kHead, kAirport + kRunway + "field10 = 90\n", 11,
+                 "airport 1, runway 1, field field10: 90 is 0.49° true, since field10 counts 65536ths of a turn, but "
+                 "looks like degrees: write heading = 90.0 for 90°"},
+        // Geographic areas and ATIS entries.
+        LintCase{"GeoAreaWithoutEntries", kHead, "[[geo_area]]\nname = \"Tyrol\"\n", 1,
+                 "geo area 1: the area has no entries, so its list in the BGL file is empty"},
+        LintCase{"AtisTextBeyondTheFormatsBuffer", kHead,
+                 "[[atis]]\nlatitude = 47.26\nlongitude = 11.34\ncodes = [26, 0, 0, 0]\ntext = \"" +
+                     std::string(200, 'A') + "\"\n",
+                 5,
+                 "ATIS entry 1, field text: 201 bytes of text: an ATIS text holds at most 199 characters and its NUL "
+                 "(a length of at most 216)"},
+        LintCase{"AtisOutsideTheBounds", kHead,
+                 "[[atis]]\nlatitude = 47.26\ncodes = [26, 0, 0, 0]\ntext = \"Innsbruck information\"\n", 1,
+                 "ATIS entry 1: it lies at 47.26°, 0°, outside the package's [bounds]"},
+        LintCase{"PointOutsideTheBounds", kHead, "[[point]]\ntype = 9\nlatitude = 47.2\nlongitude = 13.5\n", 1,
+                 "point record 1: it lies at 47.2°, 13.5°, outside the package's [bounds]"},
+        LintCase{"PointIntegerLongitude", kHead, "[[point]]\ntype = 9\nlatitude = 47.2\nlongitude = 11\n", 4,
+                 "point record 1, field longitude: the integer 11 is taken as the package's own units"},
         // Object boxes.
         LintCase{"ObjectLatitudesSwapped", kHead,
                  "[[object]]\nlower_latitude = 47.27\nlower_longitude = 11.33\nupper_latitude = 47.25\n"
@@ -201,10 +245,10 @@ INSTANTIATE_TEST_SUITE_P(
         LintCase{"CountOfGeoAreaEntries", kHead, "[[geo_area]]\nname = \"Tyrol\"\nentry_count = 2\n", 3,
                  "geo area 1, field entry_count: 2 entries are given but 0 follow"},
         LintCase{"AtisLengthBeyondItsText", kHead,
-                 "[[atis]]\nlatitude = 47.26\ncodes = [26, 0, 0, 0]\nlength = 40\ntext_bytes = \"41 42 00\"\n", 4,
+                 "[[atis]]\nlatitude = 47.26\nlongitude = 11.34\ncodes = [26, 0, 0, 0]\nlength = 40\ntext_bytes = \"41 42 00\"\n", 5,
                  "ATIS entry 1, field length: 40, but the text holds 3 bytes"},
         LintCase{"AtisTextWithoutNul", kHead,
-                 "[[atis]]\nlatitude = 47.26\ncodes = [26, 0, 0, 0]\ntext_bytes = \"41 42\"\n", 4,
+                 "[[atis]]\nlatitude = 47.26\nlongitude = 11.34\ncodes = [26, 0, 0, 0]\ntext_bytes = \"41 42\"\n", 5,
                  "ATIS entry 1, field text_bytes: the text has no NUL"}),
     [](const ::testing::TestParamInfo<LintCase>& param_info) { return std::string(param_info.param.name); });
 
@@ -213,7 +257,7 @@ TEST(LintWarnings, SoundTextsGiveNone) {
                               "[[vor]]\nident = \"INN  \"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 114.00\n"
                               "[[object]]\nlower_latitude = 47.25\nlower_longitude = 11.33\nupper_latitude = 47.27\n"
                               "upper_longitude = 11.35\nident = \"LOWI\"\n"
-                              "[[atis]]\nlatitude = 47.26\ncodes = [26, 0, 0, 0]\ntext = \"Innsbruck information\"\n";
+                              "[[atis]]\nlatitude = 47.26\nlongitude = 11.34\ncodes = [26, 0, 0, 0]\ntext = \"Innsbruck information\"\n";
     EXPECT_EQ(all_lines(lint(sound)), "");
     // The band's edges, a channel on the half raster and the shortest and
     // narrowest runway that real ones have.

@@ -242,6 +242,18 @@ TEST(ZebtextText, AMistakeNamesTheLineAndTheField) {
          "t.txt:3: VOR 1 lies beyond the end that [tail] marks (after = \"airports\")"},
         {"[tail]\nafter = \"middle\"\n", "t.txt:2: [tail], field after: 'middle' names no item of a package"},
         {"colour = 1\n", "t.txt:1: unknown field 'colour'"},
+        // What an author forgets: a record's header, the padding an object does not take.
+        {"[vor_frequencies]\nlowest = 114.00\nident = \"INN  \"\n",
+         "t.txt:3: [vor_frequencies]: unknown field 'ident': ident is a field of [[airport]], [[vor]], [[ndb]] or "
+         "[[object]]; is the record's header missing above it?"},
+        {"[[airport.runway]]\nlength = 6000\n",
+         "t.txt:1: a [[airport.runway]] belongs to the [[airport]] above it: write [[airport]] and its fields first"},
+        {"[[object]]\nident = \"PHOG \"\n",
+         "t.txt:2: scenery object 1, field ident: 5 characters where the record holds 4, and the spaces at its end do "
+         "not fit: write \"PHOG\""},
+        {"[[atis]]\ntext = \"" + std::string(70000, 'A') + "\"\n",
+         "t.txt:2: ATIS entry 1, field text: 70000 characters, more than an ATIS entry can hold: its 16-bit length "
+         "leaves room for 65518, and the format keeps texts to 199"},
         // A unit form beside its raw field, or a raw field written in the unit.
         {"[[airport]]\n[[airport.runway]]\nfield10 = 0x4000\nheading = 90.0\n",
          "t.txt:4: airport 1, runway 1, field heading: give either field10 or heading"},

@@ -26,6 +26,13 @@ constexpr double kFarthestRunwayKm = 20.0;
 // likely meant as degrees than as the package's units.
 constexpr double kDegreesLikeInteger = 180.0;
 
+// The band in which NDBs transmit, in kilohertz.
+constexpr double kLowestNdbKhz = 190;
+constexpr double kHighestNdbKhz = 1750;
+// The largest heading in degrees; a raw heading at most this is taken for
+// degrees.
+constexpr int kDegreesLikeHeading = 360;
+
 constexpr std::size_t kAirportIdentWidth = ExclusionList::kIdentifierLength;
 constexpr std::size_t kObjectIdentWidth = SceneryObject::kIdent.width;
 
@@ -125,6 +132,14 @@ void PackageLint::identifier(const TableSpots& spots, const std::string& record,
                        width));
         return;
     }
+    if (list_letter == 'a' && id.size() > width) {
+        warn_at(spots, record, field,
+                format("%s fills all %zu bytes of the field and leaves none for the NUL that ends it, so the "
+                       "converter prints it running on into the latitude, and remove.lst compares only its first %zu "
+                       "characters: write at most %zu, padded with spaces to %zu",
+                       quoted_ident(id).c_str(), id.size(), width, width, width));
+        return;
+    }
     if (id.size() < width) {
         const std::string padded = std::string(id) + std::string(width - id.size(), ' ');
         if (list_letter == 0)
@@ -148,6 +163,21 @@ void PackageLint::identifier(const TableSpots& spots, const std::string& record,
                        quoted_ident(id).c_str(), name));
         return;
     }
+}
+
+void PackageLint::unique(const TableSpots& spots, const std::string& record, const char* field,
+                         const std::string& ident, char list_letter) {
+    std::string key(c_string(std::string_view(ident)).substr(0, kAirportIdentWidth));
+    if (key.empty()) return;
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const auto [first, fresh] = identifiers_.emplace(std::pair{list_letter, key}, record);
+    if (!fresh)
+        warn_at(spots, record, field,
+                format("%s is the identifier of %s too: the converter cannot tell the two apart, and one line "
+                       "\"%c%s\" of remove.lst leaves out both; give each its own",
+                       quoted_ident(c_string(std::string_view(ident))).c_str(), first->second.c_str(), list_letter,
+                       key.c_str()));
 }
 
 void PackageLint::inside_bounds(const TableSpots& spots, const std::string& record, double lat, double lon) {
@@ -211,6 +241,7 @@ void PackageLint::count(const char* name, std::int16_t count, unsigned line) { c
 void PackageLint::airport(const std::string& record, const pkg::Airport& a, const TableSpots& spots) {
     using A = AirportRecord;
     identifier(spots, record, A::kIdent.name, a.ident, 'a');
+    unique(spots, record, A::kIdent.name, a.ident, 'a');
     record_start_ = warnings_.size();
     latitude(spots, record, A::kLatitude.name, Angle::metre_latitude, a.latitude);
     longitude(spots, record, A::kLongitude.name, Angle::longitude32, a.longitude);
@@ -226,6 +257,13 @@ void PackageLint::airport(const std::string& record, const pkg::Airport& a, cons
 void PackageLint::runway(const std::string& record, const pkg::Airport& a, const pkg::Runway& r,
                          const TableSpots& spots) {
     using R = RunwayRecord;
+    const Spot raw_heading = spots.field(R::kField10.name);
+    if (raw_heading.written == Written::integer && r.field10 > 0 && r.field10 <= kDegreesLikeHeading)
+        warn(raw_heading.line, record, R::kField10.name,
+             format("%s is %.2f° true, since field10 counts 65536ths of a turn, but looks like degrees: write "
+                    "heading = %u.0 for %u°",
+                    (raw_heading.hex ? format("0x%04X", r.field10) : format("%u", r.field10)).c_str(),
+                    heading_degrees(r.field10), r.field10, r.field10));
     latitude(spots, record, R::kLatitude.name, Angle::metre_latitude, r.latitude);
     longitude(spots, record, R::kLongitude.name, Angle::longitude32, r.longitude);
     const double km = km_between(angle_degrees(Angle::metre_latitude, a.latitude),
@@ -266,6 +304,7 @@ void PackageLint::vor(const std::string& record, const VorRecord& v, const Table
     using V = VorRecord;
     if (first_vor_line_ == 0) first_vor_line_ = spots.line();
     identifier(spots, record, V::kIdent.name, v.ident, 'v');
+    unique(spots, record, V::kIdent.name, v.ident, 'v');
     record_start_ = warnings_.size();
     latitude(spots, record, V::kLatitude.name, Angle::beacon_latitude, v.latitude);
     longitude(spots, record, V::kLongitude.name, Angle::longitude24, v.longitude);
@@ -309,15 +348,31 @@ void PackageLint::vor(const std::string& record, const VorRecord& v, const Table
 
 void PackageLint::ndb(const std::string& record, const NdbRecord& n, const TableSpots& spots) {
     using N = NdbRecord;
-    if (ndb_kilohertz(n.frequency, n.frequency_ext).empty()) {
+    const Spot written = spots.field(N::kFrequency.name);
+    const std::optional<double> khz = ndb_frequency_khz({n.frequency, n.frequency_ext});
+    const bool decimal_spelling = written.written == Written::integer && n.frequency != 0 && !written.hex;
+    if (decimal_spelling) {
+        warn(written.line, record, N::kFrequency.name,
+             format("%u is written in decimal, but the word holds the kilohertz in BCD, so it stands for %s: "
+                    "write %u.0 for %u kHz, or the digits in hex (0x%04u)",
+                    n.frequency,
+                    khz ? format("%.1f kHz", *khz).c_str() : format("0x%04X, which is no frequency", n.frequency).c_str(),
+                    n.frequency, n.frequency, n.frequency % 10000u));
+    } else if (!khz) {
         const Spot ext = spots.field(N::kFrequencyExt.name);
-        const bool word = ndb_kilohertz(n.frequency, 0).empty();
+        const bool word = !ndb_frequency_khz({n.frequency, 0});
         warn_at(spots, record, word || ext.written == Written::absent ? N::kFrequency.name : N::kFrequencyExt.name,
                 format("0x%04X with extension 0x%02X is not decimal: each hex digit of an NDB frequency is one "
                        "decimal digit (0x0362 is 362 kHz), so the simulator tunes some other frequency",
                        n.frequency, n.frequency_ext));
+    } else if (written.written != Written::absent && (*khz < kLowestNdbKhz || *khz > kHighestNdbKhz)) {
+        warn(written.line, record, N::kFrequency.name,
+             format("%.1f kHz lies outside the NDB band of %.0f to %.0f kHz%s", *khz, kLowestNdbKhz, kHighestNdbKhz,
+                    written.written == Written::floating ? " (a float here is kilohertz)"
+                                                         : " (the word is BCD: 0x0353 is 353 kHz)"));
     }
     identifier(spots, record, N::kIdent.name, n.ident, 'n');
+    unique(spots, record, N::kIdent.name, n.ident, 'n');
     record_start_ = warnings_.size();
     latitude(spots, record, N::kLatitude.name, Angle::beacon_latitude, n.latitude);
     longitude(spots, record, N::kLongitude.name, Angle::longitude24, n.longitude);
@@ -326,7 +381,11 @@ void PackageLint::ndb(const std::string& record, const NdbRecord& n, const Table
 }
 
 void PackageLint::point(const std::string& record, const pkg::Point& p, const TableSpots& spots) {
-    latitude(spots, record, PointRecord::kLatitude.name, Angle::beacon_latitude, p.latitude);
+    using P = PointRecord;
+    record_start_ = warnings_.size();
+    latitude(spots, record, P::kLatitude.name, Angle::beacon_latitude, p.latitude);
+    longitude(spots, record, P::kLongitude.name, Angle::longitude24, p.longitude());
+    inside_bounds(spots, record, beacon_latitude(p.latitude), longitude24_degrees(p.longitude()));
 }
 
 void PackageLint::object(const std::string& record, const pkg::SceneryObject& o, const TableSpots& spots) {
@@ -371,6 +430,10 @@ void PackageLint::object(const std::string& record, const pkg::SceneryObject& o,
 }
 
 void PackageLint::geo_area(const std::string& record, const pkg::GeoArea& g, const TableSpots& spots) {
+    if (g.entries.empty() && !g.entry_count)
+        warn(spots.line(), record, "",
+             "the area has no entries, so its list in the BGL file is empty: give its entries as "
+             "[[geo_area.entry]] tables below it");
     if (g.entry_count && *g.entry_count != static_cast<std::int64_t>(g.entries.size()))
         warn_at(spots, record, "entry_count",
                 format("%d entries are given but %zu follow: the converter reads %d entries, so the rest of the "
@@ -379,14 +442,25 @@ void PackageLint::geo_area(const std::string& record, const pkg::GeoArea& g, con
 }
 
 void PackageLint::atis(const std::string& record, const pkg::Atis& a, const TableSpots& spots) {
-    latitude(spots, record, AtisRecord::kLatitude.name, Angle::beacon_latitude, a.latitude);
+    using A = AtisRecord;
+    record_start_ = warnings_.size();
+    latitude(spots, record, A::kLatitude.name, Angle::beacon_latitude, a.latitude);
+    longitude(spots, record, A::kLongitude.name, Angle::longitude24, a.longitude());
+    inside_bounds(spots, record, beacon_latitude(a.latitude), longitude24_degrees(a.longitude()));
+    const char* text = spots.field("text_bytes").written == Written::absent ? "text" : "text_bytes";
+    if (A::kMinimumLength + a.text.size() > A::kLargestLength)
+        warn_at(spots, record, text,
+                format("%zu bytes of text: an ATIS text holds at most %u characters and its NUL (a length of at "
+                       "most %u), since the format reads it into a buffer of %u bytes; shorten it",
+                       a.text.size(), A::kLargestLength - A::kMinimumLength - 1, A::kLargestLength,
+                       A::kLargestLength - A::kMinimumLength));
     if (a.length && *a.length != AtisRecord::kMinimumLength + a.text.size())
         warn_at(spots, record, AtisRecord::kLength.name,
                 format("%u, but the text holds %zu bytes: the converter reads %u - 16 bytes of text, so the rest of "
                        "the package is read out of step",
                        *a.length, a.text.size(), *a.length));
     else if (a.text.find('\0') == std::string::npos)
-        warn_at(spots, record, spots.field("text_bytes").written == Written::absent ? "text" : "text_bytes",
+        warn_at(spots, record, text,
                 "the text has no NUL: the converter writes the text up to its first NUL, so it runs on into the "
                 "bytes that follow");
 }

@@ -24,6 +24,7 @@ struct Spot {
     unsigned line = 0;
     Written written = Written::absent;
     double number = 0;  // the value as written, for an integer or a float
+    bool hex = false;   // an integer written 0x...
 };
 
 // Where a table and its fields stand in the text.
@@ -80,6 +81,9 @@ private:
     void identifier(const TableSpots& spots, const std::string& record, const char* field, const std::string& ident,
                     char list_letter);
     void inside_bounds(const TableSpots& spots, const std::string& record, double latitude, double longitude);
+    // An identifier that an earlier record of the same list has too.
+    void unique(const TableSpots& spots, const std::string& record, const char* field, const std::string& ident,
+                char list_letter);
 
     std::vector<TextWarning> warnings_;
     std::size_t record_start_ = 0;  // the warnings before the record being checked
@@ -92,6 +96,9 @@ private:
     // frequency's first block.
     std::int16_t last_frequency_ = 0;
     std::map<std::int16_t, std::string> first_block_;
+    // By list letter and identifier as remove.lst compares it: the first
+    // record that has it.
+    std::map<std::pair<char, std::string>, std::string> identifiers_;
 };
 
 }  // namespace zeb::text

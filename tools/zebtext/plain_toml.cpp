@@ -216,7 +216,7 @@ private:
             const char* end = token.data() + token.size();
             const auto [at, ec] = std::from_chars(token.data() + 2, end, v, 16);
             if (ec != std::errc() || at != end || v > static_cast<std::uint64_t>(INT64_MAX)) throw GiveUp{};
-            return TextValue::of_integer(static_cast<std::int64_t>(v), line_);
+            return TextValue::of_integer(static_cast<std::int64_t>(v), line_, true);
         }
         // [+-](0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
         std::size_t k = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "converter/records/record_codec.hpp"
 #include "platform/text.hpp"
 #include "tools/zebtext/encodings.hpp"
 #include "tools/package_writer/package_writer.hpp"
@@ -27,6 +28,37 @@ std::string kind_of(const TextValue& v) {
     if (v.is_table()) return "a table";
     if (v.is_boolean()) return "a boolean";
     return "a date or time";
+}
+
+template <typename R>
+bool has_field(const std::string& name) {
+    for (const FieldPlace& f : record_layout<R>())
+        if (name == f.name || name == std::string(f.name) + "_bytes") return true;
+    return false;
+}
+
+// For a field that the table does not have but another record does: the
+// header that is likely missing above it.
+std::string header_hint(const std::string& name) {
+    std::vector<std::string> headers;
+    const auto add = [&](bool has, const char* header) {
+        if (has) headers.push_back(header);
+    };
+    add(has_field<AirportRecord>(name), "[[airport]]");
+    add(has_field<RunwayRecord>(name) || name == RunwayRecord::kHeading.name, "[[airport.runway]]");
+    add(has_field<VorRecord>(name), "[[vor]]");
+    add(has_field<NdbRecord>(name), "[[ndb]]");
+    add(has_field<PointRecord>(name) || name == PointRecord::kBytes9.name, "[[point]]");
+    add(has_field<SceneryObject>(name), "[[object]]");
+    add(has_field<GeoAreaHeader>(name), "[[geo_area]]");
+    add(has_field<GeoAreaEntry>(name), "[[geo_area.entry]]");
+    add(has_field<AtisRecord>(name) || name == "text" || name == "text_bytes" || name == AtisRecord::kByte8.name,
+        "[[atis]]");
+    if (headers.empty()) return {};
+    std::string list;
+    for (std::size_t i = 0; i < headers.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == headers.size() ? " or " : ", ") + headers[i];
+    return format(": %s is a field of %s; is the record's header missing above it?", name.c_str(), list.c_str());
 }
 
 // Reads the fields of one table, knowing which record it describes, and
@@ -64,7 +96,7 @@ public:
                 name = table_.keys()[i];
             }
         }
-        if (unknown) fail(*unknown, "", "unknown field '" + name + "'");
+        if (unknown) fail(*unknown, "", "unknown field '" + name + "'" + header_hint(name));
     }
 
     std::int64_t integer(const TextValue& v, const std::string& name, std::int64_t low, std::int64_t high) const {
@@ -315,7 +347,15 @@ public:
         std::string s = text->as_string();
         if (!is_printable(s))
             fail(*text, name, "only printable ASCII fits a text field; give other bytes as " + bytes_name);
-        if (s.size() > width) fail(*text, name, format("%zu characters where the record holds %zu", s.size(), width));
+        if (s.size() > width) {
+            const std::size_t kept = s.find_last_not_of(' ') + 1;
+            if (kept <= width)
+                fail(*text, name,
+                     format("%zu characters where the record holds %zu, and the spaces at its end do not fit: "
+                            "write %s",
+                            s.size(), width, zeb::text::quoted(s.substr(0, std::max(kept, std::min(width, s.size())))).c_str()));
+            fail(*text, name, format("%zu characters where the record holds %zu", s.size(), width));
+        }
         s.resize(width, '\0');
         return s;
     }
@@ -343,7 +383,14 @@ public:
         std::vector<const TextValue*> out;
         const TextValue* v = find(name);
         if (!v) return out;
-        if (!v->is_array()) fail(*v, "", "write each of them as [[" + name + "]]");
+        if (!v->is_array()) {
+            for (const SubRecordInfo& sub : {kRunways, kGeoAreaEntries})
+                if (name == section_info(sub.within).key && v->is_table() && v->member(sub.key))
+                    fail(*v, "",
+                         format("a [[%s.%s]] belongs to the [[%s]] above it: write [[%s]] and its fields first",
+                                name.c_str(), sub.key, name.c_str(), name.c_str()));
+            fail(*v, "", "write each of them as [[" + name + "]]");
+        }
         for (const TextValue& item : v->items()) {
             if (!item.is_table()) fail(item, "", "write each of them as [[" + name + "]]");
             out.push_back(&item);
@@ -371,7 +418,8 @@ public:
         const TextValue* found = table_.member(name);
         if (!found) return {};
         const TextValue& v = *found;
-        if (v.is_integer()) return {line_of(v) + offset_, Written::integer, static_cast<double>(v.as_integer())};
+        if (v.is_integer())
+            return {line_of(v) + offset_, Written::integer, static_cast<double>(v.as_integer()), v.written_in_hex()};
         if (v.is_floating()) return {line_of(v) + offset_, Written::floating, v.as_floating()};
         return {line_of(v) + offset_, Written::other, 0};
     }
@@ -605,6 +653,12 @@ private:
             }
             // The text, then NULs up to length - 16 bytes: one NUL unless a
             // length says otherwise.
+            constexpr std::size_t kMost = 0xFFFF - AtisRecord::kMinimumLength - 1;
+            if (!length && s.size() > kMost)
+                r.fail(*text, "text",
+                       format("%zu characters, more than an ATIS entry can hold: its 16-bit length leaves room for "
+                              "%zu, and the format keeps texts to %u",
+                              s.size(), kMost, AtisRecord::kLargestLength - AtisRecord::kMinimumLength - 1));
             const std::uint16_t l = length ? *length : static_cast<std::uint16_t>(16 + s.size() + 1);
             const std::size_t room = static_cast<std::uint16_t>(l - 16);
             if (room < s.size())

@@ -16,9 +16,10 @@ public:
 
     TextValue() = default;
     TextValue(Kind kind, unsigned line) : kind_(kind), line_(line) {}
-    static TextValue of_integer(std::int64_t v, unsigned line) {
+    static TextValue of_integer(std::int64_t v, unsigned line, bool hex = false) {
         TextValue t(Kind::integer, line);
         t.integer_ = v;
+        t.hex_ = hex;
         return t;
     }
     static TextValue of_floating(double v, unsigned line) {
@@ -42,6 +43,7 @@ public:
     bool is_table() const { return kind_ == Kind::table; }
 
     std::int64_t as_integer() const { return integer_; }
+    bool written_in_hex() const { return hex_; }  // an integer spelled 0x...
     double as_floating() const { return floating_; }
     const std::string& as_string() const { return string_; }
     // An array's items, or a table's values beside keys().
@@ -76,6 +78,7 @@ private:
     Kind kind_ = Kind::table;
     unsigned line_ = 1;
     std::int64_t integer_ = 0;
+    bool hex_ = false;
     double floating_ = 0;
     std::string string_;
     std::vector<TextValue> items_;

@@ -10,7 +10,7 @@ namespace zeb::text {
 bool TextValue::operator==(const TextValue& other) const {
     if (kind_ != other.kind_ || line_ != other.line_) return false;
     switch (kind_) {
-        case Kind::integer: return integer_ == other.integer_;
+        case Kind::integer: return integer_ == other.integer_ && hex_ == other.hex_;
         case Kind::floating:
             return std::bit_cast<std::uint64_t>(floating_) == std::bit_cast<std::uint64_t>(other.floating_);
         case Kind::string: return string_ == other.string_;
@@ -50,11 +50,20 @@ private:
     std::vector<std::size_t> feeds_;
 };
 
+// An integer written 0x..., as the value's text in the source shows.
+bool spelled_in_hex(const toml::value& v) {
+    const toml::detail::region_base* region = toml::detail::get_region(v);
+    if (!region) return false;
+    const std::string text = region->str();
+    const std::size_t k = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    return text.size() > k + 1 && text[k] == '0' && (text[k + 1] == 'x' || text[k + 1] == 'X');
+}
+
 TextValue converted(const toml::value& v, const LineTable& lines) {
     using Kind = TextValue::Kind;
     const unsigned line = lines.line_of(v);
     switch (v.type()) {
-        case toml::value_t::integer: return TextValue::of_integer(v.as_integer(), line);
+        case toml::value_t::integer: return TextValue::of_integer(v.as_integer(), line, spelled_in_hex(v));
         case toml::value_t::floating: return TextValue::of_floating(v.as_floating(), line);
         case toml::value_t::string: return TextValue::of_string(v.as_string().str, line);
         case toml::value_t::boolean: return TextValue(Kind::boolean, line);
