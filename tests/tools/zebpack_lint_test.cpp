@@ -300,7 +300,14 @@ TEST(LintWarnings, TheManualPagesExampleIsSound) {
     EXPECT_EQ(package.package.airports[0].runways.size(), 1u);
     EXPECT_EQ(package.package.vors.size(), 1u);
     EXPECT_EQ(package.package.ndbs.size(), 1u);
-    EXPECT_EQ(package.package.atis.size(), 1u);
+    ASSERT_EQ(package.package.atis.size(), 1u);
+    ASSERT_EQ(package.package.points.size(), 1u);
+    // The broadcast stands at its airport, and the point beside it.
+    const pkg::Airport& airport = package.package.airports[0];
+    const pkg::Atis& atis = package.package.atis[0];
+    EXPECT_NEAR(longitude24_degrees(atis.longitude()), longitude32_degrees(airport.longitude), 1e-4);
+    EXPECT_NEAR(beacon_latitude(atis.latitude), metre_latitude(airport.latitude), 1e-4);
+    EXPECT_NEAR(longitude24_degrees(package.package.points[0].longitude()), 11.35, 1e-4);
 }
 
 using testing::RunResult;
