@@ -65,8 +65,10 @@ protected:
     // alternate screen is still on.
     void expect_the_users_terminal(TerminalSession& session) {
         EXPECT_EQ(session.display("#{alternate_on}"), "0");
-        type(session, "stty -a > '" + record.file("modes") + "'; echo modes taken");
-        ASSERT_TRUE(session.wait_for_text("\nmodes taken"));
+        // The words are quoted apart, so that only the output, not the typed
+        // line, holds them together.
+        type(session, "stty -a > '" + record.file("modes") + "'; echo 'modes' 'taken'");
+        ASSERT_TRUE(session.wait_for_text("modes taken")) << session.capture().all_text();
         const Bytes b = record.read("modes");
         std::string modes = " " + std::string(b.begin(), b.end()) + " ";
         for (char& c : modes) c = c == '\n' ? ' ' : c;
@@ -151,8 +153,8 @@ TEST_F(RealHands, ASignalDuringAConversionReachesTheConverterAndEndsTheInstallat
             << report;
         EXPECT_EQ(report.find("converting B"), std::string::npos) << report;
         EXPECT_FALSE(alive(converter));
-        type(*session, "echo \"ended with $?\"");
-        EXPECT_TRUE(session->wait_for_text("\nended with " + std::to_string(c.status))) << session->capture().all_text();
+        type(*session, "echo 'ended' 'with' $?");
+        EXPECT_TRUE(session->wait_for_text("ended with " + std::to_string(c.status))) << session->capture().all_text();
         expect_the_users_terminal(*session);
     }
 }
