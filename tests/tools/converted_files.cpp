@@ -26,6 +26,13 @@ ConvertedFiles convert(const pkg::Package& package, const std::string& exclusion
     return {folder.file("T-zeb1.bgl"), folder.file("T-zeb3.bgl"), folder.file("T-zeb4.bgl")};
 }
 
+testing::RunResult run_tool(const testing::TempFolder& folder, const std::string& program,
+                            const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return testing::run_program(argv, folder.path());
+}
+
 std::string bgldump_path() { return ZEB_BGLDUMP; }
 std::string zebdump_path() { return ZEB_ZEBDUMP; }
 std::string zebpack_path() { return ZEB_ZEBPACK; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/bytes.hpp"
+#include "tests/support/test_support.hpp"
 #include "tools/package_writer/package_writer.hpp"
 
 namespace zeb::tools_test {
@@ -25,6 +26,10 @@ std::string bgldump_path();
 std::string zebdump_path();
 std::string zebpack_path();
 std::string zebmap_path();
+
+// A built tool with the arguments, in the folder.
+testing::RunResult run_tool(const testing::TempFolder& folder, const std::string& program,
+                            const std::vector<std::string>& arguments);
 
 // Bytes with a little-endian 32-bit value at an offset changed by delta.
 Bytes with_u32_moved(Bytes bytes, std::size_t offset, std::int64_t delta);

@@ -43,9 +43,7 @@ void place(const TempFolder& folder, const std::string& name, bool gzipped) {
 }
 
 RunResult zebimport(const TempFolder& folder, const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {ZEB_ZEBIMPORT};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return testing::run_program(argv, folder.path());
+    return run_tool(folder, ZEB_ZEBIMPORT, arguments);
 }
 
 std::string text_of(const TempFolder& folder, const std::string& name) {

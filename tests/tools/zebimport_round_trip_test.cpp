@@ -31,12 +31,6 @@ namespace {
 using testing::RunResult;
 using testing::TempFolder;
 
-RunResult run(const TempFolder& folder, const std::string& program, const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {program};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return testing::run_program(argv, folder.path());
-}
-
 void copy_fixture(const TempFolder& folder, const std::string& name) {
     folder.write(name, testing::read_file(std::string(ZEB_IMPORT_FIXTURES) + "/" + name));
 }
@@ -96,14 +90,14 @@ TEST(ZebimportRoundTrip, TheBglFilesHoldTheSourcesValues) {
     TempFolder folder;
     copy_fixture(folder, "region-1000.apt.dat");
     copy_fixture(folder, "region-810.nav.dat");
-    RunResult r = run(folder, ZEB_ZEBIMPORT,
+    RunResult r = run_tool(folder, ZEB_ZEBIMPORT,
                       {"--bounds", "44,9,46,11", "region-1000.apt.dat", "region-810.nav.dat", "-o", "REGION.txt"});
     ASSERT_EQ(r.status, 0) << r.output;
-    r = run(folder, zebpack_path(), {"REGION.txt", "-o", "REGION.zeb"});
+    r = run_tool(folder, zebpack_path(), {"REGION.txt", "-o", "REGION.zeb"});
     ASSERT_EQ(r.status, 0) << r.output;
     r = testing::convert(folder.path(), {"REGION"});
     ASSERT_EQ(r.status, 0) << r.output;
-    r = run(folder, bgldump_path(), {"REGION-zeb1.bgl", "REGION-zeb3.bgl", "REGION-zeb4.bgl"});
+    r = run_tool(folder, bgldump_path(), {"REGION-zeb1.bgl", "REGION-zeb3.bgl", "REGION-zeb4.bgl"});
     ASSERT_EQ(r.status, 0) << r.output.substr(r.output.size() > 2000 ? r.output.size() - 2000 : 0);
 
     // Airports and runways: the airport section's one band, then each
@@ -173,7 +167,7 @@ TEST(ZebimportWorldData, SanFranciscoBayAreaFromFlightgearData) {
     if (!std::filesystem::exists(apt) || !std::filesystem::exists(nav))
         GTEST_SKIP() << "flightgear-data-base is not installed";
     TempFolder folder;
-    const RunResult r = run(folder, ZEB_ZEBIMPORT, {"--bounds", "37.2,-122.6,38.1,-121.7", apt, nav, "-o", "BAY.txt"});
+    const RunResult r = run_tool(folder, ZEB_ZEBIMPORT, {"--bounds", "37.2,-122.6,38.1,-121.7", apt, nav, "-o", "BAY.txt"});
     ASSERT_EQ(r.status, 0) << r.output;
     const Bytes bytes = folder.read("BAY.txt");
     const pkg::Package p = text::text_to_package(std::string(bytes.begin(), bytes.end()), "BAY.txt").package;
