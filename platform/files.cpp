@@ -103,23 +103,47 @@ struct stat Folder::status() const {
     return st;
 }
 
+const std::vector<std::string>& Folder::names() const {
+    std::call_once(listed_, [this] {
+        const int listing = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (listing < 0) throw FileError(path_.empty() ? "." : path_, "cannot be read: " + error_text(errno));
+        DIR* dir = ::fdopendir(listing);
+        if (!dir) {
+            ::close(listing);
+            throw FileError(path_.empty() ? "." : path_, "cannot be read: " + error_text(errno));
+        }
+        while (dirent* entry = ::readdir(dir)) names_.emplace_back(entry->d_name);
+        ::closedir(dir);
+    });
+    return names_;
+}
+
 std::vector<FolderEntry> Folder::matching(const std::string& leaf) const {
-    const int listing = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0) throw FileError(path_.empty() ? "." : path_, "cannot be read: " + error_text(errno));
-    DIR* dir = ::fdopendir(listing);
-    if (!dir) {
-        ::close(listing);
-        throw FileError(path_.empty() ? "." : path_, "cannot be read: " + error_text(errno));
-    }
     std::vector<FolderEntry> found;
-    while (dirent* entry = ::readdir(dir)) {
-        FolderEntry e{entry->d_name, {}};
-        if (!equal_ignoring_case(e.name, leaf)) continue;
+    bool leaf_seen = false;
+    for (const std::string& name : names()) {
+        if (!equal_ignoring_case(name, leaf)) continue;
+        leaf_seen = leaf_seen || name == leaf;
+        FolderEntry e{name, {}};
         if (::fstatat(fd_, e.name.c_str(), &e.status, AT_SYMLINK_NOFOLLOW) == 0) found.push_back(std::move(e));
     }
-    ::closedir(dir);
+    if (!leaf_seen) {
+        FolderEntry e{leaf, {}};
+        if (::fstatat(fd_, e.name.c_str(), &e.status, AT_SYMLINK_NOFOLLOW) == 0) found.push_back(std::move(e));
+    }
     std::sort(found.begin(), found.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
     return found;
+}
+
+std::optional<std::string> Folder::find_ignoring_case(const std::string& leaf) const {
+    const auto kind = [&](const std::string& name) {
+        struct stat st;
+        return ::fstatat(fd_, name.c_str(), &st, 0) != 0 ? -1 : S_ISDIR(st.st_mode) ? 1 : 0;
+    };
+    if (kind(leaf) == 0) return path_ + leaf;
+    for (const FolderEntry& e : matching(leaf))
+        if (kind(e.name) != 1) return path_ + e.name;
+    return std::nullopt;
 }
 
 bool Folder::try_lock() {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -81,8 +82,19 @@ public:
 
     // Its own status (stat).
     struct stat status() const;
-    // The entries whose names equal leaf without regard to case, in name order.
+    // The entries whose names equal leaf without regard to case, in name
+    // order. The folder's names are read once, at the first call, and every
+    // later call (from any thread) answers from them, each entry's status
+    // taken anew: a name that has gone since is left out, and leaf itself
+    // is looked at even where that reading did not hold it. Names that
+    // another program gives a case variant of leaf during the run are not
+    // seen.
     std::vector<FolderEntry> matching(const std::string& leaf) const;
+    // As find_ignoring_case, from the same reading of the names as matching.
+    std::optional<std::string> find_ignoring_case(const std::string& leaf) const;
+    // That reading of the names, "." and ".." included: some may have gone
+    // since. Throws FileError when the folder cannot be read.
+    const std::vector<std::string>& names() const;
 
     // Takes the folder's advisory lock, held until the folder is closed;
     // when another process holds it, calls waiting() once and waits. On a
@@ -118,6 +130,8 @@ private:
     int fd_ = -1;
     bool locked_ = false;
     std::string path_;
+    mutable std::once_flag listed_;
+    mutable std::vector<std::string> names_;
 };
 
 // Why a file could not be read: the step that failed ("open" or "read") and

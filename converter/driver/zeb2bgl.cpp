@@ -62,14 +62,9 @@ private:
 // files (the outputs are found without regard to case): neither is
 // converted. One file under two such names (a link) is one package. The
 // line names them all, the opened one first.
-std::optional<std::string> package_clash(const std::string& package_name) {
+// The folder is the package's, held open by the run.
+std::optional<std::string> package_clash(const Folder& folder, const std::string& package_name) {
     const PathParts parts = split_folder(existing_or_given(package_name));
-    Folder folder;
-    try {
-        folder.open(parts.folder);
-    } catch (const FileError&) {
-        return std::nullopt;
-    }
     struct stat opened;
     if (::fstatat(folder.fd(), parts.leaf.c_str(), &opened, 0) != 0) return std::nullopt;
     std::vector<FolderEntry> packages = folder.matching(parts.leaf);
@@ -350,16 +345,9 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& report, C
     }
 
     try {
-        if (auto clash = package_clash(package_name)) {
-            console.write(*clash);
-            return kExitDamagedPackage;
-        }
-        const std::string list_path = existing_or_given(kExclusionFileName);
-        const ExclusionLists exclusions = load_exclusion_lists(list_path, arguments);
-        warn_of_names_selecting_nothing(warnings, exclusions, list_path);
-
         // The outputs' folder, held open for the whole run; one run at a
-        // time installs in it.
+        // time installs in it. Every check of the run looks its names up in
+        // one reading of them.
         const std::string zeb1_name = base + "-zeb1.bgl";
         Folder folder;
         try {
@@ -368,6 +356,8 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& report, C
             console.print("unable to open %s for reading\n", zeb1_name.c_str());
             return kExitCannotWrite;
         }
+        // Locked before the names are read, so that they are those that an
+        // earlier run left.
         const std::string temporary_prefix = run_temporary_prefix(base);
         if (!dry_run) {
             folder.lock(announce_waiting);
@@ -375,6 +365,15 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& report, C
                 warnings.print("zeb2bgl: removed %zu temporary files that stopped runs of %s left\n", stale,
                                package_name.c_str());
         }
+        if (auto clash = package_clash(folder, package_name)) {
+            console.write(*clash);
+            return kExitDamagedPackage;
+        }
+        const std::string list_path = split_folder(base).folder.empty()
+                                          ? folder.find_ignoring_case(kExclusionFileName).value_or(kExclusionFileName)
+                                          : existing_or_given(kExclusionFileName);
+        const ExclusionLists exclusions = load_exclusion_lists(list_path, arguments);
+        warn_of_names_selecting_nothing(warnings, exclusions, list_path);
 
         if (dry_run) {
             BinaryReader reader(std::move(package_file));

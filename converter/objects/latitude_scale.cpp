@@ -29,6 +29,11 @@ LatitudeScale LatitudeScale::build() {
     return scale;
 }
 
+const LatitudeScale& LatitudeScale::shared() {
+    static const LatitudeScale scale = build();
+    return scale;
+}
+
 GridRow latitude_to_row(const LatitudeScale& scale, double latitude) {
     const double sign = latitude < 0 ? -1 : 1;
     const double a = latitude < 0 ? -latitude : latitude;

@@ -21,6 +21,9 @@ public:
 
     // Entry k: the cosine of the walk's latitude after 32 * k counts.
     static LatitudeScale build();
+    // One scale for the whole process, built at the first call (from any
+    // thread) and never changed: the checking run and the real run share it.
+    static const LatitudeScale& shared();
 
     double operator[](int k) const { return cosines_[static_cast<std::size_t>(k)]; }
     // The walk's latitude after n counts, 0 to 4096: the same doubles that

@@ -111,7 +111,7 @@ void run_object_section(Conversion& c) {
 
     c.out.scratch->create();
     c.console.print("This could take time, especially w/o a math coprocessor...\n");
-    const LatitudeScale scale = LatitudeScale::build();
+    const LatitudeScale& scale = LatitudeScale::shared();
     const ObjectPlan plan = place_objects(c, objects, scale);
     const std::vector<Type16Entry>& entries = plan.entries;
 

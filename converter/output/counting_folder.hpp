@@ -16,6 +16,8 @@ public:
     std::unique_ptr<OutputFile> reopen_for_append(const std::string& path) override;
     std::unique_ptr<ScratchStore> scratch(const std::string& path) override;
     void remove(const std::string& path) override;
+    // An existing file that a removal names, found by the caller.
+    void record_removal(const std::string& existing) { removed_.push_back(existing); }
 
     // The files that would be written, with their sizes, in the order in
     // which they were first finished.

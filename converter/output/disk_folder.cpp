@@ -354,17 +354,9 @@ std::size_t remove_stale_temporaries(const Folder& folder, const std::string& pr
     if (!folder.locked()) return 0;
     constexpr std::size_t kRandomLetters = 6;
     std::size_t removed = 0;
-    DIR* listing = ::fdopendir(::dup(folder.fd()));
-    if (listing == nullptr) return 0;
-    ::rewinddir(listing);
-    std::vector<std::string> stale;
-    while (const dirent* e = ::readdir(listing)) {
-        const std::string name = e->d_name;
-        if (name.size() == prefix.size() + kRandomLetters + 4 && name.starts_with(prefix) && name.ends_with(".tmp"))
-            stale.push_back(name);
-    }
-    ::closedir(listing);
-    for (const std::string& name : stale) {
+    for (const std::string& name : folder.names()) {
+        if (name.size() != prefix.size() + kRandomLetters + 4 || !name.starts_with(prefix) || !name.ends_with(".tmp"))
+            continue;
         struct stat st;
         if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
             ::unlinkat(folder.fd(), name.c_str(), 0) == 0)
@@ -586,10 +578,12 @@ std::unique_ptr<ScratchStore> CheckingFolder::scratch(const std::string& path) {
 }
 
 void CheckingFolder::remove(const std::string& path) {
-    if (auto refusal = delete_refusal(folder_, path))
+    if (auto refusal = delete_refusal(folder_, path)) {
         kept_.push_back(kept_line(path, *refusal));
-    else
-        counting_.remove(path);
+    } else if (const std::optional<std::string> existing = folder_.find_ignoring_case(split_folder(path).leaf)) {
+        // From the run's one reading of the folder's names.
+        if (file_exists(*existing)) counting_.record_removal(*existing);
+    }
 }
 
 }  // namespace zeb

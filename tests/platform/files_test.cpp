@@ -162,6 +162,30 @@ TEST(Folder, ListsTheEntriesOfANameInAnyCaseAsTheyAreNotWhatTheyPointAt) {
     EXPECT_TRUE(S_ISREG(found[2].status.st_mode));
 }
 
+// The names are read once; each lookup takes the entries' status anew.
+TEST(Folder, AnswersEveryLookupFromOneReadingOfItsNames) {
+    testing::TempFolder temp;
+    temp.write_text("A.bgl", "x");
+    temp.write_text("a.BGL", "x");
+    ASSERT_EQ(::mkdir(temp.file("remove.LST").c_str(), 0755), 0);
+    temp.write_text("Remove.lst", "x");
+    Folder folder;
+    folder.open(temp.path());
+    ASSERT_EQ(folder.matching("a.bgl").size(), 2u);
+
+    ASSERT_EQ(::unlink(temp.file("a.BGL").c_str()), 0);  // gone since: left out
+    temp.write_text("a.bgl", "x");                        // the name itself: seen
+    temp.write_text("A.Bgl", "x");                        // a new case variant: not seen
+    std::vector<std::string> names;
+    for (const FolderEntry& e : folder.matching("a.bgl")) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"A.bgl", "a.bgl"}));
+
+    // The name itself when it is a file, else the first match that is no folder.
+    EXPECT_EQ(folder.find_ignoring_case("remove.lst"), temp.path() + "/Remove.lst");
+    EXPECT_EQ(folder.find_ignoring_case("a.bgl"), temp.path() + "/a.bgl");
+    EXPECT_EQ(folder.find_ignoring_case("b.bgl"), std::nullopt);
+}
+
 TEST(Folder, CreatesUniqueFilesThatNeverReplaceAnExistingName) {
     testing::TempFolder temp;
     Folder folder;
