@@ -533,13 +533,9 @@ void DiskFolder::commit() {
         p.renamed = true;
     }
     mark_run_complete();
-    for (const Change& c : changes) {
-        if (c.aside.empty()) continue;
-        ::unlinkat(dir, c.aside.c_str(), 0);
-        forget_temporary(dir, c.aside);
-    }
     // A file to delete that the user protected, or that cannot be deleted,
-    // stays; the installation is complete without its deletion.
+    // stays; the installation is complete without its deletion. The old
+    // files' second names go last: freeing a large file takes a while.
     const struct stat here = folder_.status();
     for (const std::string& path : removals_) {
         const std::string leaf = split_folder(path).leaf;
@@ -550,6 +546,11 @@ void DiskFolder::commit() {
             else if (::unlinkat(dir, e.name.c_str(), 0) != 0 && errno != ENOENT)
                 kept_.push_back(kept_line(path, "cannot be deleted: " + subject(e, leaf) + ": " + error_text(errno)));
         }
+    }
+    for (const Change& c : changes) {
+        if (c.aside.empty()) continue;
+        ::unlinkat(dir, c.aside.c_str(), 0);
+        forget_temporary(dir, c.aside);
     }
     discard();
 }
