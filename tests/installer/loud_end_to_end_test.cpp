@@ -146,13 +146,16 @@ TEST_F(Folder, SummarisesTheRunsAndEndsWithOneWhenAPackageWasNotInstalled) {
     session.send_keys({"Down", "Down", "Space", "NPage"});
     EXPECT_EQ(session.wait_for_exit(), 1);
     const std::string report = session.capture(true).all_text();
-    // What the two outputs of one run say is not ordered between them.
+    // What the two outputs of one run say is not ordered between them: the
+    // warning on standard error may come between two lines of standard
+    // output (the summary shows it under its package).
     const char* const expected[] = {
         "Installing ZEB packages\n",
-        "Installing bay\nstandard output is a terminal\n",
-        "zeb2bgl: remove.lst has no section BAYAERA; nothing is excluded for it\n",
+        "Installing bay\n",
+        "standard output is a terminal\n",
         "Installing damaged\ndamaged.zeb: damaged package: VOR section, record 3: the file ends inside it\n",
-        "Installing skip\nstandard output is a terminal\n",
+        "Installing skip\n",
+        "standard output is a terminal\n",
         "Summary: 2 of 3 packages installed\n"
         "  bay: installed\n"
         "    zeb2bgl: remove.lst has no section BAYAERA; nothing is excluded for it\n"
@@ -167,6 +170,11 @@ TEST_F(Folder, SummarisesTheRunsAndEndsWithOneWhenAPackageWasNotInstalled) {
         ASSERT_NE(at, std::string::npos) << text << "\nin\n" << report;
         from = at;
     }
+    // Each run's warning was passed on as it came, and shown in the summary.
+    const std::string warning = "zeb2bgl: remove.lst has no section BAYAERA; nothing is excluded for it\n";
+    std::size_t warnings = 0;
+    for (std::size_t at = report.find(warning); at != std::string::npos; at = report.find(warning, at + 1)) ++warnings;
+    EXPECT_EQ(warnings, 4u) << report;
 }
 
 // With no converter beside zebinst or on PATH the notice row says so; PgDn
