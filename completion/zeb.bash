@@ -159,9 +159,10 @@ _zebmap() {
     case $prev in
         -o) _zeb_reply_files "$cur" svg geojson json; return ;;
         --format) _zeb_reply_words "$cur" "svg geojson"; return ;;
+        --bounds) return ;;
     esac
     if [[ $cur == -* ]]; then
-        _zeb_reply_words "$cur" "-o --format --help --version"
+        _zeb_reply_words "$cur" "-o --bounds --format --help --version"
         return
     fi
     # The first word that is no option nor an option's value is the
@@ -169,7 +170,7 @@ _zebmap() {
     local i package=""
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            -o | --format) ((i++)) ;;
+            -o | --format | --bounds) ((i++)) ;;
             -*) ;;
             *) package=${COMP_WORDS[i]}; break ;;
         esac

@@ -90,6 +90,8 @@ expect 'BAYAREA My\ Scenery OAKLAND bayobjects' zebmap -o map.svg KSFO.zeb BAYAR
 expect "KSFO.zeb bay.v2.zeb pkgs sanfrancisco.ZEB" zebmap --format svg ""
 expect "geojson svg" zebmap KSFO.zeb --format ""
 expect "--format" zebmap KSFO.zeb --f
+expect "--bounds" zebmap KSFO.zeb --b
+expect "BAYAREA bayobjects" zebmap --bounds 37,-123,38,-121 KSFO.zeb ba
 
 # zebimport: the source files, its options and --type's kinds.
 touch apt.dat.gz nav.dat airports.csv out.txt

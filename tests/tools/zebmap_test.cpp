@@ -9,13 +9,17 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <variant>
 
 #include "converter/exclusions/exclusion_lists.hpp"
+#include "platform/text.hpp"
 #include "tests/support/package_fixtures.hpp"
 #include "tests/support/test_support.hpp"
 #include "tests/tools/converted_files.hpp"
+#include "tools/zebmap/map_writers.hpp"
 #include "tools/zebmap/package_map.hpp"
 #include "tools/zebtext/package_text.hpp"
 #include "tools/zebtext/text_reader.hpp"
@@ -413,6 +417,111 @@ TEST(Zebmap, ADamagedPackageIsNamedToThePieceItEndsInside) {
             EXPECT_EQ(std::string(e.what()), "ATIS entry 1 has a length below 16");
         }
     }
+}
+
+
+// A package far wider than high: the picture grows to hold the key and the
+// list of geographic areas, every label stays inside the map and clear of
+// the others, and an airport of one runway says "1 runway".
+TEST(ZebmapSvg, AWideFlatPackageHoldsItsKeyAreasAndLabels) {
+    std::string text = "[bounds]\nnorth = 47.2\nsouth = 47.0\neast = 40.0\nwest = 0.0\n";
+    for (int i = 0; i < 10; ++i) {
+        const double lon = 0.01 + 4.0 * i;
+        // Each airport with a VOR and an ATIS entry on the very same spot.
+        text += format("[[airport]]\nident = \"A%03d \"\nlatitude = 47.1\nlongitude = %.2f\n"
+                       "[[airport.runway]]\nlatitude = 47.1\nlongitude = %.2f\nlength = 6000\nwidth = 150\n",
+                       i, lon, lon);
+    }
+    for (int i = 0; i < 10; ++i)
+        text += format("[[vor]]\nident = \"V%03d \"\nlatitude = 47.1\nlongitude = %.2f\nfrequency = 114.00\n", i,
+                       0.01 + 4.0 * i);
+    text += "[[atis]]\nlatitude = 47.1\nlongitude = 39.99\ncodes = [26, 0, 0, 0]\ntext = \"East\"\n";
+    text += "[[geo_area]]\nname = \"A geographic area, wide\"\n";
+    for (int k = 0; k < 12; ++k) text += "[[geo_area.entry]]\ndata = \"an entry of the area\"\n";
+    const Bytes bytes = text::assemble(text::text_to_package(text, "wide.txt"));
+    const map::PackageMap package_map = map::map_package(bytes, ExclusionLists{}, "WIDE");
+    const std::string svg = map::svg_map(package_map);
+
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(svg, m, std::regex(R"re(<svg [^>]*width="([0-9.]+)" height="([0-9.]+)")re")));
+    const double width = std::stod(m[1]), height = std::stod(m[2]);
+    ASSERT_TRUE(std::regex_search(svg, m, std::regex(
+        R"re(<rect x="([0-9.]+)" y="([0-9.]+)" width="([0-9.]+)" height="([0-9.]+)" fill="#f4f8fb")re")));
+    const double left = std::stod(m[1]), top = std::stod(m[2]), right = left + std::stod(m[3]),
+                 bottom = top + std::stod(m[4]);
+    ASSERT_LT(bottom - top, 200) << "the test needs a map far flatter than its key";
+
+    struct Label {
+        double x0, y0, x1, y1;
+        std::string text;
+    };
+    std::vector<Label> labels;
+    std::size_t texts = 0, area_lines = 0;
+    const std::regex text_element(R"re(<text (?:class="([a-z -]+)" )?x="([-0-9.]+)" y="([-0-9.]+)"(?: text-anchor="([a-z]+)")?>([^<]*))re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text_element); it != std::sregex_iterator(); ++it) {
+        const std::smatch& t = *it;
+        const double x = std::stod(t[2]), y = std::stod(t[3]);
+        const std::string anchor = t[4], content = t[5], kind = t[1];
+        const double w = static_cast<double>(content.size()) * 11 * 0.62;
+        const double x0 = anchor == "end" ? x - w : anchor == "middle" ? x - w / 2 : x;
+        ++texts;
+        // Every text of the picture, the key's and the list's too, lies inside it.
+        EXPECT_GE(x0, 0) << content;
+        EXPECT_LE(x0 + w, width) << content;
+        EXPECT_GE(y - 9, 0) << content;
+        EXPECT_LE(y + 3, height) << content;
+        if (kind == "area-entry") ++area_lines;
+        if (kind.rfind("label", 0) != 0) continue;
+        labels.push_back({x0, y - 9, x0 + w, y + 3, content});
+        EXPECT_TRUE(x0 >= left && x0 + w <= right && y - 9 >= top && y + 3 <= bottom)
+            << content << " leaves the map's frame";
+    }
+    EXPECT_GT(texts, 40u);
+    EXPECT_EQ(area_lines, 12u);
+    EXPECT_EQ(labels.size(), 21u);
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        for (std::size_t k = i + 1; k < labels.size(); ++k) {
+            const Label &a = labels[i], &b = labels[k];
+            EXPECT_FALSE(a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1)
+                << "\"" << a.text << "\" overlaps \"" << b.text << "\"";
+        }
+    EXPECT_NE(svg.find("A000, range 0 km, 1 runway</title>"), std::string::npos);
+    EXPECT_EQ(svg.find("1 runways"), std::string::npos);
+}
+
+// --bounds maps a part of the package: what lies outside it is left out
+// and the frame is the part asked for.
+TEST_F(ZebmapSample, BoundsMapAPartOfThePackage) {
+    const RunResult run =
+        zebmap(folder, {"SAMPLE", "--bounds", "37.3,-122.0,37.5,-121.8", "-o", "part.geojson"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Json map = JsonReader(text_of(folder.read("part.geojson"))).document();
+    std::set<std::string> labels;
+    for (const Json& f : map["features"].array()) {
+        if (f["geometry"].is_null()) continue;  // a geographic area, which has no place
+        const std::vector<Json>& at = f["geometry"]["type"].string() == "Point"
+                                          ? f["geometry"]["coordinates"].array()
+                                          : f["geometry"]["coordinates"].array().at(0).array().at(0).array();
+        EXPECT_GE(at.at(1).number(), 37.3 - 0.03);
+        EXPECT_LE(at.at(1).number(), 37.5 + 0.03);
+        EXPECT_GE(at.at(0).number(), -122.0 - 0.03);
+        EXPECT_LE(at.at(0).number(), -121.8 + 0.03);
+        if (f["properties"].object().count("label")) labels.insert(f["properties"]["label"].string());
+    }
+    EXPECT_TRUE(labels.count("KSJC")) << "San Jose lies inside";
+    EXPECT_FALSE(labels.count("KSFO")) << "San Francisco lies outside";
+
+    ASSERT_EQ(zebmap(folder, {"SAMPLE", "--bounds", "37.3,-122.0,37.5,-121.8", "-o", "part.svg"}).status, 0);
+    const std::string svg = text_of(folder.read("part.svg"));
+    EXPECT_NE(svg.find(">37.40°N</text>"), std::string::npos);
+    EXPECT_EQ(svg.find(">37.55°N</text>"), std::string::npos);
+
+    for (const char* wrong : {"37.5,-122.0,37.3,-121.8", "37.3,-122.0,37.5", "a,b,c,d", "37.3,-122.0,95,-121.8"}) {
+        const RunResult r = zebmap(folder, {"SAMPLE", "--bounds", wrong, "-o", "bad.svg"});
+        EXPECT_EQ(r.status, 2) << wrong;
+        EXPECT_NE(r.output.find("--bounds is S,W,N,E"), std::string::npos) << r.output;
+    }
+    EXPECT_FALSE(folder.exists("bad.svg"));
 }
 
 }  // namespace

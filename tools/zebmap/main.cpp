@@ -1,6 +1,9 @@
 // zebmap: a map of what a scenery package holds, as SVG or GeoJSON.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,7 +19,7 @@
 namespace {
 
 const char* const kHelp =
-    "Usage: zebmap PACKAGE.zeb [SECTION ...] -o MAP.svg|MAP.geojson\n"
+    "Usage: zebmap PACKAGE.zeb [SECTION ...] [--bounds S,W,N,E] -o MAP.svg|MAP.geojson\n"
     "Draws a map of what the package holds: airports with their runways to scale\n"
     "and heading, VORs and NDBs with their ranges, scenery object boxes, point\n"
     "records and ATIS positions, with labels, a latitude and longitude grid and a\n"
@@ -28,6 +31,8 @@ const char* const kHelp =
     "  -o MAP.geojson  GeoJSON (RFC 7946), one feature per record (also .json)\n"
     "  -o -            standard output, in the --format given\n"
     "  --format F      svg or geojson, whatever the map's name\n"
+    "  --bounds S,W,N,E  only the part of the package from latitude S to N and\n"
+    "                  longitude W to E, in degrees (north and east positive)\n"
     "  --help          show this text\n"
     "  --version       show the version\n"
     "\n"
@@ -44,6 +49,24 @@ bool ends_with(const std::string& s, const std::string& end) {
 
 // The package's name without its folder and from its first "." on, as
 // zeb2bgl names its outputs.
+// "S,W,N,E" in degrees: south-west and north-east.
+std::optional<std::pair<zeb::map::LatLon, zeb::map::LatLon>> read_bounds(const std::string& text) {
+    double v[4];
+    std::size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t end = i < 3 ? text.find(',', at) : text.size();
+        if (end == std::string::npos) return std::nullopt;
+        const std::string part = text.substr(at, end - at);
+        const auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), v[i]);
+        if (part.empty() || ec != std::errc() || ptr != part.data() + part.size() || !std::isfinite(v[i]))
+            return std::nullopt;
+        at = end + 1;
+    }
+    const double south = v[0], west = v[1], north = v[2], east = v[3];
+    if (south < -90 || north > 90 || south >= north || west < -180 || east > 180 || west >= east) return std::nullopt;
+    return std::pair{zeb::map::LatLon{south, west}, zeb::map::LatLon{north, east}};
+}
+
 std::string base_name(const std::string& path) {
     const std::string leaf = zeb::split_path(path).leaf;
     return leaf.substr(0, leaf.find('.'));
@@ -53,7 +76,9 @@ std::string base_name(const std::string& path) {
 
 int main(int argc, char** argv) {
     const auto read = zeb::tools::read_command_line(argc, argv, {"zebmap", kHelp},
-                                                    {{nullptr, 'o', "a file name"}, {"format", 0, "svg or geojson"}});
+                                                    {{nullptr, 'o', "a file name"},
+                                                     {"format", 0, "svg or geojson"},
+                                                     {"bounds", 0, "S,W,N,E"}});
     if (const int* status = std::get_if<int>(&read)) return *status;
     const zeb::tools::CommandLine& command_line = std::get<zeb::tools::CommandLine>(read);
     if (command_line.operands.empty()) return usage("no package given");
@@ -70,6 +95,15 @@ int main(int argc, char** argv) {
         svg = true;
     } else if (!ends_with(*output, ".geojson") && !ends_with(*output, ".json")) {
         return usage("the map's name must end in .svg, .geojson or .json (or give --format): " + *output);
+    }
+
+    std::optional<std::pair<zeb::map::LatLon, zeb::map::LatLon>> view;
+    if (const std::optional<std::string> bounds = command_line.value("bounds")) {
+        view = read_bounds(*bounds);
+        if (!view)
+            return usage("--bounds is S,W,N,E in degrees, south below north and west below east, within -90 to 90 "
+                         "and -180 to 180: " +
+                         *bounds);
     }
 
     std::string path = package == "-" ? package : zeb::existing_or_given(package);
@@ -96,6 +130,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zebmap: %s: damaged package: %s\n", path.c_str(), e.what());
         return 1;
     }
+    if (view) zeb::map::crop(map, view->first, view->second);
     return zeb::tools::write_output("zebmap", *output, svg ? zeb::map::svg_map(map) : zeb::map::geojson_map(map)) ? 0
                                                                                                                     : 2;
 }

@@ -112,8 +112,9 @@ PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists
         f.label = trimmed(a.ident);
         f.at = {metre_latitude(a.latitude), longitude32_degrees(a.longitude)};
         f.excluded = ex.airport_exclusions.find(a.ident) != nullptr;
-        f.detail = format("airport %s, range %u km, %d runways", f.label.c_str(), a.range,
-                          pkg::count_of(a.runway_count, a.runways));
+        const int runways = pkg::count_of(a.runway_count, a.runways);
+        f.detail = format("airport %s, range %u km, %d runway%s", f.label.c_str(), a.range, runways,
+                          runways == 1 ? "" : "s");
         map.features.push_back(f);
         for (std::size_t k = 0; k < a.runways.size(); ++k) {
             const RunwayRecord& r = a.runways[k];
@@ -212,6 +213,15 @@ PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists
         map.features.push_back(f);
     }
     return map;
+}
+
+void crop(PackageMap& map, LatLon south_west, LatLon north_east) {
+    const auto within = [&](const LatLon& p) {
+        return p.lat >= south_west.lat && p.lat <= north_east.lat && p.lon >= south_west.lon &&
+               p.lon <= north_east.lon;
+    };
+    std::erase_if(map.features, [&](const Feature& f) { return f.located && !within(f.at); });
+    map.view = {south_west, north_east};
 }
 
 }  // namespace zeb::map

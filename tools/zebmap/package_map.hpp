@@ -40,6 +40,7 @@ struct Feature {
 struct PackageMap {
     std::string name;  // the package's base name
     std::optional<std::pair<LatLon, LatLon>> bounds;  // south-west and north-east, when the package gives them
+    std::optional<std::pair<LatLon, LatLon>> view;    // the part of the map to draw, south-west and north-east
     std::vector<Feature> features;
 };
 
@@ -52,6 +53,11 @@ public:
 // Every record of the package in package order; the lists say what the
 // converter would leave out.
 PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists& exclusions, std::string name);
+
+// Keeps the records whose place lies within the box (south-west, north-east)
+// and the geographic areas, which have none, and makes the box the map's
+// view.
+void crop(PackageMap& map, LatLon south_west, LatLon north_east);
 
 // The nominal range drawn around a VOR, whose record holds none: the service
 // volume of a terminal VOR, 40 nautical miles.

@@ -1,5 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "platform/text.hpp"
 #include "tools/zebmap/map_writers.hpp"
@@ -12,6 +15,7 @@ constexpr double kPiValue = 3.141592653589793;
 constexpr double kKmPerDegree = 111.13;
 constexpr double kMapWidth = 900;   // pixels of the map itself
 constexpr double kMaxMapHeight = 1200;
+constexpr double kMinMapHeight = 160;
 constexpr double kLeft = 70, kTop = 50, kBottom = 70, kLegendWidth = 260;
 
 std::string xml(const std::string& s) {
@@ -46,6 +50,11 @@ std::string degrees_label(double v, double step, char positive, char negative) {
 class Frame {
 public:
     explicit Frame(const PackageMap& map) {
+        if (map.view) {
+            const auto& [sw, ne] = *map.view;
+            place(sw.lat, ne.lat, sw.lon, ne.lon);
+            return;
+        }
         double s = 90, n = -90, w = 180, e = -180;
         auto take = [&](LatLon p) {
             if (!std::isfinite(p.lat) || !std::isfinite(p.lon)) return;
@@ -68,15 +77,7 @@ public:
         const double mid_lat = (s + n) / 2, mid_lon = (w + e) / 2;
         const double half_lat = std::max((n - s) / 2, 0.05) * 1.1;
         const double half_lon = std::max((e - w) / 2, 0.05) * 1.1;
-        south_ = std::max(mid_lat - half_lat, -89.9);
-        north_ = std::min(mid_lat + half_lat, 89.9);
-        west_ = mid_lon - half_lon;
-        east_ = mid_lon + half_lon;
-        cos_ = std::cos((south_ + north_) / 2 * kPiValue / 180);
-        scale_ = kMapWidth / ((east_ - west_) * cos_);
-        if ((north_ - south_) * scale_ > kMaxMapHeight) scale_ = kMaxMapHeight / (north_ - south_);
-        width_ = (east_ - west_) * cos_ * scale_;
-        height_ = (north_ - south_) * scale_;
+        place(mid_lat - half_lat, mid_lat + half_lat, mid_lon - half_lon, mid_lon + half_lon);
     }
 
     double x(double lon) const { return kLeft + (lon - west_) * cos_ * scale_; }
@@ -90,7 +91,25 @@ public:
     double east() const { return east_; }
 
 private:
-    double south_, north_, west_, east_, cos_, scale_, width_, height_;
+    void place(double south, double north, double west, double east) {
+        south_ = std::max(south, -89.9);
+        north_ = std::min(north, 89.9);
+        west_ = west;
+        east_ = east;
+        cos_ = std::cos((south_ + north_) / 2 * kPiValue / 180);
+        scale_ = kMapWidth / ((east_ - west_) * cos_);
+        if ((north_ - south_) * scale_ > kMaxMapHeight) scale_ = kMaxMapHeight / (north_ - south_);
+        // A flat map grows north and south to hold its labels.
+        if ((north_ - south_) * scale_ < kMinMapHeight) {
+            const double extra = (kMinMapHeight / scale_ - (north_ - south_)) / 2;
+            south_ = std::max(south_ - extra, -89.9);
+            north_ = std::min(north_ + extra, 89.9);
+        }
+        width_ = (east_ - west_) * cos_ * scale_;
+        height_ = (north_ - south_) * scale_;
+    }
+
+    double south_ = 0, north_ = 0, west_ = 0, east_ = 0, cos_ = 1, scale_ = 1, width_ = 0, height_ = 0;
 };
 
 std::string points(const Frame& fr, const std::vector<LatLon>& ring) {
@@ -173,25 +192,60 @@ void marker(std::string& out, const Feature& f, double x, double y) {
     }
 }
 
-// Where a label goes, beside its record's marker.
+// Where a label goes, beside its record's marker: its offset to the text's
+// baseline and its anchor.
 struct LabelSpot {
     double dx, dy;
     const char* anchor;
 };
 
-LabelSpot label_spot(Kind kind) {
+// The kind's own spot first, then the others around the marker.
+std::vector<LabelSpot> label_spots(Kind kind) {
+    std::vector<LabelSpot> spots;
     switch (kind) {
-        case Kind::vor: return {8, -8, "start"};
-        case Kind::ndb: return {8, 12, "start"};
-        case Kind::atis: return {-8, 14, "end"};
-        case Kind::point: return {6, -6, "start"};
-        default: return {8, 4, "start"};
+        case Kind::vor: spots.push_back({8, -8, "start"}); break;
+        case Kind::ndb: spots.push_back({8, 12, "start"}); break;
+        case Kind::atis: spots.push_back({-8, 14, "end"}); break;
+        case Kind::point: spots.push_back({6, -6, "start"}); break;
+        default: spots.push_back({8, 4, "start"}); break;
     }
+    for (const LabelSpot& s : {LabelSpot{8, 4, "start"}, LabelSpot{8, -8, "start"}, LabelSpot{8, 16, "start"},
+                               LabelSpot{-8, 4, "end"}, LabelSpot{-8, -8, "end"}, LabelSpot{-8, 16, "end"},
+                               LabelSpot{0, -10, "middle"}, LabelSpot{0, 20, "middle"}})
+        spots.push_back(s);
+    return spots;
 }
 
-void legend(std::string& out, const Frame& fr, const PackageMap& map) {
+struct Box {
+    double left, top, right, bottom;
+    bool overlaps(const Box& o) const {
+        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
+    bool within(const Box& o) const {
+        return left >= o.left && right <= o.right && top >= o.top && bottom <= o.bottom;
+    }
+};
+
+// Roughly how wide a text of the map's font is, in pixels.
+double text_width(const std::string& text, double font_px = 11) {
+    std::size_t characters = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;  // UTF-8 lead bytes
+    return static_cast<double>(characters) * font_px * 0.62;
+}
+
+// How far the key and the area list reach, right and down.
+struct Extent {
+    double right = 0, bottom = 0;
+};
+
+Extent legend(std::string& out, const Frame& fr, const PackageMap& map) {
     const double x = kLeft + fr.width() + 30;
     double y = kTop + 10;
+    Extent extent{x + kLegendWidth - 30, y};
+    const auto reach = [&](double left, const std::string& text, double font_px = 11) {
+        extent.right = std::max(extent.right, left + text_width(text, font_px));
+    };
     out += "<g class=\"legend\">\n";
     out += format("<text class=\"legend-head\" x=\"%.1f\" y=\"%.1f\">Key</text>\n", x, y);
     struct Row {
@@ -225,13 +279,64 @@ void legend(std::string& out, const Frame& fr, const PackageMap& map) {
         y += 20;
         out += format("<text class=\"area\" x=\"%.1f\" y=\"%.1f\">%s%s</text>\n", x, y, xml(f.label).c_str(),
                       title(f).c_str());
+        reach(x, f.label, 12);
         for (const std::string& entry : f.entries) {
             y += 16;
             out += format("<text class=\"area-entry\" x=\"%.1f\" y=\"%.1f\">%s</text>\n", x + 10, y,
                           xml(entry).c_str());
+            reach(x + 10, entry);
         }
     }
     out += "</g>\n";
+    extent.bottom = y + 6;  // below the last line's descenders
+    return extent;
+}
+
+// Each label at the first spot beside its marker that stays inside the map
+// and clear of the markers and the labels placed before it; where none is
+// clear, at the spot inside the map that meets the fewest.
+void place_labels(std::string& out, const Frame& fr, const PackageMap& map) {
+    const Box frame{kLeft, kTop, kLeft + fr.width(), kTop + fr.height()};
+    std::vector<Box> taken;
+    for (const Feature& f : map.features)
+        if (f.located && f.kind != Kind::runway && f.kind != Kind::object)
+            taken.push_back({fr.x(f.at.lon) - 6, fr.y(f.at.lat) - 6, fr.x(f.at.lon) + 6, fr.y(f.at.lat) + 6});
+    for (const Feature& f : map.features) {
+        // Runways and objects show their airport's identifier only in their tooltips.
+        if (!f.located || f.label.empty() || f.kind == Kind::runway || f.kind == Kind::object) continue;
+        const double mx = fr.x(f.at.lon), my = fr.y(f.at.lat), w = text_width(f.label);
+        const auto box_at = [&](const LabelSpot& s) {
+            const double left = std::string_view(s.anchor) == "start"  ? mx + s.dx
+                                : std::string_view(s.anchor) == "end" ? mx + s.dx - w
+                                                                      : mx + s.dx - w / 2;
+            return Box{left, my + s.dy - 9, left + w, my + s.dy + 3};
+        };
+        const std::vector<LabelSpot> spots = label_spots(f.kind);
+        std::optional<std::pair<std::size_t, LabelSpot>> best;  // fewest boxes met
+        for (const LabelSpot& s : spots) {
+            const Box box = box_at(s);
+            if (!box.within(frame)) continue;
+            const auto met = static_cast<std::size_t>(
+                std::count_if(taken.begin(), taken.end(), [&](const Box& t) { return t.overlaps(box); }));
+            if (!best || met < best->first) best = {met, s};
+            if (met == 0) break;
+        }
+        LabelSpot s = best ? best->second : spots.front();
+        Box box = box_at(s);
+        if (!best) {  // wider than the room beside it: shifted into the map
+            double shift = 0, drop = 0;
+            if (box.right > frame.right) shift = frame.right - box.right;
+            if (box.left + shift < frame.left) shift = frame.left - box.left;
+            if (box.bottom > frame.bottom) drop = frame.bottom - box.bottom;
+            if (box.top + drop < frame.top) drop = frame.top - box.top;
+            s.dx += shift;
+            s.dy += drop;
+            box = box_at(s);
+        }
+        taken.push_back(box);
+        out += format("<text class=\"label%s\" x=\"%.1f\" y=\"%.1f\" text-anchor=\"%s\">%s</text>\n",
+                      f.excluded ? " excluded" : "", mx + s.dx, my + s.dy, s.anchor, xml(f.label).c_str());
+    }
 }
 
 const char* const kStyle =
@@ -270,8 +375,11 @@ const char* const kStyle =
 
 std::string svg_map(const PackageMap& map) {
     const Frame fr(map);
-    const double width = kLeft + fr.width() + kLegendWidth;
-    const double height = kTop + fr.height() + kBottom;
+    // The key and the area list decide the picture's size as much as the map.
+    std::string key;
+    const Extent extent = legend(key, fr, map);
+    const double width = std::max(kLeft + fr.width() + kLegendWidth, extent.right + 20);
+    const double height = std::max(kTop + fr.height() + kBottom, extent.bottom + 20);
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += format(
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" viewBox=\"0 0 %.0f %.0f\">\n", width,
@@ -303,18 +411,10 @@ std::string svg_map(const PackageMap& map) {
                           points(fr, f.outline).c_str(), title(f).c_str());
     for (const Feature& f : map.features)
         if (f.located) marker(out, f, fr.x(f.at.lon), fr.y(f.at.lat));
-    for (const Feature& f : map.features) {
-        // Runways and objects show their airport's identifier only in their tooltips.
-        if (!f.located || f.label.empty() || f.kind == Kind::runway || f.kind == Kind::object) continue;
-        const LabelSpot s = label_spot(f.kind);
-        const double y = fr.y(f.at.lat);
-        out += format("<text class=\"label%s\" x=\"%.1f\" y=\"%.1f\" text-anchor=\"%s\">%s</text>\n",
-                      f.excluded ? " excluded" : "", fr.x(f.at.lon) + s.dx, y + s.dy, s.anchor,
-                      xml(f.label).c_str());
-    }
+    place_labels(out, fr, map);
     out += "</g>\n";
     scale_bar(out, fr);
-    legend(out, fr, map);
+    out += key;
     return out + "</svg>\n";
 }
 
