@@ -32,7 +32,8 @@ for script in whole_run.sh bgldump_run.sh zebpack_run.sh folder_run.sh; do
   expect 0 "^Usage: bench/$script" env ZEB_BIN="$bin" bash "$src/bench/$script" --help
   expect 2 'unknown option --fast' env ZEB_BIN="$bin" bash "$src/bench/$script" --fast
 done
-expect 2 'takes at most 0' env ZEB_BIN="$bin" bash "$src/bench/bgldump_run.sh" extra
+expect 2 'takes at most 1' env ZEB_BIN="$bin" bash "$src/bench/bgldump_run.sh" 3 extra
+expect 2 'RUNS must be a positive whole number' env ZEB_BIN="$bin" bash "$src/bench/bgldump_run.sh" 0
 expect 2 'RUNS must be a positive whole number' env ZEB_BIN="$bin" bash "$src/bench/whole_run.sh" 0
 expect 2 'RUNS must be a positive whole number' env ZEB_BIN="$bin" bash "$src/bench/zebpack_run.sh" x
 

@@ -4,16 +4,40 @@
 
 namespace zeb::bgl {
 
+Listing::~Listing() { flush(); }
+
+void Listing::flush() {
+    if (lines_.size() > 0) output_.text(lines_.view());
+    lines_.clear();
+}
+
+// "%10u  %02X %5u  "
+void Listing::start_record(std::uint32_t offset, int opcode, std::uint32_t size) {
+    lines_.number(offset, 10) << "  ";
+    lines_.hex_digits(static_cast<unsigned>(opcode), 2) << ' ';
+    lines_.number(size, 5) << "  ";
+}
+
+void Listing::end_line() {
+    lines_ << '\n';
+    if (lines_.size() >= kBatch) flush();
+}
+
 void Listing::record(std::uint32_t offset, int opcode, std::uint32_t size, const std::string& text) {
     if (!keep_lines_) return;
-    output_.text(format("%10u  %02X %5u  ", offset, opcode, size) + text + "\n");
+    start_record(offset, opcode, size);
+    lines_ << text;
+    end_line();
 }
 
 void Listing::line(const std::string& text) {
-    if (keep_lines_) output_.text(text + "\n");
+    if (!keep_lines_) return;
+    lines_ << text;
+    end_line();
 }
 
 void Listing::problem(std::uint32_t offset, std::string message) {
+    flush();  // the lines before it first
     ++problems_;
     output_.problem({offset, std::move(message)});
 }
@@ -22,7 +46,7 @@ void Listing::begin_section(std::string name, std::uint32_t start) {
     sections_.push_back({std::move(name), start, {}, {}});
 }
 
-void Listing::count(const std::string& one, const std::string& many, long n) {
+void Listing::count(std::string_view one, std::string_view many, long n) {
     if (sections_.empty()) return;
     for (SectionSummary::Count& c : sections_.back().counts) {
         if (c.one == one) {
@@ -30,7 +54,7 @@ void Listing::count(const std::string& one, const std::string& many, long n) {
             return;
         }
     }
-    sections_.back().counts.push_back({one, many, n});
+    sections_.back().counts.push_back({std::string(one), std::string(many), n});
 }
 
 void Listing::note(std::string text) {

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/bgldump/line_text.hpp"
+
 namespace zeb::bgl {
 
 struct Problem {
@@ -41,6 +43,10 @@ public:
 class Listing {
 public:
     Listing(bool keep_lines, DumpOutput& output) : keep_lines_(keep_lines), output_(output) {}
+    // Passes on the lines made so far.
+    ~Listing();
+    Listing(const Listing&) = delete;
+    Listing& operator=(const Listing&) = delete;
 
     // One line of the listing: a record at its offset with its opcode and size.
     void record(std::uint32_t offset, int opcode, std::uint32_t size, const std::string& text);
@@ -50,6 +56,15 @@ public:
     void record(std::uint32_t offset, int opcode, std::uint32_t size, Text&& text) {
         if (keep_lines_) record(offset, opcode, size, std::string(text()));
     }
+    // The same with the text written after the line's start by write(LineText&).
+    template <typename Write>
+        requires std::is_invocable_v<Write, LineText&> && (!std::is_invocable_r_v<std::string, Write>)
+    void record(std::uint32_t offset, int opcode, std::uint32_t size, Write&& write) {
+        if (!keep_lines_) return;
+        start_record(offset, opcode, size);
+        write(lines_);
+        end_line();
+    }
     // A line of its own: a heading or a remark.
     void line(const std::string& text);
     template <typename Text>
@@ -58,17 +73,24 @@ public:
         if (keep_lines_) line(std::string(text()));
     }
     void problem(std::uint32_t offset, std::string message);
+    // Passes on the lines made so far (they go in batches).
+    void flush();
 
     void begin_section(std::string name, std::uint32_t start);
     // Adds to a count of the current section ("band", "bands").
-    void count(const std::string& one, const std::string& many, long n = 1);
+    void count(std::string_view one, std::string_view many, long n = 1);
     void note(std::string text);
 
     std::size_t problems() const { return problems_; }
     const std::vector<SectionSummary>& sections() const { return sections_; }
 
 private:
+    void start_record(std::uint32_t offset, int opcode, std::uint32_t size);
+    void end_line();
+
     bool keep_lines_;
+    static constexpr std::size_t kBatch = 64 * 1024;
+    LineText lines_;  // lines not yet passed on
     DumpOutput& output_;
     std::size_t problems_ = 0;
     std::vector<SectionSummary> sections_;

@@ -172,14 +172,19 @@ std::string grid_record_text(const Image& image, std::uint32_t p, std::uint32_t 
                   static_cast<unsigned long long>(offset) + base);
 }
 
-std::string cell_text(const Image& image, std::uint32_t p) {
+// "cell: column %d (%.3f°), byte34 0x%02X, byte35 0x%02X, bytes32 0x%04X,
+// byte7 0x%02X, bytes36 0x%04X"
+void cell_text(LineText& out, const Image& image, std::uint32_t p) {
     using C = ObjectCell;
     const std::int16_t column = get(image, p, C::kColumn);
-    return format("cell: column %d (%.3f°), %s 0x%02X, %s 0x%02X, %s 0x%04X, byte7 0x%02X, %s 0x%04X", column,
-                  column * 360.0 / 8192.0, C::kByte34.name, get(image, p, C::kByte34), C::kByte35.name,
-                  get(image, p, C::kByte35), C::kBytes32.name, get(image, p, C::kBytes32),
-                  image.u8(p + static_cast<std::uint32_t>(C::kByte7.offset)), C::kBytes36.name,
-                  get(image, p, C::kBytes36));
+    out << "cell: " << C::kColumn.name << ' ';
+    out.number(column) << " (";
+    out.fixed(column * 360.0 / 8192.0, 3) << "°), " << C::kByte34.name << ' ';
+    out.hex(get(image, p, C::kByte34), 2) << ", " << C::kByte35.name << ' ';
+    out.hex(get(image, p, C::kByte35), 2) << ", " << C::kBytes32.name << ' ';
+    out.hex(get(image, p, C::kBytes32), 4) << ", byte7 ";
+    out.hex(image.u8(p + static_cast<std::uint32_t>(C::kByte7.offset)), 2) << ", " << C::kBytes36.name << ' ';
+    out.hex(get(image, p, C::kBytes36), 4);
 }
 
 std::string geo_area_text(const Image& image, std::uint32_t p, std::uint32_t base) {

@@ -10,6 +10,7 @@
 
 #include "converter/records/bgl_records.hpp"
 #include "tools/bgldump/bgl_image.hpp"
+#include "tools/bgldump/line_text.hpp"
 
 namespace zeb::bgl {
 
@@ -36,7 +37,8 @@ std::string point_text(const Image& image, std::uint32_t p);
 // The text, of text_size bytes and its NUL, follows the fixed part.
 std::string atis_text(const Image& image, std::uint32_t p, std::uint32_t text_size);
 std::string grid_record_text(const Image& image, std::uint32_t p, std::uint32_t base);
-std::string cell_text(const Image& image, std::uint32_t p);
+// Written into the line, for the cells are most of a listing's lines.
+void cell_text(LineText& out, const Image& image, std::uint32_t p);
 std::string geo_area_text(const Image& image, std::uint32_t p, std::uint32_t base);
 std::string geo_entry_text(const Image& image, std::uint32_t p);
 

@@ -107,7 +107,7 @@ std::optional<std::uint32_t> list_objects(Context& c, std::uint32_t start) {
                                        i + 1, e.row, e.offset, static_cast<unsigned long long>(start) + e.offset, p));
         while (image.has(p, 1) && image.u8(p) == ObjectCell::kOpcode) {
             if (!c.need(p, ObjectCell::kSize, "an object cell")) return std::nullopt;
-            c.out.record(p, ObjectCell::kOpcode, ObjectCell::kSize, [&] { return cell_text(image, p); });
+            c.out.record(p, ObjectCell::kOpcode, ObjectCell::kSize, [&](LineText& line) { cell_text(line, image, p); });
             const FixedValue& byte7 = ObjectCell::kByte7;
             const std::uint8_t value = image.u8(p + static_cast<std::uint32_t>(byte7.offset));
             if (value != byte7.value)
