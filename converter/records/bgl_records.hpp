@@ -149,7 +149,7 @@ struct BglRunway {
     static constexpr Field<std::int32_t> kLongitude{"longitude", 10, 4};
     static constexpr Field<std::int16_t> kAltitude{"altitude", 16, 2};  // the package's feet in metres
     // The package runway's fields where it copies them, under their names.
-    static constexpr Field<std::uint16_t> kField10{RunwayRecord::kField10.name, 20, 2};
+    static constexpr Field<std::uint16_t> kField10{RunwayRecord::kField10.name, 20, 2};  // the heading
     static constexpr Field<std::int16_t> kLength{RunwayRecord::kLength.name, 22, 2};  // L
     static constexpr Field<std::int16_t> kWidth{RunwayRecord::kWidth.name, 24, 2};    // W
     static constexpr Field<std::uint8_t> kByte20{RunwayRecord::kByte20.name, 26, 1};
@@ -246,6 +246,9 @@ struct BglPoint {
     static constexpr Field<std::uint8_t> kBody0 = moved_by(PointRecord::kBody0, -1);
     static constexpr Field<std::int32_t> kLatitude = moved_by(PointRecord::kLatitude, -1);
     static constexpr Field<Raw> kBody4 = moved_by(PointRecord::kBody4, -1);
+    // body4 as its meaning splits it: a longitude and three bytes copied.
+    static constexpr Field<std::int32_t> kLongitude = moved_by(PointRecord::kLongitude, -1);
+    static constexpr Field<Raw> kBytes9 = moved_by(PointRecord::kBytes9, -1);
 
     static constexpr std::array kFields = {place(kType), place(kBody0), place(kLatitude), place(kBody4)};
 };
@@ -310,6 +313,9 @@ struct BglAtis {
     static constexpr Field<std::uint16_t> kField0 = moved_by(AtisRecord::kField0, 1);
     static constexpr Field<std::int32_t> kLatitude = moved_by(AtisRecord::kLatitude, 1);
     static constexpr Field<std::uint32_t> kField5 = moved_by(AtisRecord::kField5, 1);
+    // field5 as its meaning splits it: a longitude and a byte copied.
+    static constexpr Field<std::int32_t> kLongitude = moved_by(AtisRecord::kLongitude, 1);
+    static constexpr Field<std::uint8_t> kByte8 = moved_by(AtisRecord::kByte8, 1);
     static constexpr Field<std::uint16_t> kLength = moved_by(AtisRecord::kLength, 1);
     static constexpr Field<Raw> kCodes = moved_by(AtisRecord::kCodes, 1);
     static constexpr std::size_t kText = kFixedSize;

@@ -43,6 +43,7 @@ TEST(BgldumpListing, AirportWithTwoRunways) {
     a.latitude = 4500000;  // 40.4929137 degrees, key 8789
     pkg::Runway r;
     r.feet = 328;
+    r.field10 = 0x2E39;  // 65 degrees true
     r.width = 30;
     r.length = 2000;
     r.d2 = 100;
@@ -58,7 +59,7 @@ TEST(BgldumpListing, AirportWithTwoRunways) {
                  "       288  22     2  end of the runway block", "       290  00     2  end of the airport section"});
     const std::string text = dump(f.zeb1).text;
     const std::string runway = text.substr(text.find("       160  44    64  runway:"));
-    for (const char* field : {"altitude 100 m", "length 2000 ft (610 m), width 30 ft (9 m)", "d1 0, d2 100",
+    for (const char* field : {"altitude 100 m", "heading 65.00° true (field10 0x2E39)", "length 2000 ft (610 m), width 30 ft (9 m)", "d1 0, d2 100",
                               "flag 0 at -90, -300;", "flag 0 at 90, 200\n"})
         EXPECT_NE(runway.find(field), std::string::npos) << field << "\n" << runway;
     EXPECT_EQ(dump(f.zeb1, true).text,
@@ -110,6 +111,7 @@ TEST(BgldumpListing, LongVorNdbAndPointRecords) {
     zero.type = 0x00;
     other.type = 0x09;
     other.latitude = 256;  // key 1, the same band as key 0
+    other.body4 = {0x00, 0x00, 0xE0, 0x01, 0x02, 0x03};  // -45 degrees, then three bytes copied
     p.points = {zero, other, zero};
     const ConvertedFiles f = convert(p);
     const bgl::DumpResult r = dump(f.zeb3);
@@ -119,7 +121,8 @@ TEST(BgldumpListing, LongVorNdbAndPointRecords) {
           "  04    42  NDB \"HWD  \" \"HAYWARD\": 1269.5 kHz, latitude 2250000 (40.4929",
           "longitude -2097152 (-45.000000°), altitude 16 m, range 80 (163.8 km)\n",
           "band 1: keys 8400 to 8799 (38.70° to 40.54°)", "  00    11  point record of type 0x00: latitude 0",
-          "  09    11  point record of type 0x09: latitude 256"})
+          "  09    11  point record of type 0x09: latitude 256 (0.0046",
+          "longitude -2097152 (-45.000000°), body0 0x00, bytes9 01 02 03\n"})
         EXPECT_NE(r.text.find(text), std::string::npos) << text << "\n" << r.text;
 }
 
@@ -129,6 +132,7 @@ TEST(BgldumpListing, GeoAreasAtisAndObjectGrid) {
     one.entries.resize(1);
     p.geo_areas = {one, none};
     pkg::Atis atis;
+    atis.field5 = 0xAB400000;  // 90 degrees east, then a byte copied
     atis.codes = {9, 0, 0, 0};
     atis.text = std::string("ABC") + '\0';  // L = 20
     p.atis = {atis};
@@ -146,8 +150,8 @@ TEST(BgldumpListing, GeoAreasAtisAndObjectGrid) {
                     "       253  00     1  end of the entry list of geo area 1",
                     "       254  00     1  end of the entry list of geo area 2",
                     "       258  15     9  band 1: keys 0 to 399 (0.00° to 1.84°), first record at 10 + 258 = 268",
-                    "       268  04    20  ATIS: latitude 0 (0.000000°), field0 0x0000, field5 0x00000000, "
-                    "length 20, codes 9 27 27 9, text \"ABC\"",
+                    "       268  04    20  ATIS: latitude 0 (0.000000°), longitude 4194304 (90.000000°), field0 "
+                    "0x0000, byte8 0xAB, length 20, codes 9 27 27 9, text \"ABC\"",
                     "       288  00     4  end of the ATIS section"});
     const bgl::DumpResult r = dump(f.zeb1);
     EXPECT_EQ(bgl::problem_lines("T.bgl", r.problems), "");

@@ -93,11 +93,13 @@ std::string runway_text(const Image& image, std::uint32_t p) {
         return format("end %d: %s 0x%02X %s 0x%02X flag %u at %d, %d", number, e.a.name, get(image, p, e.a), e.e.name,
                       get(image, p, e.e), get(image, p, e.flag), get(image, p, e.across), get(image, p, e.along));
     };
-    return format("runway: latitude %d (%s), longitude %d (%s), altitude %d m, %s 0x%04X, "
+    const std::uint16_t heading = get(image, p, R::kField10);
+    return format("runway: latitude %d (%s), longitude %d (%s), altitude %d m, heading %.2f° true (%s 0x%04X), "
                   "length %d ft (%.0f m), width %d ft (%.0f m), %s 0x%02X, %s 0x%02X, %s 0x%04X, "
                   "d1 %d, d2 %d; %s; %s",
                   latitude, metre_degrees(latitude).c_str(), longitude, longitude32_degrees(longitude).c_str(),
-                  get(image, p, R::kAltitude), R::kField10.name, get(image, p, R::kField10), length, feet_in_metres(length),
+                  get(image, p, R::kAltitude), heading_degrees(heading), R::kField10.name, heading, length,
+                  feet_in_metres(length),
                   width, feet_in_metres(width), R::kByte20.name, get(image, p, R::kByte20), R::kByte16.name,
                   get(image, p, R::kByte16), R::kField18.name, get(image, p, R::kField18), get(image, p, R::kD1),
                   get(image, p, R::kD2), end(1, R::kEnd1).c_str(), end(2, R::kEnd2).c_str());
@@ -149,18 +151,22 @@ std::string ndb_text(const Image& image, std::uint32_t p) {
 std::string point_text(const Image& image, std::uint32_t p) {
     using T = BglPoint;
     const std::int32_t latitude = get(image, p, T::kLatitude);
-    return format("point record of type 0x%02X: latitude %d (%s), %s 0x%02X, %s %s", get(image, p, T::kType), latitude,
-                  beacon_degrees(latitude).c_str(), T::kBody0.name, get(image, p, T::kBody0), T::kBody4.name,
-                  hex(image, p, T::kBody4).c_str());
+    const std::int32_t longitude = get(image, p, T::kLongitude);
+    return format("point record of type 0x%02X: latitude %d (%s), longitude %d (%s), %s 0x%02X, %s %s",
+                  get(image, p, T::kType), latitude, beacon_degrees(latitude).c_str(), longitude,
+                  longitude24_degrees(longitude).c_str(), T::kBody0.name, get(image, p, T::kBody0), T::kBytes9.name,
+                  hex(image, p, T::kBytes9).c_str());
 }
 
 std::string atis_text(const Image& image, std::uint32_t p, std::uint32_t text_size) {
     using A = BglAtis;
     const std::int32_t latitude = get(image, p, A::kLatitude);
     const std::uint32_t codes = p + static_cast<std::uint32_t>(A::kCodes.offset);
-    return format("ATIS: latitude %d (%s), %s 0x%04X, %s 0x%08X, %s %u, %s %u %u %u %u, text %s", latitude,
-                  beacon_degrees(latitude).c_str(), A::kField0.name, get(image, p, A::kField0), A::kField5.name,
-                  get(image, p, A::kField5), A::kLength.name, get(image, p, A::kLength), A::kCodes.name,
+    const std::int32_t longitude = get(image, p, A::kLongitude);
+    return format("ATIS: latitude %d (%s), longitude %d (%s), %s 0x%04X, %s 0x%02X, %s %u, %s %u %u %u %u, text %s",
+                  latitude, beacon_degrees(latitude).c_str(), longitude, longitude24_degrees(longitude).c_str(),
+                  A::kField0.name, get(image, p, A::kField0), A::kByte8.name, get(image, p, A::kByte8),
+                  A::kLength.name, get(image, p, A::kLength), A::kCodes.name,
                   image.u8(codes), image.u8(codes + 1), image.u8(codes + 2), image.u8(codes + 3),
                   quoted_text(image, p + static_cast<std::uint32_t>(A::kText), text_size).c_str());
 }
