@@ -16,9 +16,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bench_options "$0" 1 "$@"
 bin=${ZEB_BIN:-$root/build/default/bin}
 trials=${1:-60}
-case $trials in
-  "" | *[!0-9]* | 0) echo "final_step_kills.sh: TRIALS must be a positive whole number" >&2; exit 2 ;;
-esac
+bench_count TRIALS "$trials"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zebkills.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"

@@ -20,3 +20,10 @@ bench_options() {
     exit 2
   fi
 }
+
+# bench_count NAME VALUE: refuses a VALUE that is no positive whole number.
+bench_count() {
+  case $2 in
+    "" | *[!0-9]* | 0) echo "$(basename "$0"): $1 must be a positive whole number" >&2; exit 2 ;;
+  esac
+}

@@ -14,9 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bench_options "$0" 1 "$@"
 bin=${ZEB_BIN:-$root/build/default/bin}
 runs=${1:-9}
-case $runs in
-  "" | *[!0-9]* | 0) echo "whole_run.sh: RUNS must be a positive whole number" >&2; exit 2 ;;
-esac
+bench_count RUNS "$runs"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zebbench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"

@@ -35,6 +35,7 @@ done
 expect 2 'takes at most 1' env ZEB_BIN="$bin" bash "$src/bench/bgldump_run.sh" 3 extra
 expect 2 'RUNS must be a positive whole number' env ZEB_BIN="$bin" bash "$src/bench/bgldump_run.sh" 0
 expect 2 'RUNS must be a positive whole number' env ZEB_BIN="$bin" bash "$src/bench/whole_run.sh" 0
+expect 2 'TRIALS must be a positive whole number' env ZEB_BIN="$bin" bash "$src/bench/final_step_kills.sh" x
 expect 2 'RUNS must be a positive whole number' env ZEB_BIN="$bin" bash "$src/bench/zebpack_run.sh" x
 
 exit $((failures > 0))

@@ -350,6 +350,17 @@ int wait_for(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// A run in the folder sent SIGKILL after the delay; its output into logs.
+void kill_run_after(const TempFolder& folder, const TempFolder& logs, const std::vector<std::string>& args,
+                    useconds_t delay) {
+    const int log = ::open(logs.file("log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const pid_t pid = start(folder.path(), args, log);
+    ::close(log);
+    ::usleep(delay);
+    ::kill(pid, SIGKILL);
+    wait_for(pid);
+}
+
 // The folder with the package, remove.lst and an earlier complete
 // installation of the changed package beside an old -zeb2.
 Snapshot installed_before(const TempFolder& folder) {
@@ -539,12 +550,7 @@ TEST(Transaction, SigkillAfterAnEarlierRunLeavesOnlyCompleteFilesUnderOutputName
     for (int point = 0; point < 15; ++point) {
         const useconds_t delay = static_cast<useconds_t>(point * point * 1000);
         SCOPED_TRACE("SIGKILL after " + std::to_string(delay) + " us");
-        const int log = ::open(logs.file("log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const pid_t pid = start(folder.path(), arguments(l.feature), log);
-        ::close(log);
-        ::usleep(delay);
-        ::kill(pid, SIGKILL);
-        wait_for(pid);
+        kill_run_after(folder, logs, arguments(l.feature), delay);
         for (const char* name : kOutputs) {
             const Bytes now = folder.read(name);
             EXPECT_TRUE(now == before.at(name) || now == outputs.at(name)) << name << " is neither old nor new";
@@ -569,14 +575,7 @@ TEST(Transaction, StaleTemporariesOfThePackagesKilledRunsGoWithItsNextRun) {
     EXPECT_EQ(ours, run_temporary_prefix("t"));  // the outputs are found without regard to case
 
     // Killed runs, the later ones further into the run.
-    for (const useconds_t delay : {20000u, 60000u, 120000u}) {
-        const int log = ::open(logs.file("log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const pid_t pid = start(folder.path(), arguments(l.feature), log);
-        ::close(log);
-        ::usleep(delay);
-        ::kill(pid, SIGKILL);
-        wait_for(pid);
-    }
+    for (const useconds_t delay : {20000u, 60000u, 120000u}) kill_run_after(folder, logs, arguments(l.feature), delay);
     for (const std::string& name : temporaries(folder.snapshot()))
         EXPECT_TRUE(name.starts_with(ours)) << name << " is a killed run's temporary of no pattern of its own";
     folder.write_text(ours + "abc123.tmp", "a killed run's");
