@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "converter/exclusions/exclusion_lists.hpp"
@@ -19,16 +20,13 @@
 
 namespace zeb {
 
-// A package that breaks a rule of the format. The message says what is wrong
-// with the record being read.
-class DamagedPackage : public Refusal {
+// A stop that the format's own limits call for, with its message (a line of
+// the report) and one of the exit statuses.
+class RunStopped : public std::exception {
 public:
-    using Refusal::Refusal;
-};
+    RunStopped(int exit_status, std::string line) : status(exit_status), message(std::move(line)) {}
+    const char* what() const noexcept override { return message.c_str(); }
 
-// A stop that the format's own limits call for, with its message and one of
-// the exit statuses.
-struct RunStopped {
     int status;
     std::string message;
 };

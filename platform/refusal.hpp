@@ -13,4 +13,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A package that breaks a rule of the format: the converter's refusal, and
+// the tools' when they read a package as the converter would.
+class DamagedPackage : public Refusal {
+public:
+    using Refusal::Refusal;
+};
+
 }  // namespace zeb

@@ -35,6 +35,38 @@ std::string damaged_line(const std::string& package, const ReadingPlace& place, 
                   problem.c_str());
 }
 
+// How a run ends for every exception that ends one: the kind, the exit
+// status and the line that tells it. A stop is part of the report; the
+// others are failures.
+struct RunEnd {
+    enum Kind { stop, unwritable, damaged, resources } kind;
+    int status;
+    std::string line;
+};
+
+// The end of the run for the exception being handled; `place` is where a
+// damaged package was being read. What no run throws is thrown on.
+RunEnd end_of_run(const std::string& package_name, const ReadingPlace& place) {
+    try {
+        throw;
+    } catch (const RunStopped& stop) {
+        return {RunEnd::stop, stop.status, stop.message};
+    } catch (const PartlyInstalled& e) {
+        return {RunEnd::unwritable, kExitPartlyInstalled, format("%s\n", e.what())};
+    } catch (const FileError& e) {
+        return {RunEnd::unwritable, kExitCannotWrite, format("%s\n", e.what())};
+    } catch (const ExclusionFileTooLong& e) {
+        return {RunEnd::damaged, kExitDamagedPackage, format("%s\n", e.what())};
+    } catch (const Refusal& e) {
+        return {RunEnd::damaged, kExitDamagedPackage, damaged_line(package_name, place, e.what())};
+    } catch (const std::bad_alloc&) {
+        return {RunEnd::resources, kExitUsageOrMemory, "Unable to allocate memory\n"};
+    } catch (const std::system_error& e) {
+        // Another resource of the system that ran out (a thread, a lock).
+        return {RunEnd::resources, kExitUsageOrMemory, format("zeb2bgl: a resource ran out: %s\n", e.what())};
+    }
+}
+
 bool open_package(FileReader& reader, const std::string& name) {
     return reader.open(existing_or_given(name));
 }
@@ -188,18 +220,16 @@ CheckOutcome check_package(FileReader package_file, const ExclusionLists& exclus
     Conversion check(reader, exclusions, checking, quiet, quiet, base);
     try {
         run_passes(check);
-    } catch (const RunStopped& stop) {
-        // The real run stops at the same place; everything it reads before
-        // that has been checked.
-        if (stop.status == kExitCannotWrite) outcome = {false, stop.status, stop.message, nullptr};
-    } catch (const FileError& e) {
-        outcome = {false, kExitCannotWrite, format("%s\n", e.what()), nullptr};
-    } catch (const Refusal& e) {
-        outcome = {false, kExitDamagedPackage, damaged_line(package_name, check.place, e.what()), nullptr};
-    } catch (const std::bad_alloc&) {
-        outcome = {false, kExitUsageOrMemory, "Unable to allocate memory\n", nullptr};
     } catch (...) {
-        outcome = {false, kExitUsageOrMemory, "", std::current_exception()};
+        try {
+            const RunEnd end = end_of_run(package_name, check.place);
+            // The real run stops at the same place as a stop of the format's
+            // limits; everything it reads before that has been checked.
+            if (end.kind != RunEnd::stop || end.status == kExitCannotWrite)
+                outcome = {false, end.status, end.line, nullptr};
+        } catch (...) {
+            outcome = {false, kExitUsageOrMemory, "", std::current_exception()};
+        }
     }
     return outcome;
 }
@@ -383,15 +413,13 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& report, C
             Conversion check(reader, exclusions, checking, lines, warnings, base);
             try {
                 run_passes(check);
-            } catch (const RunStopped& stop) {
-                console.write(stop.message);
-                return stop.status;
-            } catch (const FileError& e) {
-                lines.failure(format("%s\n", e.what()));
-                return kExitCannotWrite;
-            } catch (const Refusal& e) {
-                console.write(damaged_line(package_name, check.place, e.what()));
-                return kExitDamagedPackage;
+            } catch (...) {
+                const RunEnd end = end_of_run(package_name, check.place);
+                if (end.kind == RunEnd::stop || end.kind == RunEnd::damaged)
+                    console.write(end.line);
+                else
+                    lines.failure(end.line);
+                return end.status;
             }
             print_dry_run_report(console, counting);
             warn_of_kept_files(warnings, checking.kept());
@@ -414,19 +442,15 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& report, C
         HeldStreams held(console, warnings, check);
         LineConsole lines(held.report());
         Conversion real(reader, exclusions, disk, lines, held.warnings(), base);
-        // How the real run ended, told only once the check has passed.
-        std::optional<RunStopped> stopped;
-        std::optional<FileError> file_error;
-        std::optional<std::string> refusal;
+        // How the real run ended, told only once the check has passed; a run
+        // out of resources ends at once.
+        std::optional<RunEnd> ended;
         try {
             // A check that ran first and refused leaves nothing to convert.
             if (!check.failed_already()) run_passes(real);
-        } catch (const RunStopped& stop) {
-            stopped = stop;
-        } catch (const FileError& e) {
-            file_error = e;
-        } catch (const Refusal& e) {
-            refusal = e.what();
+        } catch (...) {
+            ended = end_of_run(package_name, real.place);
+            if (ended->kind == RunEnd::resources) throw;
         }
         const CheckOutcome& checked = check.wait();
         if (!checked.passed) {
@@ -436,43 +460,37 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& report, C
         }
         held.release();
         try {
-            if (file_error) throw *file_error;
-            if (refusal) {
-                // Only a package that changed since it was checked gets here.
-                lines.failure(damaged_line(package_name, real.place, *refusal));
-                return kExitDamagedPackage;
+            // A failure here; a refusal only of a package that changed since
+            // it was checked.
+            if (ended && ended->kind != RunEnd::stop) {
+                lines.failure(ended->line);
+                return ended->status;
             }
             // The end state of a stop at the object grid's limit: the
             // airports and beacons are installed.
-            if (!stopped || stopped->status != kExitCannotWrite) {
+            if (!ended || ended->status != kExitCannotWrite) {
                 disk.commit();
                 warn_of_kept_files(warnings, disk.kept());
             }
-            if (stopped) {
-                lines.write(stopped->message);
-                return stopped->status;
+            if (ended) {
+                lines.write(ended->line);
+                return ended->status;
             }
-        } catch (const PartlyInstalled& e) {
-            lines.failure(format("%s\n", e.what()));
-            return kExitPartlyInstalled;
-        } catch (const FileError& e) {
-            lines.failure(format("%s\n", e.what()));
-            return kExitCannotWrite;
+        } catch (...) {
+            const RunEnd end = end_of_run(package_name, real.place);
+            if (end.kind != RunEnd::unwritable) throw;
+            lines.failure(end.line);
+            return end.status;
         }
-    } catch (const FileError& e) {
-        // The folder itself could not be read or locked.
-        console.print("%s\n", e.what());
-        return kExitCannotWrite;
-    } catch (const ExclusionFileTooLong& e) {
-        console.print("%s\n", e.what());
-        return kExitDamagedPackage;
-    } catch (const std::bad_alloc&) {
-        console.failure("Unable to allocate memory\n");
-        return kExitUsageOrMemory;
-    } catch (const std::system_error& e) {
-        // Another resource of the system that ran out (a thread, a lock).
-        console.failure(format("zeb2bgl: a resource ran out: %s\n", e.what()));
-        return kExitUsageOrMemory;
+    } catch (...) {
+        // The folder itself could not be read or locked, remove.lst is too
+        // long, or the run ran out of memory or another resource.
+        const RunEnd end = end_of_run(package_name, ReadingPlace{});
+        if (end.kind == RunEnd::resources)
+            console.failure(end.line);
+        else
+            console.write(end.line);
+        return end.status;
     }
     return kExitOk;
 }

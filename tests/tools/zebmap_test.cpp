@@ -401,7 +401,7 @@ TEST(Zebmap, ADamagedPackageIsNamedToThePieceItEndsInside) {
         try {
             map::map_package(std::span(whole).first(size), none, "P");
             ADD_FAILURE() << message;
-        } catch (const map::DamagedPackage& e) {
+        } catch (const DamagedPackage& e) {
             EXPECT_EQ(std::string(e.what()), message);
         }
     }
@@ -413,7 +413,7 @@ TEST(Zebmap, ADamagedPackageIsNamedToThePieceItEndsInside) {
         try {
             map::map_package(short_atis, none, "P");
             ADD_FAILURE() << whole_text;
-        } catch (const map::DamagedPackage& e) {
+        } catch (const DamagedPackage& e) {
             EXPECT_EQ(std::string(e.what()), "ATIS entry 1 has a length below 16");
         }
     }

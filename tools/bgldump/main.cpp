@@ -61,14 +61,14 @@ int main(int argc, char** argv) {
     if (files.empty()) return zeb::tools::usage_error("bgldump", "no file given");
 
     zeb::tools::StandardOutput out("bgldump");
-    int status = 0;
+    int status = zeb::tools::kToolDone;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& name = files[i];
         zeb::ReadFailure failure;
         const int fd = name == "-" ? standard_input_by_position(failure) : zeb::open_ordinary_file(name, &failure);
         if (fd < 0) {
             std::fprintf(stderr, "bgldump: cannot %s %s: %s\n", failure.step, name.c_str(), failure.reason.c_str());
-            status = 2;
+            status = zeb::tools::kToolUsageOrFile;
             continue;
         }
         if (i > 0 && !summary) out.write("\n");
@@ -86,11 +86,12 @@ int main(int argc, char** argv) {
         } streams(out, name);
         try {
             zeb::bgl::FileSource source(fd);
-            if (zeb::bgl::dump_bgl(zeb::bgl::Image(source), name, summary, streams) > 0 && status == 0) status = 1;
+            if (zeb::bgl::dump_bgl(zeb::bgl::Image(source), name, summary, streams) > 0 && status == zeb::tools::kToolDone)
+                status = zeb::tools::kToolInputRefused;
         } catch (const zeb::bgl::ReadError& e) {
             out.flush();
             std::fprintf(stderr, "bgldump: cannot read %s: %s\n", name.c_str(), e.what());
-            status = 2;
+            status = zeb::tools::kToolUsageOrFile;
         }
         out.flush();
         if (out.failed()) break;

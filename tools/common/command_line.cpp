@@ -34,7 +34,7 @@ std::optional<int> answer_standard_option(const std::string& arg, const Tool& to
     if (arg != "--help" && arg != "--version") return std::nullopt;
     StandardOutput out(tool.name);
     out.write(arg == "--help" ? std::string(tool.help) : std::string(tool.name) + " " + ZEB_VERSION "\n");
-    return out.finish(0);
+    return out.finish(kToolDone);
 }
 
 std::variant<CommandLine, int> read_command_line(int argc, char** argv, const Tool& tool,

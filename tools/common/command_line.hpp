@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "tools/common/exit_status.hpp"
 namespace zeb::tools {
 
 // Who the tool is, for --help, --version and its messages.
@@ -61,10 +62,10 @@ std::optional<int> answer_standard_option(const std::string& arg, const Tool& to
 std::variant<CommandLine, int> read_command_line(int argc, char** argv, const Tool& tool,
                                                  const std::vector<Option>& options);
 
-// One line naming the problem and where help is; the usage exit status 2.
+// One line naming the problem and where help is; the usage exit status.
 inline int usage_error(const char* tool, const std::string& problem) {
     std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", tool, problem.c_str(), tool);
-    return 2;
+    return kToolUsageOrFile;
 }
 
 // The command line of a tool that takes one input and "-o OUTPUT" besides

@@ -7,6 +7,7 @@
 #include "platform/file_replacement.hpp"
 #include "platform/files.hpp"
 #include "platform/interruption.hpp"
+#include "tools/common/exit_status.hpp"
 
 namespace zeb::tools {
 
@@ -26,13 +27,13 @@ int StandardOutput::finish(int status) {
     if (std::ferror(stdout) && failure_.empty()) failure_ = "write error";
     if (failure_.empty()) return status;
     std::fprintf(stderr, "%s: cannot write to standard output: %s\n", tool_, failure_.c_str());
-    return 2;
+    return kToolUsageOrFile;
 }
 
 bool write_standard_output(const char* tool, std::string_view bytes) {
     StandardOutput out(tool);
     out.write(bytes);
-    return out.finish(0) == 0;
+    return out.finish(kToolDone) == kToolDone;
 }
 
 bool write_output(const char* tool, const std::string& path, std::string_view bytes) {

@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
         for (const std::string& path : line.operands) sources.push_back(open_source(path));
     } catch (const SourceError& e) {
         std::fprintf(stderr, "%s: %s\n", kTool, e.what());
-        return 2;
+        return zeb::tools::kToolUsageOrFile;
     }
     std::stable_sort(sources.begin(), sources.end(), [](const OpenedSource& a, const OpenedSource& b) {
         return reading_order(a.format) < reading_order(b.format);
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
             read_source(s, run);
         } catch (const SourceError& e) {
             std::fprintf(stderr, "%s: %s\n", kTool, e.what());
-            return 2;
+            return zeb::tools::kToolUsageOrFile;
         }
         s.lines.reset();
     }
@@ -144,19 +144,19 @@ int main(int argc, char** argv) {
         mapped = map_package(run);
     } catch (const TooManyRecords& e) {
         std::fprintf(stderr, "%s: %s; nothing written\n", kTool, e.what());
-        return 3;
+        return zeb::tools::kToolBeyondPackage;
     }
     const zeb::pkg::Package& p = mapped.package;
     const std::string closing = closing_line(run, mapped);
     if (p.airports.empty() && p.vors.empty() && p.ndbs.empty()) {
         std::fprintf(stderr, "%s: the region holds nothing of the kinds asked for: nothing written (%s)\n", kTool,
                      closing.c_str());
-        return 1;
+        return zeb::tools::kToolInputRefused;
     }
     zeb::text::PackageText text{p, std::nullopt};
     const std::string out = opening_comment(run) + zeb::text::package_tables(text, {}, mapped.airport_names);
     const std::string target = line.value("o").value_or("-");
-    if (!zeb::tools::write_output(kTool, target, out)) return 2;
+    if (!zeb::tools::write_output(kTool, target, out)) return zeb::tools::kToolUsageOrFile;
     std::fprintf(stderr, "%s: %s\n", kTool, closing.c_str());
-    return 0;
+    return zeb::tools::kToolDone;
 }

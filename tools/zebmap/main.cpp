@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     if (package != "-" && !zeb::file_exists(path) && zeb::split_path(package).leaf.find('.') == std::string::npos)
         path = zeb::existing_or_given(package + ".zeb");
     const std::optional<std::string> bytes = zeb::tools::read_whole_file("zebmap", path);
-    if (!bytes) return 2;
+    if (!bytes) return zeb::tools::kToolUsageOrFile;
 
     std::vector<std::string> arguments = {"zebmap", package};
     arguments.insert(arguments.end(), sections.begin(), sections.end());
@@ -119,18 +119,18 @@ int main(int argc, char** argv) {
         exclusions = zeb::load_exclusion_lists(zeb::existing_or_given("remove.lst"), arguments);
     } catch (const zeb::ExclusionFileTooLong& e) {
         std::fprintf(stderr, "zebmap: %s\n", e.what());
-        return 2;
+        return zeb::tools::kToolUsageOrFile;
     }
 
     zeb::map::PackageMap map;
     try {
         map = zeb::map::map_package(
             {reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, exclusions, base_name(path));
-    } catch (const zeb::map::DamagedPackage& e) {
+    } catch (const zeb::DamagedPackage& e) {
         std::fprintf(stderr, "zebmap: %s: damaged package: %s\n", path.c_str(), e.what());
-        return 1;
+        return zeb::tools::kToolInputRefused;
     }
     if (view) zeb::map::crop(map, view->first, view->second);
-    return zeb::tools::write_output("zebmap", *output, svg ? zeb::map::svg_map(map) : zeb::map::geojson_map(map)) ? 0
-                                                                                                                    : 2;
+    const std::string text = svg ? zeb::map::svg_map(map) : zeb::map::geojson_map(map);
+    return zeb::tools::write_output("zebmap", *output, text) ? zeb::tools::kToolDone : zeb::tools::kToolUsageOrFile;
 }

@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/refusal.hpp"
 
 namespace zeb {
 struct ExclusionLists;
@@ -44,14 +45,9 @@ struct PackageMap {
     std::vector<Feature> features;
 };
 
-// The package is damaged: it ends inside a record or a count.
-class DamagedPackage : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // Every record of the package in package order; the lists say what the
-// converter would leave out.
+// converter would leave out. A package that ends inside a record or a count
+// is a DamagedPackage.
 PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists& exclusions, std::string name);
 
 // Keeps the records whose place lies within the box (south-west, north-east)

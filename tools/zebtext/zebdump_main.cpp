@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     const zeb::tools::InputAndOutput& files = std::get<zeb::tools::InputAndOutput>(command_line);
 
     const std::optional<std::string> content = zeb::tools::read_whole_file("zebdump", files.input);
-    if (!content) return 2;
+    if (!content) return zeb::tools::kToolUsageOrFile;
     const std::string& bytes = *content;
     const zeb::text::ParsedPackage parsed =
         zeb::text::parse_package({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
@@ -46,10 +46,10 @@ int main(int argc, char** argv) {
         zeb::text::package_to_text(parsed.text, files.input, parsed.damage,
                                    files.options.has("raw") ? zeb::text::TextForm::raw : zeb::text::TextForm::units);
 
-    if (!zeb::tools::write_output("zebdump", files.output.value_or("-"), text)) return 2;
+    if (!zeb::tools::write_output("zebdump", files.output.value_or("-"), text)) return zeb::tools::kToolUsageOrFile;
     if (!parsed.damage.empty()) {
         std::fprintf(stderr, "zebdump: %s: damaged package: %s\n", files.input.c_str(), parsed.damage.c_str());
-        return 1;
+        return zeb::tools::kToolInputRefused;
     }
-    return 0;
+    return zeb::tools::kToolDone;
 }

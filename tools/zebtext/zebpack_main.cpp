@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     if (!check && !files.output) return usage("no package named (-o PACKAGE.zeb)");
 
     const std::optional<std::string> content = zeb::tools::read_whole_file("zebpack", input);
-    if (!content) return 2;
+    if (!content) return zeb::tools::kToolUsageOrFile;
 
     zeb::Bytes bytes;
     std::vector<zeb::text::TextWarning> warnings;
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         bytes = zeb::text::assemble(zeb::text::text_to_package(*content, input, &warnings));
     } catch (const zeb::text::TextError& e) {
         std::fprintf(stderr, "%s\n", e.what());
-        return 1;
+        return zeb::tools::kToolInputRefused;
     }
     for (const zeb::text::TextWarning& warning : warnings)
         std::fprintf(stderr, "%s\n", zeb::text::warning_line(input, warning).c_str());
@@ -68,9 +68,10 @@ int main(int argc, char** argv) {
         if (!check)
             std::fprintf(stderr, "zebpack: no package written: --strict and %zu warning%s\n", warnings.size(),
                          warnings.size() == 1 ? "" : "s");
-        return 1;
+        return zeb::tools::kToolInputRefused;
     }
-    if (check) return 0;
+    if (check) return zeb::tools::kToolDone;
     const std::string_view package(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return zeb::tools::write_output("zebpack", *files.output, package) ? 0 : 2;
+    return zeb::tools::write_output("zebpack", *files.output, package) ? zeb::tools::kToolDone
+                                                                        : zeb::tools::kToolUsageOrFile;
 }
