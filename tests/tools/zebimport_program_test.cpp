@@ -3,6 +3,7 @@
 // from its text through zebpack and zeb2bgl to the BGL files.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cmath>
@@ -228,6 +229,26 @@ TEST(Zebimport, BoundsAcrossTheMeridian) {
     EXPECT_EQ(across.length, 2345);
     EXPECT_NEAR(longitude_degrees(p.bounds.west), 179.92, 1e-5);
     EXPECT_NEAR(longitude_degrees(p.bounds.east), -179.95, 1e-5);
+}
+
+// "-" is standard input, as for the other authoring tools: a file or a
+// pipe, plain or gzipped, gives the package its file's name gives.
+TEST(Zebimport, DashIsStandardInput) {
+    TempFolder folder;
+    place(folder, "region-810.nav.dat", false);
+    place(folder, "region-810.nav.dat", true);
+    ASSERT_EQ(zebimport(folder, {"region-810.nav.dat", "-o", "named.txt"}).status, 0);
+    const pkg::Package named = package_of(text_of(folder, "named.txt"), "named.txt");
+    ASSERT_FALSE(named.vors.empty());
+    for (const std::string& from : {ZEB_ZEBIMPORT + std::string(" - -o OUT.txt < region-810.nav.dat"),
+                                    "cat region-810.nav.dat.gz | " + std::string(ZEB_ZEBIMPORT) + " - -o OUT.txt"}) {
+        ::unlink(folder.file("OUT.txt").c_str());
+        const RunResult r = testing::run_program({"/bin/sh", "-c", from}, folder.path());
+        EXPECT_EQ(r.status, 0) << from << ": " << r.output;
+        ASSERT_TRUE(folder.exists("OUT.txt")) << from;
+        EXPECT_EQ(package_of(text_of(folder, "OUT.txt"), "OUT.txt").bytes(), named.bytes()) << from;
+        EXPECT_NE(text_of(folder, "OUT.txt").find("#   -: nav.dat 810"), std::string::npos) << from;
+    }
 }
 
 // Each refusal is one line and a documented status, and leaves no text.

@@ -1,5 +1,6 @@
 #include "tools/zebimport/source_lines.hpp"
 
+#include <cerrno>
 #include <cstring>
 #include <unistd.h>
 #include <zlib.h>
@@ -21,7 +22,10 @@ gzFile as_gz(void* file) { return static_cast<gzFile>(file); }
 
 SourceLines::SourceLines(std::string path) : path_(std::move(path)), buffer_(kBlock + kLongestLine) {
     ReadFailure failure;
-    const int fd = open_ordinary_file(path_, &failure);
+    // "-" is standard input, a file or a pipe alike; zlib closes what it is
+    // given, so it gets a copy of the descriptor.
+    const int fd = path_ == "-" ? ::dup(0) : open_ordinary_file(path_, &failure);
+    if (fd < 0 && path_ == "-") throw SourceError("cannot open standard input: " + std::string(std::strerror(errno)));
     if (fd < 0) throw SourceError("cannot " + std::string(failure.step) + " " + path_ + ": " + failure.reason);
     gzFile gz = gzdopen(fd, "rb");
     if (!gz) {
