@@ -13,7 +13,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/bench/options.sh"
 . "$root/bench/timing.sh"
 bench_options "$0" 1 "$@"
-runs=$(runs_option "$0" "${1:-9}")
+runs=${1:-9}
+bench_count RUNS "$runs"
 bin=${ZEB_BIN:-$root/build/default/bin}
 work=$(mktemp -d "${TMPDIR:-/tmp}/bgldumpbench.XXXXXX")
 trap 'rm -rf "$work"' EXIT

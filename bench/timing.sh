@@ -15,10 +15,3 @@ quotients() {
   paste <(printf '%s\n' $1) <(printf '%s\n' $2) | awk '{printf "%.6f\n", $1 / $2}'
 }
 
-# runs_option SCRIPT RUNS: RUNS, refused unless a whole number of at least 1.
-runs_option() {
-  case $2 in
-    "" | *[!0-9]* | 0) echo "$(basename "$1"): RUNS must be a positive whole number" >&2; exit 2 ;;
-  esac
-  echo "$2"
-}
