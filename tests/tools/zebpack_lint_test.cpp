@@ -147,8 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "[[atis]]\nlatitude = 47.26\nlongitude = 11.34\ncodes = [26, 0, 0, 0]\ntext = \"" +
                      std::string(200, 'A') + "\"\n",
                  5,
-                 "ATIS entry 1, field text: 201 bytes of text: an ATIS text holds at most 199 characters and its NUL "
-                 "(a length of at most 216)"},
+                 "ATIS entry 1, field text: 200 characters and a length of 217: an ATIS text holds at most 199 "
+                 "characters and its NUL (a length of at most 216)"},
         LintCase{"AtisOutsideTheBounds", kHead,
                  "[[atis]]\nlatitude = 47.26\ncodes = [26, 0, 0, 0]\ntext = \"Innsbruck information\"\n", 1,
                  "ATIS entry 1: it lies at 47.26°, 0°, outside the package's [bounds]"},

@@ -450,9 +450,10 @@ void PackageLint::atis(const std::string& record, const pkg::Atis& a, const Tabl
     const char* text = spots.field("text_bytes").written == Written::absent ? "text" : "text_bytes";
     if (A::kMinimumLength + a.text.size() > A::kLargestLength)
         warn_at(spots, record, text,
-                format("%zu bytes of text: an ATIS text holds at most %u characters and its NUL (a length of at "
-                       "most %u), since the format reads it into a buffer of %u bytes; shorten it",
-                       a.text.size(), A::kLargestLength - A::kMinimumLength - 1, A::kLargestLength,
+                format("%zu characters and a length of %zu: an ATIS text holds at most %u characters and its NUL "
+                       "(a length of at most %u), since the format reads it into a buffer of %u bytes; shorten it",
+                       std::min(a.text.find('\0'), a.text.size()), A::kMinimumLength + a.text.size(),
+                       A::kLargestLength - A::kMinimumLength - 1, A::kLargestLength,
                        A::kLargestLength - A::kMinimumLength));
     if (a.length && *a.length != AtisRecord::kMinimumLength + a.text.size())
         warn_at(spots, record, AtisRecord::kLength.name,
