@@ -53,22 +53,37 @@ struct Conversion {
     Console& warnings;
     std::string base_name;
 
+    // What every pass writes through: the staging buffer, the scratch file
+    // and the band index of the section being written; the three headers.
     OutputState out;
     BglHeader zeb1, zeb3, zeb4;
-    FrequencyTable frequency_table;
-    std::int16_t low_channel = 0;
-    std::int16_t high_channel = 0;
 
-    int excluded_airports = 0;
-    int excluded_vors = 0;
-    int excluded_ndbs = 0;
-    int excluded_objects = 0;
-    std::int16_t last_vor_frequency = 0;
-    // Whether a VOR was written, so that a frequency block is open; kept
-    // apart from the last frequency, which may itself be 0.
-    bool vor_block_open = false;
-    std::uint16_t spinner = 0;
+    // The airport pass's.
+    struct AirportPass {
+        int excluded = 0;
+    } airports;
 
+    // The beacon pass's: the VOR section's channel range and frequency
+    // table, the VOR frequency block being written, and both counters.
+    struct BeaconPass {
+        FrequencyTable frequency_table;
+        std::int16_t low_channel = 0;
+        std::int16_t high_channel = 0;
+        std::int16_t last_vor_frequency = 0;
+        // Whether a VOR was written, so that a frequency block is open; kept
+        // apart from the last frequency, which may itself be 0.
+        bool vor_block_open = false;
+        int excluded_vors = 0;
+        int excluded_ndbs = 0;
+    } beacons;
+
+    // The object pass's.
+    struct ObjectPass {
+        int excluded = 0;
+        std::uint16_t spinner = 0;
+    } objects;
+
+    // Where the run is reading, for every pass.
     ReadingPlace place;
 
     void reading(const char* section, int record, const char* item = nullptr) {

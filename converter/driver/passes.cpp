@@ -57,7 +57,7 @@ void airport_pass(Conversion& c, OutputFile& zeb1) {
     zeb1.write_zeros(SectionClosing::kAirports);
     write_header(zeb1, c.zeb1);
     zeb1.finish();
-    c.console.print("Processed %d Airports, Excluded %d\n", airports, c.excluded_airports);
+    c.console.print("Processed %d Airports, Excluded %d\n", airports, c.airports.excluded);
 }
 
 // The NDB and point-record sections: records to the scratch file, the band
@@ -89,16 +89,16 @@ void beacon_passes(Conversion& c) {
     const std::int16_t vors = read_count(c, section_info(Section::vors).name);
     // The lowest and highest frequencies only shape the frequency table:
     // whatever they hold, the package is converted.
-    c.low_channel = frequency_channel(read_section_word(c, section_info(Section::vors).name, "lowest frequency"));
-    c.high_channel = frequency_channel(read_section_word(c, section_info(Section::vors).name, "highest frequency"));
-    c.zeb3.set_u16(BglHeader::kLowChannel, static_cast<std::uint16_t>(c.low_channel));
-    c.zeb3.set_u16(BglHeader::kHighChannel, static_cast<std::uint16_t>(c.high_channel));
+    c.beacons.low_channel = frequency_channel(read_section_word(c, section_info(Section::vors).name, "lowest frequency"));
+    c.beacons.high_channel = frequency_channel(read_section_word(c, section_info(Section::vors).name, "highest frequency"));
+    c.zeb3.set_u16(BglHeader::kLowChannel, static_cast<std::uint16_t>(c.beacons.low_channel));
+    c.zeb3.set_u16(BglHeader::kHighChannel, static_cast<std::uint16_t>(c.beacons.high_channel));
     copy_area_bounds(c.zeb1, c.zeb3);
 
     const std::string name = c.base_name + "-zeb3.bgl";
     std::unique_ptr<OutputFile> zeb3 = c.folder.create(name);
     c.out.output = zeb3.get();
-    const std::uint32_t entries = FrequencyTable::entry_count(c.low_channel, c.high_channel);
+    const std::uint32_t entries = FrequencyTable::entry_count(c.beacons.low_channel, c.beacons.high_channel);
     zeb3->seek(kFirstSectionStart + static_cast<std::uint32_t>(FrequencyTable::kEntrySize) * entries);
 
     translate_records(c, section_info(Section::vors).name, vors, translate_vor);
@@ -106,12 +106,12 @@ void beacon_passes(Conversion& c) {
     c.out.stage_byte(0x00);
     c.out.flush_staging();
     c.out.reset_section();
-    c.console.print("Processed %d VORs, Excluded %d\n", vors, c.excluded_vors);
+    c.console.print("Processed %d VORs, Excluded %d\n", vors, c.beacons.excluded_vors);
 
     const std::int16_t ndbs = read_count(c, section_info(Section::ndbs).name);
     scratch_section(c, section_info(Section::ndbs).name, ndbs, BglHeader::kNdbSection, translate_ndb);
     c.out.reset_section();
-    c.console.print("Processed %d NDBs, Excluded %d\n", ndbs, c.excluded_ndbs);
+    c.console.print("Processed %d NDBs, Excluded %d\n", ndbs, c.beacons.excluded_ndbs);
 
     const std::int16_t points = read_count(c, section_info(Section::points).name);
     scratch_section(c, section_info(Section::points).name, points, BglHeader::kPointSection, translate_point);
@@ -119,7 +119,7 @@ void beacon_passes(Conversion& c) {
 
     write_header(*zeb3, c.zeb3);
     zeb3->seek(kFirstSectionStart);
-    c.frequency_table.write(*zeb3, c.low_channel, c.high_channel);
+    c.beacons.frequency_table.write(*zeb3, c.beacons.low_channel, c.beacons.high_channel);
     zeb3->finish();
 }
 

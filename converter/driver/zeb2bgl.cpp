@@ -234,6 +234,24 @@ CheckOutcome check_package(FileReader package_file, const ExclusionLists& exclus
     return outcome;
 }
 
+// What the checking thread hands to the real run while both go on: once,
+// that the check has ended and whether it passed. The rest of the check's
+// outcome is read only after the thread has been joined.
+class CheckVerdict {
+public:
+    void publish(bool passed) {
+        passed_ = passed;
+        ended_.store(true, std::memory_order_release);
+    }
+    // Never wait.
+    bool passed() const { return ended_.load(std::memory_order_acquire) && passed_; }
+    bool failed() const { return ended_.load(std::memory_order_acquire) && !passed_; }
+
+private:
+    bool passed_ = false;
+    std::atomic<bool> ended_{false};
+};
+
 // The checking run beside the real one, on a thread of its own with its own
 // reading of the package. The thread takes no signals: they stay with the
 // real run and its clean-up. When no thread can be started (a limit on the
@@ -258,10 +276,7 @@ public:
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
 
-    // True once the check has ended and passed; never waits.
-    bool passed_already() const { return done_.load(std::memory_order_acquire) && outcome_.passed; }
-    // True once the check has ended and refused; never waits.
-    bool failed_already() const { return done_.load(std::memory_order_acquire) && !outcome_.passed; }
+    const CheckVerdict& verdict() const { return verdict_; }
 
     const CheckOutcome& wait() {
         if (thread_.joinable()) thread_.join();
@@ -272,7 +287,7 @@ public:
 private:
     void check() {
         outcome_ = check_package(std::move(file_), exclusions_, folder_, base_, package_name_);
-        done_.store(true, std::memory_order_release);
+        verdict_.publish(outcome_.passed);
     }
 
     FileReader file_;
@@ -280,17 +295,18 @@ private:
     const Folder& folder_;
     const std::string base_, package_name_;
     CheckOutcome outcome_;
-    std::atomic<bool> done_{false};
+    CheckVerdict verdict_;
     std::jthread thread_;
 };
 
 // The real run's report and warnings, held back until the check beside it
 // has passed (a package the check refuses shows nothing of the real run),
-// then given out in the order in which they came.
+// then given out in the order in which they came: at the first write after
+// the verdict, or by release() once the run has waited for the check.
 class HeldStreams {
 public:
-    HeldStreams(Console& report, Console& warnings, const CheckBeside& check)
-        : report_(*this, report), warnings_(*this, warnings), check_(check) {}
+    HeldStreams(Console& report, Console& warnings, const CheckVerdict& verdict)
+        : report_(*this, report), warnings_(*this, warnings), verdict_(verdict) {}
     HeldStreams(const HeldStreams&) = delete;
     HeldStreams& operator=(const HeldStreams&) = delete;
 
@@ -315,7 +331,7 @@ private:
     };
 
     void write(Console& to, std::string_view text) {
-        if (holding_ && check_.passed_already()) release();
+        if (holding_ && verdict_.passed()) release();
         if (!holding_) {
             to.write(text);
         } else if (!held_.empty() && held_.back().first == &to) {
@@ -326,10 +342,123 @@ private:
     }
 
     Side report_, warnings_;
-    const CheckBeside& check_;
+    const CheckVerdict& verdict_;
     std::vector<std::pair<Console*, std::string>> held_;
     bool holding_ = true;
 };
+
+// Where a run stands once its package is open, its lists read and its
+// folder held: what the dry run and the real run start from.
+struct RunStart {
+    LineConsole& console;
+    Console& warnings;
+    const std::string& base;
+    const std::string& package_name;
+    const ExclusionLists& exclusions;
+    const Folder& folder;
+    const std::string& temporary_prefix;
+};
+
+// --help and --version are taken only in the place of the package name, so
+// that every command line of the original form keeps its meaning; and a
+// package of that name, when there is one, is the package (the installer
+// passes every package's name as it stands).
+std::optional<int> answer_help_or_version(const std::vector<std::string>& arguments, Console& console) {
+    if (arguments.size() < 2 || package_exists(arguments[1])) return std::nullopt;
+    if (arguments[1] == "--help") {
+        console.write(kHelp);
+        return kExitOk;
+    }
+    if (arguments[1] == "--version") {
+        console.print("zeb2bgl " ZEB_VERSION "\n");
+        return kExitOk;
+    }
+    return std::nullopt;
+}
+
+// The dry run: the whole conversion with every message, into a folder that
+// only counts.
+int dry_run_conversion(FileReader package_file, const RunStart& run) {
+    BinaryReader reader(std::move(package_file));
+    CountingFolder counting;
+    CheckingFolder checking(counting, run.folder);
+    LineConsole lines(run.console);
+    Conversion check(reader, run.exclusions, checking, lines, run.warnings, run.base);
+    try {
+        run_passes(check);
+    } catch (...) {
+        const RunEnd end = end_of_run(run.package_name, check.place);
+        if (end.kind == RunEnd::stop || end.kind == RunEnd::damaged)
+            run.console.write(end.line);
+        else
+            lines.failure(end.line);
+        return end.status;
+    }
+    print_dry_run_report(run.console, counting);
+    warn_of_kept_files(run.warnings, checking.kept());
+    return kExitOk;
+}
+
+// The real run, with the check beside it.
+int checked_run(FileReader package_file, const RunStart& run) {
+    FileReader again;
+    if (!open_package(again, run.package_name)) {
+        run.console.print("unable to open %s for reading\n", run.package_name.c_str());
+        return kExitCannotOpenPackage;
+    }
+    // The check and the real run go on side by side. Every output of the
+    // real run waits under a temporary name until the run reaches its end
+    // state, and nothing is installed before the check has passed; a
+    // failure, a refusal of the check or a signal before then leaves the
+    // folder as it was.
+    CheckBeside check(std::move(package_file), run.exclusions, run.folder, run.base, run.package_name);
+    BinaryReader reader(std::move(again));
+    DiskFolder disk(run.folder, run.temporary_prefix);
+    HeldStreams held(run.console, run.warnings, check.verdict());
+    LineConsole lines(held.report());
+    Conversion real(reader, run.exclusions, disk, lines, held.warnings(), run.base);
+    // How the real run ended, told only once the check has passed; a run
+    // out of resources ends at once.
+    std::optional<RunEnd> ended;
+    try {
+        // A check that ran first and refused leaves nothing to convert.
+        if (!check.verdict().failed()) run_passes(real);
+    } catch (...) {
+        ended = end_of_run(run.package_name, real.place);
+        if (ended->kind == RunEnd::resources) throw;
+    }
+    const CheckOutcome& checked = check.wait();
+    if (!checked.passed) {
+        // The real run's temporaries go with it.
+        run.console.write(checked.message);
+        return checked.status;
+    }
+    held.release();
+    try {
+        // A failure here; a refusal only of a package that changed since
+        // it was checked.
+        if (ended && ended->kind != RunEnd::stop) {
+            lines.failure(ended->line);
+            return ended->status;
+        }
+        // The end state of a stop at the object grid's limit: the
+        // airports and beacons are installed.
+        if (!ended || ended->status != kExitCannotWrite) {
+            disk.commit();
+            warn_of_kept_files(run.warnings, disk.kept());
+        }
+        if (ended) {
+            lines.write(ended->line);
+            return ended->status;
+        }
+    } catch (...) {
+        const RunEnd end = end_of_run(run.package_name, real.place);
+        if (end.kind != RunEnd::unwritable) throw;
+        lines.failure(end.line);
+        return end.status;
+    }
+    return kExitOk;
+}
 
 }  // namespace
 
@@ -343,21 +472,8 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& report, C
     // A failure line after the object pass's progress characters, from
     // wherever it comes, starts a line of its own.
     LineConsole console(report);
-    // --help and --version are taken only in the place of the package name,
-    // so that every command line of the original form keeps its meaning; and
-    // a package of that name, when there is one, is the package (the
-    // installer passes every package's name as it stands).
     std::vector<std::string> arguments = command_line;
-    if (arguments.size() >= 2 && !package_exists(arguments[1])) {
-        if (arguments[1] == "--help") {
-            console.write(kHelp);
-            return kExitOk;
-        }
-        if (arguments[1] == "--version") {
-            console.print("zeb2bgl " ZEB_VERSION "\n");
-            return kExitOk;
-        }
-    }
+    if (const std::optional<int> answered = answer_help_or_version(arguments, console)) return *answered;
     const bool dry_run = take_dry_run(arguments);
     print_banner(console);
     if (arguments.size() < 2) {
@@ -405,83 +521,9 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& report, C
         const ExclusionLists exclusions = load_exclusion_lists(list_path, arguments);
         warn_of_names_selecting_nothing(warnings, exclusions, list_path);
 
-        if (dry_run) {
-            BinaryReader reader(std::move(package_file));
-            CountingFolder counting;
-            CheckingFolder checking(counting, folder);
-            LineConsole lines(console);
-            Conversion check(reader, exclusions, checking, lines, warnings, base);
-            try {
-                run_passes(check);
-            } catch (...) {
-                const RunEnd end = end_of_run(package_name, check.place);
-                if (end.kind == RunEnd::stop || end.kind == RunEnd::damaged)
-                    console.write(end.line);
-                else
-                    lines.failure(end.line);
-                return end.status;
-            }
-            print_dry_run_report(console, counting);
-            warn_of_kept_files(warnings, checking.kept());
-            return kExitOk;
-        }
-
-        FileReader again;
-        if (!open_package(again, package_name)) {
-            console.print("unable to open %s for reading\n", package_name.c_str());
-            return kExitCannotOpenPackage;
-        }
-        // The check and the real run go on side by side. Every output of the
-        // real run waits under a temporary name until the run reaches its end
-        // state, and nothing is installed before the check has passed; a
-        // failure, a refusal of the check or a signal before then leaves the
-        // folder as it was.
-        CheckBeside check(std::move(package_file), exclusions, folder, base, package_name);
-        BinaryReader reader(std::move(again));
-        DiskFolder disk(folder, temporary_prefix);
-        HeldStreams held(console, warnings, check);
-        LineConsole lines(held.report());
-        Conversion real(reader, exclusions, disk, lines, held.warnings(), base);
-        // How the real run ended, told only once the check has passed; a run
-        // out of resources ends at once.
-        std::optional<RunEnd> ended;
-        try {
-            // A check that ran first and refused leaves nothing to convert.
-            if (!check.failed_already()) run_passes(real);
-        } catch (...) {
-            ended = end_of_run(package_name, real.place);
-            if (ended->kind == RunEnd::resources) throw;
-        }
-        const CheckOutcome& checked = check.wait();
-        if (!checked.passed) {
-            // The real run's temporaries go with it.
-            console.write(checked.message);
-            return checked.status;
-        }
-        held.release();
-        try {
-            // A failure here; a refusal only of a package that changed since
-            // it was checked.
-            if (ended && ended->kind != RunEnd::stop) {
-                lines.failure(ended->line);
-                return ended->status;
-            }
-            // The end state of a stop at the object grid's limit: the
-            // airports and beacons are installed.
-            if (!ended || ended->status != kExitCannotWrite) {
-                disk.commit();
-                warn_of_kept_files(warnings, disk.kept());
-            }
-            if (ended) {
-                lines.write(ended->line);
-                return ended->status;
-            }
-        } catch (...) {
-            const RunEnd end = end_of_run(package_name, real.place);
-            if (end.kind != RunEnd::unwritable) throw;
-            lines.failure(end.line);
-            return end.status;
-        }
+        const RunStart start{console, warnings, base, package_name, exclusions, folder, temporary_prefix};
+        return dry_run ? dry_run_conversion(std::move(package_file), start)
+                       : checked_run(std::move(package_file), start);
     } catch (...) {
         // The folder itself could not be read or locked, remove.lst is too
         // long, or the run ran out of memory or another resource.
@@ -492,7 +534,6 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& report, C
             console.write(end.line);
         return end.status;
     }
-    return kExitOk;
 }
 
 }  // namespace zeb

@@ -79,7 +79,7 @@ void translate_airport(Conversion& c) {
 
     if (c.exclusions.airport_exclusions.find(identifier)) {
         c.console.print("Excluding APT: %.*s\n", static_cast<int>(identifier.size()), identifier.data());
-        ++c.excluded_airports;
+        ++c.airports.excluded;
         if (runways > 0) c.package.skip(static_cast<std::uint64_t>(runways) * RunwayRecord::kSize);
         return;
     }

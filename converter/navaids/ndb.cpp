@@ -15,7 +15,7 @@ void translate_ndb(Conversion& c) {
     c.package.read(record);
     const std::string_view identifier = c_string(N::kIdent.in(record));
 
-    if (beacon_excluded(c, c.exclusions.ndb_exclusions, identifier, "NDB", c.excluded_ndbs)) return;
+    if (beacon_excluded(c, c.exclusions.ndb_exclusions, identifier, "NDB", c.beacons.excluded_ndbs)) return;
 
     // Nothing is staged in this section, so the scratch form of band opening
     // predicts the same position as a staged terminator moved to the scratch

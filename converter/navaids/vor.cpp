@@ -31,27 +31,27 @@ void translate_vor(Conversion& c) {
     c.package.read(record);
     const std::string_view identifier = c_string(V::kIdent.in(record));
 
-    if (beacon_excluded(c, c.exclusions.vor_exclusions, identifier, "VOR", c.excluded_vors)) return;
+    if (beacon_excluded(c, c.exclusions.vor_exclusions, identifier, "VOR", c.beacons.excluded_vors)) return;
 
     const std::int16_t frequency = V::kFrequency.load(record.data());
     const std::int16_t channel = frequency_channel(frequency);
     const std::uint16_t key = latitude_key(beacon_latitude(V::kLatitude.load(record.data())));
 
-    if (c.vor_block_open && frequency != c.last_vor_frequency) {
+    if (c.beacons.vor_block_open && frequency != c.beacons.last_vor_frequency) {
         c.out.write_band_index(kFirstSectionStart);
         c.out.flush_staging();
         c.out.output->write_byte(0x00);
     }
     // Only a channel of 0 to 199 within the package's low to high channel
     // has an entry of the frequency table.
-    if (!FrequencyTable::holds(channel) || channel < c.low_channel || channel > c.high_channel) {
+    if (!FrequencyTable::holds(channel) || channel < c.beacons.low_channel || channel > c.beacons.high_channel) {
         const int hundredths = frequency < 0 ? -frequency : frequency;
         c.warnings.print("Warning: VOR %.*s on %s%d.%02d MHz lies outside the package's frequency range; "
                          "the frequency table cannot lead to it\n",
                          static_cast<int>(identifier.size()), identifier.data(), frequency < 0 ? "-" : "",
                          hundredths / 100, hundredths % 100);
     }
-    c.frequency_table.mark_channel(channel, c.out.output->position());
+    c.beacons.frequency_table.mark_channel(channel, c.out.output->position());
     c.out.open_band_staging(key);
 
     if (V::kShape.load(record.data()) != 0) {
@@ -63,8 +63,8 @@ void translate_vor(Conversion& c) {
         c.out.stage_byte(BglVor::kShortOpcode);
         c.out.stage(std::span<const std::uint8_t>(record.data(), kShortVorBytes));
     }
-    c.last_vor_frequency = frequency;
-    c.vor_block_open = true;
+    c.beacons.last_vor_frequency = frequency;
+    c.beacons.vor_block_open = true;
 }
 
 }  // namespace zeb

@@ -15,8 +15,8 @@ constexpr char kSpinner[] = {'/', '-', '\\', '|'};
 using O = SceneryObject;
 
 void show_spinner(Conversion& c) {
-    c.console.print("%c\b", kSpinner[c.spinner % 4]);
-    ++c.spinner;
+    c.console.print("%c\b", kSpinner[c.objects.spinner % 4]);
+    ++c.objects.spinner;
 }
 
 std::int16_t column_of(double longitude) {
@@ -58,7 +58,7 @@ ObjectPlan place_objects(Conversion& c, const std::vector<SceneryObjectRecord>& 
         const std::string_view identifier = c_string(O::kIdent.in(o));
         if (const std::string* entry = c.exclusions.airport_exclusions.find(identifier, O::kIdent.width)) {
             c.console.print("Excluding %s scenery\n", entry->c_str());
-            ++c.excluded_objects;
+            ++c.objects.excluded;
             continue;
         }
 
@@ -132,7 +132,7 @@ void run_object_section(Conversion& c) {
         write_row_lists(plan, output);
         output.write_zeros(SectionClosing::kObjects);
     }
-    c.console.print("Processed %d Scenery Objects, Excluded %d\n", count, c.excluded_objects);
+    c.console.print("Processed %d Scenery Objects, Excluded %d\n", count, c.objects.excluded);
 }
 
 }  // namespace zeb

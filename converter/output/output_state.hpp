@@ -31,10 +31,11 @@ struct OutputState {
     std::int32_t predicted_position() const;
     std::uint64_t staged_bytes() const { return spilled + staging.size(); }
 
-    // Stages bytes at stage_ptr.
+    // Stages bytes behind those staged, going ahead to the scratch file
+    // beyond what memory holds.
     void stage(std::span<const std::uint8_t> bytes);
     void stage_byte(std::uint8_t byte) { stage(std::span<const std::uint8_t>(&byte, 1)); }
-    // Sets stage_ptr back to the buffer start, dropping what is staged.
+    // Drops what is staged, in memory and in the scratch file.
     void drop_staged();
 
     // Writes the staged bytes to the output and empties the staging buffer.
@@ -47,7 +48,7 @@ struct OutputState {
     void write_scratch(std::span<const std::uint8_t> bytes);
     void write_scratch_byte(std::uint8_t byte);
 
-    // Section reset: stage_ptr to the buffer start and scratch_count to 0.
+    // Section reset: nothing staged and scratch_count 0.
     void reset_section();
 
     // Registers a record about to be written to the scratch file; a new band

@@ -194,13 +194,13 @@ TEST_P(AirportExclusion, ExcludedAirportWritesNothingAndConsumesItsRunways) {
     if (e.excluded) {
         // The message prints the record's own text, not the list entry.
         EXPECT_EQ(run.console(), "Excluding APT: " + e.record + "\n");
-        EXPECT_EQ(run.c.excluded_airports, 1);
+        EXPECT_EQ(run.c.airports.excluded, 1);
         EXPECT_TRUE(run.scratch().empty());
         EXPECT_EQ(run.c.out.scratch_count, 0);
         EXPECT_TRUE(run.c.out.band_index.empty());
     } else {
         EXPECT_EQ(run.console(), "");
-        EXPECT_EQ(run.c.excluded_airports, 0);
+        EXPECT_EQ(run.c.airports.excluded, 0);
         EXPECT_EQ(run.scratch().size(), 88u);
     }
     EXPECT_TRUE(run.read_all_records());
@@ -223,7 +223,7 @@ TEST(AirportTranslator, ExcludedAirportsAreNeverRefused) {
                           exclusions({.airports = {"KSFO "}}));
     translate_airport(run.c);
     translate_airport(run.c);
-    EXPECT_EQ(run.c.excluded_airports, 2);
+    EXPECT_EQ(run.c.airports.excluded, 2);
     EXPECT_EQ(run.console(), "Excluding APT: KSFO \nExcluding APT: KSFO \n");
     EXPECT_TRUE(run.scratch().empty());
     EXPECT_TRUE(run.read_all_records());

@@ -89,7 +89,7 @@ TEST(NdbTranslator, ExcludedNdbWritesNothingAndTheNextComparesWithTheLastWritten
     translate_ndb(run.c);
     translate_ndb(run.c);
     EXPECT_EQ(run.console(), "Excluding NDB: oak  \n");  // the list entry as loaded
-    EXPECT_EQ(run.c.excluded_ndbs, 1);
+    EXPECT_EQ(run.c.beacons.excluded_ndbs, 1);
     EXPECT_EQ(run.c.out.scratch_count, 42);
     EXPECT_EQ(run.c.out.band_index.entries().size(), 1u);
     EXPECT_TRUE(run.c.out.staging.empty());
@@ -102,7 +102,7 @@ TEST(NdbTranslator, IdentifierMustBePaddedLikeTheEntry) {
     ExclusionLists lists = exclusions({.ndbs = {"OAK  "}});
     SectionRun run(records_of({ndb("OAK", kNorth)}), std::move(lists), kSectionStart);
     translate_ndb(run.c);
-    EXPECT_EQ(run.c.excluded_ndbs, 0);
+    EXPECT_EQ(run.c.beacons.excluded_ndbs, 0);
     EXPECT_EQ(run.scratch().size(), 42u);
 }
 

@@ -41,8 +41,8 @@ Bytes vor_records(const std::vector<pkg::Vor>& vors) {
 struct VorSection : SectionRun {
     explicit VorSection(const std::vector<pkg::Vor>& vors, ExclusionLists lists = {})
         : SectionRun(vor_records(vors), std::move(lists), kBlockStart) {
-        c.low_channel = 40;
-        c.high_channel = 100;
+        c.beacons.low_channel = 40;
+        c.beacons.high_channel = 100;
     }
 };
 
@@ -73,8 +73,8 @@ TEST(VorTranslator, ShortRecordIsStagedUnchanged) {
     EXPECT_EQ(run.c.out.staging.size(), 44u);
     EXPECT_EQ(run.c.out.staging[2], 0xA1);  // bytes 1-2 kept
     EXPECT_TRUE(run.written().empty());     // the first VOR closes no block
-    EXPECT_EQ(run.c.frequency_table.entry(40), static_cast<std::int32_t>(kBlockStart));
-    EXPECT_EQ(run.c.last_vor_frequency, 11000);
+    EXPECT_EQ(run.c.beacons.frequency_table.entry(40), static_cast<std::int32_t>(kBlockStart));
+    EXPECT_EQ(run.c.beacons.last_vor_frequency, 11000);
     ASSERT_EQ(run.c.out.band_index.entries().size(), 1u);
     EXPECT_EQ(run.c.out.band_index.entries()[0].offset, static_cast<std::int32_t>(kBlockStart) - 1);
     EXPECT_EQ(run.console(), "");
@@ -133,8 +133,8 @@ TEST(VorTranslator, FrequencyChangeClosesTheBlock) {
     const Bytes block1 = concat({{0x15, 0xD0, 0x20, 0x5F, 0x22, 0x3B, 0x01, 0x00, 0x00, 0x00},
                                  short_record(a), short_record(b), {0x00}});
     EXPECT_EQ(run.written(), block1);
-    EXPECT_EQ(run.c.frequency_table.entry(40), 433);
-    EXPECT_EQ(run.c.frequency_table.entry(100), 532);
+    EXPECT_EQ(run.c.beacons.frequency_table.entry(40), 433);
+    EXPECT_EQ(run.c.beacons.frequency_table.entry(100), 532);
     EXPECT_EQ(run.c.out.staging, short_record(c));
 
     close_last_block(run);
@@ -151,8 +151,8 @@ TEST(VorTranslator, ReturningFrequencyOpensAnotherBlockThatTheTableDoesNotReach)
     close_last_block(run);
     // Three blocks of 10 + 44 + 1 bytes each.
     ASSERT_EQ(run.written().size(), 3u * 55u);
-    EXPECT_EQ(run.c.frequency_table.entry(40), 433);
-    EXPECT_EQ(run.c.frequency_table.entry(100), 488);
+    EXPECT_EQ(run.c.beacons.frequency_table.entry(40), 433);
+    EXPECT_EQ(run.c.beacons.frequency_table.entry(100), 488);
     EXPECT_EQ(load_i32le(run.written().data() + 110 + 5), 543 + 10 - 128);
 }
 
@@ -167,7 +167,7 @@ TEST(VorTranslator, AVorOfFrequencyZeroHasABlockOfItsOwn) {
     // VOR opens a block and closes none, a frequency change after 0 closes.
     const Bytes out = bench.written();
     ASSERT_EQ(out.size(), 99u + 55u + 55u);
-    EXPECT_EQ(bench.c.frequency_table.entry(40), static_cast<std::int32_t>(kBlockStart) + 99);
+    EXPECT_EQ(bench.c.beacons.frequency_table.entry(40), static_cast<std::int32_t>(kBlockStart) + 99);
     EXPECT_EQ(Bytes(out.begin() + 99 + 10, out.begin() + 99 + 54), short_record(a));
     EXPECT_EQ(out[99 + 54], 0x00);
     EXPECT_TRUE(bench.read_all_records());
@@ -180,10 +180,10 @@ TEST(VorTranslator, ExcludedVorNeitherOpensNorClosesABlock) {
     for (int i = 0; i < 3; ++i) translate_vor(run.c);
     // The message shows the list entry as loaded, not the record's text.
     EXPECT_EQ(run.console(), "Excluding VOR: bbb  \n");
-    EXPECT_EQ(run.c.excluded_vors, 1);
+    EXPECT_EQ(run.c.beacons.excluded_vors, 1);
     EXPECT_TRUE(run.written().empty());
-    EXPECT_EQ(run.c.frequency_table.entry(100), -1);
-    EXPECT_EQ(run.c.last_vor_frequency, 11000);
+    EXPECT_EQ(run.c.beacons.frequency_table.entry(100), -1);
+    EXPECT_EQ(run.c.beacons.last_vor_frequency, 11000);
     EXPECT_EQ(run.c.out.staging, concat({short_record(a), {0x00}, short_record(c)}));
     EXPECT_TRUE(run.read_all_records());
 }
@@ -193,7 +193,7 @@ TEST(VorTranslator, ExcludedVorIsNeverRefused) {
     VorSection run({vor("BAD  ", 20000), vor("BAD  ", -32768)}, std::move(lists));
     EXPECT_NO_THROW(translate_vor(run.c));
     EXPECT_NO_THROW(translate_vor(run.c));
-    EXPECT_EQ(run.c.excluded_vors, 2);
+    EXPECT_EQ(run.c.beacons.excluded_vors, 2);
     EXPECT_TRUE(run.read_all_records());
 }
 
@@ -204,8 +204,8 @@ TEST(VorTranslator, ChannelOutsideTheFrequencyTableIsConvertedWithAWarning) {
     };
     for (auto [frequency, warned] : cases) {
         SectionRun run(pkg::vor_bytes(vor("SFO", frequency)));
-        run.c.low_channel = -32768;
-        run.c.high_channel = 32767;
+        run.c.beacons.low_channel = -32768;
+        run.c.beacons.high_channel = 32767;
         translate_vor(run.c);
         EXPECT_EQ(run.c.out.staging.size(), 44u) << frequency;
         EXPECT_EQ(run.warnings().find("Warning: VOR SFO on "), warned ? 0u : std::string::npos)
@@ -213,7 +213,7 @@ TEST(VorTranslator, ChannelOutsideTheFrequencyTableIsConvertedWithAWarning) {
         EXPECT_EQ(run.console(), "") << frequency;
         // Only channels 0 to 199 have entries.
         for (int channel = 0; channel < FrequencyTable::kChannels; ++channel)
-            EXPECT_EQ(run.c.frequency_table.entry(channel) >= 0, !warned && channel == frequency_channel(frequency))
+            EXPECT_EQ(run.c.beacons.frequency_table.entry(channel) >= 0, !warned && channel == frequency_channel(frequency))
                 << frequency << ", channel " << channel;
     }
     // A negative frequency in MHz keeps its sign.
@@ -276,7 +276,7 @@ TEST(VorTranslator, BlockGrowsBeyondTheOld64000BytesAnd64Bands) {
     EXPECT_EQ(out[record - 1], 0x00);
     EXPECT_EQ(Bytes(out.begin() + static_cast<std::ptrdiff_t>(record), out.begin() + static_cast<std::ptrdiff_t>(record) + 44),
               short_record(vors[1499]));
-    EXPECT_EQ(run.c.frequency_table.entry(100), static_cast<std::int32_t>(kBlockStart + out.size()));
+    EXPECT_EQ(run.c.beacons.frequency_table.entry(100), static_cast<std::int32_t>(kBlockStart + out.size()));
 }
 
 TEST(VorTranslator, BlockOfSeveralMegabytesComesOutInOrderBehindItsIndex) {
@@ -309,7 +309,7 @@ TEST(VorTranslator, BlockOfSeveralMegabytesComesOutInOrderBehindItsIndex) {
             << band;
     }
     EXPECT_EQ(run.c.out.staging, short_record(vors.back()));
-    EXPECT_EQ(run.c.frequency_table.entry(100), static_cast<std::int32_t>(kBlockStart + out.size()));
+    EXPECT_EQ(run.c.beacons.frequency_table.entry(100), static_cast<std::int32_t>(kBlockStart + out.size()));
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ TEST(PlaceObjects, ObjectsOfExcludedAirportsAreLeftOutByFourCharacters) {
               "\\\b"
               "|\bExcluding EGLL  scenery\n"
               "/\b");
-    EXPECT_EQ(run.c.excluded_objects, 3);
+    EXPECT_EQ(run.c.objects.excluded, 3);
     expect_entries(entries, {{3, 0, {3}}, {5, 11, {5}}});
     EXPECT_EQ(run.scratch(), row_lists({{3, 0, {3}}, {5, 11, {5}}}));
 }
@@ -141,10 +141,10 @@ TEST(PlaceObjects, TheFirstMatchingEntryInListOrderIsNamed) {
 
 TEST(PlaceObjects, TheSpinnerRunsOnFromWhereItStood) {
     ObjectRun run;
-    run.c.spinner = 3;
+    run.c.objects.spinner = 3;
     place(run, {cell_box(1, 1, 1, 1), cell_box(1, 1, 1, 1), cell_box(1, 1, 1, 1)});
     EXPECT_EQ(run.console(), "|\b/\b-\b");
-    EXPECT_EQ(run.c.spinner, 6);
+    EXPECT_EQ(run.c.objects.spinner, 6);
 }
 
 TEST(PlaceObjects, ColumnsAtTheEdgesOfSixteenBits) {
@@ -178,7 +178,7 @@ TEST(PlaceObjects, NonFiniteOrUnplaceableBoxesAreRefusedUnlessExcluded) {
         excluded.ident = "KSFO";
         ObjectRun run({}, exclusions({.airports = {"KSFO "}}));
         EXPECT_TRUE(place(run, {excluded}).empty());
-        EXPECT_EQ(run.c.excluded_objects, 1);
+        EXPECT_EQ(run.c.objects.excluded, 1);
         EXPECT_TRUE(run.scratch().empty());
         EXPECT_EQ(run.console(), "/\bExcluding KSFO  scenery\n");
     }
