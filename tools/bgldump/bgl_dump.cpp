@@ -116,6 +116,7 @@ std::size_t dump_bgl(const Image& image, const std::string& name, bool summary_o
             out.problem(0, format("header word 0 holds %d: not a file the converter writes (files 1, 3 and 4)", file));
             break;
     }
+    out.flush();
     if (summary_only) output.text(summary_text(name, file, image.size(), out.sections()));
     return out.problems();
 }

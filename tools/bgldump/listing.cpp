@@ -4,7 +4,14 @@
 
 namespace zeb::bgl {
 
-Listing::~Listing() { flush(); }
+// A walk that stops on an exception still passes on the lines before it;
+// dump_bgl flushes on its own way out, where a failure can be told.
+Listing::~Listing() {
+    try {
+        flush();
+    } catch (...) {
+    }
+}
 
 void Listing::flush() {
     if (lines_.size() > 0) output_.text(lines_.view());
