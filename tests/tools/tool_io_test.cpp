@@ -1,8 +1,11 @@
 // What bgldump, zebdump and zebpack read and write: only ordinary files,
-// never waiting on a pipe; outputs that cannot be written; the command line.
+// never waiting on a pipe; outputs that cannot be written; the command line;
+// memory that runs out.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include "tests/support/test_support.hpp"
 #include "tests/tools/converted_files.hpp"
@@ -276,6 +279,43 @@ TEST(ToolInput, ZebmapRefusesAnExclusionListBeyondTheLimit) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.output, "zebmap: remove.lst: too long: an exclusion list may hold at most 16 MiB\n");
     EXPECT_FALSE(folder.exists("map.svg"));
+}
+
+// Memory that runs out (an address space of 30 MiB against a 40 MiB input, or
+// a region of 300000 beacons) ends a tool with one line and status 2, as a
+// file it cannot read does, never with an abort; the old output stays as it
+// was and no temporary is left.
+TEST(ToolMemory, MemoryThatRunsOutIsOneLineAndStatus2) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' shadow memory needs an address space without limit";
+#endif
+    TempFolder folder;
+    folder.write_text("big", "");
+    ASSERT_EQ(::truncate(folder.file("big").c_str(), off_t{40} << 20), 0);
+    std::string beacons = "I\n810 Version - many beacons\n";
+    for (int i = 0; i < 300000; ++i) {
+        char line[96];
+        std::snprintf(line, sizeof line, "2 %.5f %.5f 0 %d 50 0.0 %05d BEACON %d NDB\n", 10 + i * 1e-5, 20 + i * 1e-5,
+                      200 + i / 100000, i % 100000, i);
+        beacons += line;
+    }
+    folder.write_text("many.nav.dat", beacons);
+    const struct {
+        std::string tool, path, input, output;
+    } cases[] = {{"zebdump", zebdump_path(), "big", "out.txt"},
+                 {"zebpack", zebpack_path(), "big", "out.zeb"},
+                 {"zebmap", zebmap_path(), "big", "out.svg"},
+                 {"zebimport", ZEB_ZEBIMPORT, "many.nav.dat", "out.txt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        folder.write_text(c.output, "old");
+        const auto before = folder.snapshot();
+        const RunResult r = testing::run_program(
+            {"/bin/sh", "-c", "ulimit -v 30720 && exec \"$@\"", "sh", c.path, c.input, "-o", c.output}, folder.path());
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_EQ(r.output, c.tool + ": ran out of memory; nothing was written\n");
+        EXPECT_EQ(folder.snapshot(), before);
+    }
 }
 
 }  // namespace

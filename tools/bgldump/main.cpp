@@ -52,7 +52,9 @@ int standard_input_by_position(zeb::ReadFailure& failure) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     const auto command_line = zeb::tools::read_command_line(argc, argv, {"bgldump", kHelp}, {{"summary"}});
     if (const int* status = std::get_if<int>(&command_line)) return *status;
     const zeb::tools::CommandLine& options = std::get<zeb::tools::CommandLine>(command_line);
@@ -97,4 +99,10 @@ int main(int argc, char** argv) {
         if (out.failed()) break;
     }
     return out.finish(status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return zeb::tools::run_guarded("bgldump", [&] { return run(argc, argv); });
 }

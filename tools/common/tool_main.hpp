@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 
 #include "platform/files.hpp"
 #include "platform/version.hpp"
 #include "tools/common/command_line.hpp"
+#include "tools/common/exit_status.hpp"
 #include "tools/common/tool_output.hpp"
 
 namespace zeb::tools {
@@ -28,6 +30,19 @@ inline std::optional<std::string> read_whole_file(const char* tool, const std::s
         std::fprintf(stderr, "%s: cannot %s %s: %s\n", tool, failure.step, path == "-" ? "standard input" : path.c_str(),
                      failure.reason.c_str());
     return content;
+}
+
+// A tool's whole run, with memory that runs out (under ulimit -v, say) told in
+// one line and status 2 rather than an abort; the stack unwinds, so that
+// -o's temporary file goes and the old file stays as it was.
+template <typename Run>
+int run_guarded(const char* tool, Run run) {
+    try {
+        return run();
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "%s: ran out of memory; nothing was written\n", tool);
+        return kToolUsageOrFile;
+    }
 }
 
 }  // namespace zeb::tools

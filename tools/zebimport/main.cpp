@@ -84,7 +84,9 @@ bool read_kinds(const std::string& list, zeb::import::ImportOptions& o, std::str
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     using namespace zeb::import;
     const auto read = zeb::tools::read_command_line(argc, argv, {kTool, kHelp},
                                                     {{nullptr, 'o', "a file name"},
@@ -159,4 +161,10 @@ int main(int argc, char** argv) {
     if (!zeb::tools::write_output(kTool, target, out)) return zeb::tools::kToolUsageOrFile;
     std::fprintf(stderr, "%s: %s\n", kTool, closing.c_str());
     return zeb::tools::kToolDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return zeb::tools::run_guarded(kTool, [&] { return run(argc, argv); });
 }

@@ -74,7 +74,9 @@ std::string base_name(const std::string& path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     const auto read = zeb::tools::read_command_line(argc, argv, {"zebmap", kHelp},
                                                     {{nullptr, 'o', "a file name"},
                                                      {"format", 0, "svg or geojson"},
@@ -133,4 +135,10 @@ int main(int argc, char** argv) {
     if (view) zeb::map::crop(map, view->first, view->second);
     const std::string text = svg ? zeb::map::svg_map(map) : zeb::map::geojson_map(map);
     return zeb::tools::write_output("zebmap", *output, text) ? zeb::tools::kToolDone : zeb::tools::kToolUsageOrFile;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return zeb::tools::run_guarded("zebmap", [&] { return run(argc, argv); });
 }

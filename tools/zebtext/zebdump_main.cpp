@@ -32,7 +32,9 @@ const char* const kHelp =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     const auto command_line = zeb::tools::read_input_and_output(argc, argv, {"zebdump", kHelp}, "package", {{"raw"}});
     if (const int* status = std::get_if<int>(&command_line)) return *status;
     const zeb::tools::InputAndOutput& files = std::get<zeb::tools::InputAndOutput>(command_line);
@@ -52,4 +54,10 @@ int main(int argc, char** argv) {
         return zeb::tools::kToolInputRefused;
     }
     return zeb::tools::kToolDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return zeb::tools::run_guarded("zebdump", [&] { return run(argc, argv); });
 }

@@ -41,7 +41,9 @@ int usage(const std::string& problem) { return zeb::tools::usage_error("zebpack"
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     const auto command_line = zeb::tools::read_input_and_output(argc, argv, {"zebpack", kHelp}, "text file",
                                                                 {{"check"}, {"strict"}});
     if (const int* status = std::get_if<int>(&command_line)) return *status;
@@ -74,4 +76,10 @@ int main(int argc, char** argv) {
     const std::string_view package(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return zeb::tools::write_output("zebpack", *files.output, package) ? zeb::tools::kToolDone
                                                                         : zeb::tools::kToolUsageOrFile;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return zeb::tools::run_guarded("zebpack", [&] { return run(argc, argv); });
 }
