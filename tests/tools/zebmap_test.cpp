@@ -524,5 +524,36 @@ TEST_F(ZebmapSample, BoundsMapAPartOfThePackage) {
     EXPECT_FALSE(folder.exists("bad.svg"));
 }
 
+// A package across the 180th meridian is drawn as one piece: its airports
+// on either side stand close together inside the frame, and the grid names
+// the meridian once, not the longitudes of the whole world.
+TEST(ZebmapSvg, APackageAcrossTheMeridianIsOnePiece) {
+    std::string text;
+    for (const double lon : {179.6, -179.6, 179.9})
+        text += format("[[airport]]\nident = \"A%04.0f\"\nlatitude = -17.0\nlongitude = %.2f\n", lon * 10 + 2000, lon);
+    const Bytes bytes = text::assemble(text::text_to_package(text, "fiji.txt"));
+    const std::string svg = map::svg_map(map::map_package(bytes, ExclusionLists{}, "FIJI"));
+
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(svg, m, std::regex(
+        R"re(<rect x="([0-9.]+)" y="([0-9.]+)" width="([0-9.]+)" height="([0-9.]+)" fill="#f4f8fb")re")));
+    const double left = std::stod(m[1]), right = left + std::stod(m[3]);
+    std::vector<double> xs;
+    const std::regex circle(R"re(<circle class="airport[^"]*" cx="([-0-9.]+)" cy="[-0-9.]+" r="6"><title>airport)re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), circle); it != std::sregex_iterator(); ++it)
+        xs.push_back(std::stod((*it)[1]));
+    ASSERT_EQ(xs.size(), 3u);
+    for (const double x : xs) {
+        EXPECT_GT(x, left);
+        EXPECT_LT(x, right);
+    }
+    // 0.8° apart across the meridian, 0.3° between the two in the east: the
+    // one beyond the meridian lies east of both, as on the globe.
+    EXPECT_GT(xs[2], xs[0]);
+    EXPECT_NEAR((xs[1] - xs[0]) / (xs[2] - xs[0]), 0.8 / 0.3, 0.05);
+    EXPECT_NE(svg.find(">180.0°E<"), std::string::npos);
+    EXPECT_EQ(svg.find("90°W"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zeb::tools_test

@@ -55,13 +55,14 @@ public:
             place(sw.lat, ne.lat, sw.lon, ne.lon);
             return;
         }
-        double s = 90, n = -90, w = 180, e = -180;
+        seam_ = seam_of(map);
+        double s = 90, n = -90, w = 540, e = -540;
         auto take = [&](LatLon p) {
             if (!std::isfinite(p.lat) || !std::isfinite(p.lon)) return;
             s = std::min(s, p.lat);
             n = std::max(n, p.lat);
-            w = std::min(w, p.lon);
-            e = std::max(e, p.lon);
+            w = std::min(w, unwrapped(p.lon));
+            e = std::max(e, unwrapped(p.lon));
         };
         if (map.bounds) {
             take(map.bounds->first);
@@ -80,7 +81,10 @@ public:
         place(mid_lat - half_lat, mid_lat + half_lat, mid_lon - half_lon, mid_lon + half_lon);
     }
 
-    double x(double lon) const { return kLeft + (lon - west_) * cos_ * scale_; }
+    double x(double lon) const { return kLeft + (unwrapped(lon) - west_) * cos_ * scale_; }
+    // A longitude west of the seam is drawn one turn further east, so that a
+    // package across the 180th meridian is one piece, not the whole world.
+    double unwrapped(double lon) const { return lon < seam_ ? lon + 360 : lon; }
     double y(double lat) const { return kTop + (north_ - lat) * scale_; }
     double px_per_km() const { return scale_ / kKmPerDegree; }
     double width() const { return width_; }
@@ -109,7 +113,32 @@ private:
         height_ = (north_ - south_) * scale_;
     }
 
+    // Where the map is cut: in the widest gap between the package's
+    // longitudes, which is the 180th meridian (seam -180) unless the gap
+    // around it is narrower than one between the records.
+    static double seam_of(const PackageMap& map) {
+        if (map.bounds) return -180;  // bounds whose west lies west of their east cross no meridian
+        std::vector<double> lons;
+        for (const Feature& f : map.features) {
+            if (!f.located) continue;
+            if (std::isfinite(f.at.lon)) lons.push_back(f.at.lon);
+            for (const LatLon& p : f.outline)
+                if (std::isfinite(p.lon)) lons.push_back(p.lon);
+        }
+        if (lons.size() < 2) return -180;
+        std::sort(lons.begin(), lons.end());
+        double seam = -180, widest = lons.front() + 360 - lons.back();
+        for (std::size_t i = 1; i < lons.size(); ++i) {
+            if (lons[i] - lons[i - 1] > widest) {
+                widest = lons[i] - lons[i - 1];
+                seam = lons[i];
+            }
+        }
+        return seam;
+    }
+
     double south_ = 0, north_ = 0, west_ = 0, east_ = 0, cos_ = 1, scale_ = 1, width_ = 0, height_ = 0;
+    double seam_ = -180;
 };
 
 std::string points(const Frame& fr, const std::vector<LatLon>& ring) {
@@ -131,7 +160,8 @@ void grid(std::string& out, const Frame& fr) {
         out += format("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", fr.x(lon), kTop, fr.x(lon),
                       kTop + fr.height());
         out += format("<text class=\"grid-label\" x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">%s</text>\n",
-                      fr.x(lon), kTop + fr.height() + 16, xml(degrees_label(lon, step, 'E', 'W')).c_str());
+                      fr.x(lon), kTop + fr.height() + 16,
+                      xml(degrees_label(lon > 180 ? lon - 360 : lon, step, 'E', 'W')).c_str());
     }
     out += "</g>\n";
 }
