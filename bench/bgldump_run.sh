@@ -15,10 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bench_options "$0" 1 "$@"
 runs=${1:-9}
 bench_count RUNS "$runs"
-bin=${ZEB_BIN:-$root/build/default/bin}
-work=$(mktemp -d "${TMPDIR:-/tmp}/bgldumpbench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+bench_workspace bgldumpbench
 
 "$bin/make_large_package" BIG.zeb
 "$bin/zeb2bgl" BIG >/dev/null

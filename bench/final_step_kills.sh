@@ -14,12 +14,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/bench/options.sh"
 bench_options "$0" 1 "$@"
-bin=${ZEB_BIN:-$root/build/default/bin}
 trials=${1:-60}
 bench_count TRIALS "$trials"
-work=$(mktemp -d "${TMPDIR:-/tmp}/zebkills.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+bench_workspace zebkills
 outputs=(BIG-zeb1.bgl BIG-zeb3.bgl BIG-zeb4.bgl)
 
 # The earlier installation: another shape's files; then this shape's.

@@ -15,10 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bench_options "$0" 1 "$@"
 runs=${1:-9}
 bench_count RUNS "$runs"
-bin=${ZEB_BIN:-$root/build/default/bin}
-work=$(mktemp -d "${TMPDIR:-/tmp}/folderbench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+bench_workspace folderbench
 
 mkdir alone crowded batch100 batch200
 "$bin/zebpack" "$root/examples/bayarea.txt" -o alone/BAY.zeb 2>/dev/null

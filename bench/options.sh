@@ -27,3 +27,13 @@ bench_count() {
     "" | *[!0-9]* | 0) echo "$(basename "$0"): $1 must be a positive whole number" >&2; exit 2 ;;
   esac
 }
+
+# bench_workspace NAME: the built programs in $bin (ZEB_BIN, or the default
+# preset's), and a new folder $work, removed when the script ends, as the
+# current folder.
+bench_workspace() {
+  bin=${ZEB_BIN:-$root/build/default/bin}
+  work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+  cd "$work"
+}

@@ -16,12 +16,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/bench/options.sh"
 . "$root/bench/timing.sh"
 bench_options "$0" 1 "$@"
-bin=${ZEB_BIN:-$root/build/default/bin}
 runs=${1:-9}
 bench_count RUNS "$runs"
-work=$(mktemp -d "${TMPDIR:-/tmp}/zebbench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+bench_workspace zebbench
 
 outputs=(BIG-zeb1.bgl BIG-zeb3.bgl BIG-zeb4.bgl)
 ms() { printf '%s\n' "$@" | awk '{print $1 / 1000}'; }

@@ -9,6 +9,8 @@
 # the default preset; the files default to flightgear-data-base's)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/bench/options.sh"
+bench_options "$0" 2 "$@"
 bin=${ZEB_BIN:-$root/build/default/bin}
 apt=${1:-/usr/share/games/flightgear/Airports/apt.dat.gz}
 nav=${2:-/usr/share/games/flightgear/Navaids/nav.dat.gz}

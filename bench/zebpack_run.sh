@@ -14,10 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bench_options "$0" 1 "$@"
 runs=${1:-9}
 bench_count RUNS "$runs"
-bin=${ZEB_BIN:-$root/build/default/bin}
-work=$(mktemp -d "${TMPDIR:-/tmp}/zebpackbench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+bench_workspace zebpackbench
 
 "$bin/make_large_package" BIG.zeb
 "$bin/zebdump" BIG.zeb -o BIG.txt
