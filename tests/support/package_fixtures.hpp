@@ -60,4 +60,11 @@ inline pkg::SceneryObject object(std::string ident, double lower_latitude, doubl
     return o;
 }
 
+// The smallest package a run installs: one airport, KSFO, at 37.6° north.
+inline void write_one_airport_package(const std::string& path) {
+    pkg::Package p;
+    p.airports = {airport("KSFO ", pkg::metres_from_degrees(37.6))};
+    p.write(path);
+}
+
 }  // namespace zeb::testing

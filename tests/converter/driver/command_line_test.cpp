@@ -33,12 +33,7 @@ Streams convert(const TempFolder& folder, const std::vector<std::string>& argume
 }
 
 void write_package(const TempFolder& folder, const std::string& name) {
-    pkg::Package p;
-    pkg::Airport a;
-    a.ident = "KSFO ";
-    a.latitude = pkg::metres_from_degrees(37.6);
-    p.airports = {a};
-    p.write(folder.file(name));
+    testing::write_one_airport_package(folder.file(name));
 }
 
 TEST(CommandLine, SectionNamesThatSelectNothingAreWarnedOfOnStandardError) {

@@ -14,6 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "tests/support/package_fixtures.hpp"
 #include "tests/support/test_support.hpp"
 #include "tools/package_writer/package_writer.hpp"
 
@@ -25,12 +26,7 @@ using testing::TempFolder;
 constexpr const char* kWaiting = "zeb2bgl: another run is installing in this folder; waiting for it to end\n";
 
 void write_package(const TempFolder& folder, const std::string& name) {
-    pkg::Package p;
-    pkg::Airport a;
-    a.ident = "KSFO ";
-    a.latitude = pkg::metres_from_degrees(37.6);
-    p.airports = {a};
-    p.write(folder.file(name));
+    testing::write_one_airport_package(folder.file(name));
 }
 
 // zeb2bgl in the folder on package P, its standard error into the log, with
