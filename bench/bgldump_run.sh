@@ -12,10 +12,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/bench/options.sh"
 . "$root/bench/timing.sh"
-bench_options "$0" 1 "$@"
-runs=${1:-9}
-bench_count RUNS "$runs"
-bench_workspace bgldumpbench
+bench_runs bgldumpbench "$@"
 
 "$bin/make_large_package" BIG.zeb
 "$bin/zeb2bgl" BIG >/dev/null
@@ -32,8 +29,8 @@ for file in BIG-zeb1.bgl BIG-zeb3.bgl BIG-zeb4.bgl; do
     rates+=($(echo "$lines / ($(((t1 - t0) / 1000)))" | bc -l))  # lines a microsecond: M lines/s
   done
   printf '  listing  %s ms   %s M lines/s   cat of the listing %s ms   bgldump/cat %s\n' \
-    "$(spread 0 $(printf '%s\n' "${dump[@]}" | awk '{print $1 / 1000}'))" "$(spread 2 "${rates[@]}")" \
-    "$(spread 0 $(printf '%s\n' "${copy[@]}" | awk '{print $1 / 1000}'))" \
+    "$(spread 0 $(ms "${dump[@]}"))" "$(spread 2 "${rates[@]}")" \
+    "$(spread 0 $(ms "${copy[@]}"))" \
     "$(spread 2 $(quotients "${dump[*]}" "${copy[*]}"))"
   /usr/bin/time -v "$bin/bgldump" --summary "$file" >/dev/null 2>time.txt || true
   awk -F': ' '/Elapsed \(wall clock\)/ {t=$2} /Maximum resident/ {m=$2}

@@ -12,10 +12,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/bench/options.sh"
 . "$root/bench/timing.sh"
-bench_options "$0" 1 "$@"
-runs=${1:-9}
-bench_count RUNS "$runs"
-bench_workspace folderbench
+bench_runs folderbench "$@"
 
 mkdir alone crowded batch100 batch200
 "$bin/zebpack" "$root/examples/bayarea.txt" -o alone/BAY.zeb 2>/dev/null
@@ -41,10 +38,10 @@ for ((r = 0; r < runs; r++)); do
 done
 printf 'medians (min–max) of %d alternating runs\n' "$runs"
 printf '  zeb2bgl alone %s ms, beside 6000 packages %s ms, ratio %s\n' \
-  "$(spread 1 $(printf '%s\n' "${small[@]}" | awk '{print $1 / 1000}'))" \
-  "$(spread 1 $(printf '%s\n' "${large[@]}" | awk '{print $1 / 1000}'))" \
+  "$(spread 1 $(ms "${small[@]}"))" \
+  "$(spread 1 $(ms "${large[@]}"))" \
   "$(spread 2 $(quotients "${large[*]}" "${small[*]}"))"
 printf '  zebinst --batch 100 packages %s ms, 200 packages %s ms, ratio %s\n' \
-  "$(spread 0 $(printf '%s\n' "${b100[@]}" | awk '{print $1 / 1000}'))" \
-  "$(spread 0 $(printf '%s\n' "${b200[@]}" | awk '{print $1 / 1000}'))" \
+  "$(spread 0 $(ms "${b100[@]}"))" \
+  "$(spread 0 $(ms "${b200[@]}"))" \
   "$(spread 2 $(quotients "${b200[*]}" "${b100[*]}"))"

@@ -37,3 +37,14 @@ bench_workspace() {
   trap 'rm -rf "$work"' EXIT
   cd "$work"
 }
+
+# bench_runs NAME "$@": a script that takes RUNS (9 when not given) as its
+# one operand: the options checked, $runs set, and bench_workspace NAME.
+bench_runs() {
+  local name=$1
+  shift
+  bench_options "$0" 1 "$@"
+  runs=${1:-9}
+  bench_count RUNS "$runs"
+  bench_workspace "$name"
+}

@@ -15,3 +15,6 @@ quotients() {
   paste <(printf '%s\n' $1) <(printf '%s\n' $2) | awk '{printf "%.6f\n", $1 / $2}'
 }
 
+
+# ms MICROSECONDS...: each in milliseconds, one a line.
+ms() { printf '%s\n' "$@" | awk '{print $1 / 1000}'; }

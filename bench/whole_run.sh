@@ -15,13 +15,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/bench/options.sh"
 . "$root/bench/timing.sh"
-bench_options "$0" 1 "$@"
-runs=${1:-9}
-bench_count RUNS "$runs"
-bench_workspace zebbench
+bench_runs zebbench "$@"
 
 outputs=(BIG-zeb1.bgl BIG-zeb3.bgl BIG-zeb4.bgl)
-ms() { printf '%s\n' "$@" | awk '{print $1 / 1000}'; }
 
 # Times zeb2bgl, dd and cp alternately, RUNS times each; with "replacing",
 # the files of the previous run stay in place.

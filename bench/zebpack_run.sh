@@ -11,10 +11,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/bench/options.sh"
 . "$root/bench/timing.sh"
-bench_options "$0" 1 "$@"
-runs=${1:-9}
-bench_count RUNS "$runs"
-bench_workspace zebpackbench
+bench_runs zebpackbench "$@"
 
 "$bin/make_large_package" BIG.zeb
 "$bin/zebdump" BIG.zeb -o BIG.txt
@@ -28,9 +25,9 @@ for ((i = 0; i < runs; i++)); do
   rates+=($(echo "$bytes / ($(((t1 - t0) / 1000)))" | bc -l))  # bytes a microsecond: MB/s
 done
 printf 'text %d bytes, package %d bytes, medians (min–max) of %d runs\n' "$bytes" "$(stat -c %s BACK.zeb)" "$runs"
-printf '  zebpack  %s ms   %s MB/s\n' "$(spread 0 $(printf '%s\n' "${pack[@]}" | awk '{print $1 / 1000}'))" \
+printf '  zebpack  %s ms   %s MB/s\n' "$(spread 0 $(ms "${pack[@]}"))" \
   "$(spread 1 "${rates[@]}")"
-printf '  zebdump  %s ms\n' "$(spread 0 $(printf '%s\n' "${dump[@]}" | awk '{print $1 / 1000}'))"
+printf '  zebdump  %s ms\n' "$(spread 0 $(ms "${dump[@]}"))"
 printf '  zebpack/zebdump %s\n' "$(spread 2 $(quotients "${pack[*]}" "${dump[*]}"))"
 peak=$(/usr/bin/time -v "$bin/zebpack" BIG.txt -o BACK.zeb 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}')
 printf '  zebpack peak RSS %d KiB\n' "$peak"
