@@ -10,6 +10,7 @@
 #include "installer/launcher.hpp"
 #include "tests/installer/installer_programs.hpp"
 #include "tests/installer/terminal_session.hpp"
+#include "tests/support/package_fixtures.hpp"
 #include "tests/support/test_support.hpp"
 #include "tools/package_writer/package_writer.hpp"
 
@@ -184,11 +185,7 @@ TEST(Batch, DoubleDashEndsTheOptionsAndHelpNamesThemAll) {
 // file that the converter then excludes from: both take the same one.
 TEST(Batch, TheInstallerAndTheConverterReadTheSameCaseVariantOfRemoveLst) {
     testing::TempFolder folder;
-    pkg::Package package;
-    pkg::Airport airport;
-    airport.ident = "KSFO ";
-    package.airports = {airport};
-    package.write(folder.file("P.zeb"));
+    testing::write_one_airport_package(folder.file("P.zeb"));
     folder.write_text("Remove.lst", "[TWO/Second]\naKSFO\n");
     folder.write_text("REMOVE.LST", "[ONE/First]\naKSFO\n");
     for (const char* name : {"ONE.BGL", "TWO.BGL", "EXACT.BGL"}) folder.write_text(name, "x");

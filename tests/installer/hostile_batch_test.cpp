@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "tests/installer/installer_programs.hpp"
+#include "tests/support/package_fixtures.hpp"
 #include "tests/support/test_support.hpp"
 #include "tools/package_writer/package_writer.hpp"
 
@@ -96,11 +97,7 @@ TEST(HostileBatch, SignalsIgnoredAtTheStartStayIgnoredForTheConverterToo) {
 // and "installed" means the BGL files are there.
 TEST(HostileBatch, ASectionNamedLikeAnOptionIsASectionAndInstalledMeansInstalled) {
     TempFolder folder;
-    pkg::Package package;
-    pkg::Airport airport;
-    airport.ident = "KSFO ";
-    package.airports = {airport};
-    package.write(folder.file("P.zeb"));
+    testing::write_one_airport_package(folder.file("P.zeb"));
     folder.write_text("remove.lst", "[--dry-run/Dry scenery]\naKSFO\n");
     folder.write_text("--dry-run.BGL", "");
     const testing::RunResult r = testing::run_program({ZEBINST_PATH, "--batch"}, folder.path());
@@ -185,7 +182,9 @@ TEST(HostileBatch, ListWritesNamesInAFormThatParsesBackToTheirBytes) {
         const std::size_t description = line.find(marker);
         ASSERT_NE(description, std::string::npos) << line;
         listed_sections[name] = unescaped(line.substr(description + marker.size()));
-        if (name == "a: b") EXPECT_EQ(line.substr(colon, 28), ": on: a\\x3a b.BGL is present") << line;
+        if (name == "a: b") {
+            EXPECT_EQ(line.substr(colon, 28), ": on: a\\x3a b.BGL is present") << line;
+        }
     }
     EXPECT_EQ(listed_packages, packages);
     EXPECT_EQ(listed_sections, sections);
