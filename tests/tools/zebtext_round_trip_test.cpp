@@ -231,7 +231,7 @@ TEST(ZebtextRoundTrip, ArbitraryBytes) {
         Bytes bytes(g.below(600));
         // Small counts now and then, so that records, not only tails, are met.
         for (std::size_t k = 0; k < bytes.size(); ++k)
-            bytes[k] = g.chance(3) ? g.any<std::uint8_t>() % 3 : g.any<std::uint8_t>();
+            bytes[k] = g.chance(3) ? static_cast<std::uint8_t>(g.any<std::uint8_t>() % 3) : g.any<std::uint8_t>();
         ASSERT_EQ(both_forms(bytes), "") << "bytes " << i;
     }
 }
