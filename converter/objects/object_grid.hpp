@@ -56,7 +56,7 @@ ObjectPlan place_objects(Conversion& c, const std::vector<SceneryObjectRecord>& 
 // one list with its cells for every row, then, when X0 < X1, as many empty
 // lists (one for row Y1 when Y0 > Y1). The cells are built in chunks of
 // about buffer_size bytes.
-inline constexpr std::size_t kRowListChunkSize = std::size_t{512} << 10;
+inline constexpr std::size_t kRowListChunkSize = std::size_t{1} << 20;
 void write_row_lists(const ObjectPlan& plan, OutputSink& output, std::size_t buffer_size = kRowListChunkSize);
 
 // The whole object section, with the first output file as c.out.output,

@@ -433,8 +433,11 @@ std::string aside_name(const Folder& folder, const std::string& prefix) {
 
 void DiskFolder::commit() {
     SignalsHeld held;
-    // First what changes no name: every file whole on disk with its mode,
-    // its writeback started, so that the renames need not wait for it.
+    // First what changes no name: every file whole on disk with its mode.
+    // One that replaces an old file has its writeback started, since a
+    // rename over a file waits for the new file's data on some file systems
+    // (ext4); a new name waits for nothing, and starting the writeback here
+    // would only keep the run waiting on the disk.
     std::vector<std::string> targets;
     for (auto& p : pending_) {
         if (!p->complete || p->renamed) {
@@ -446,12 +449,14 @@ void DiskFolder::commit() {
         p->writer.flush();
         // The permission bits only: a setuid, setgid or sticky bit the old
         // file had is no part of the new one.
+        bool replaces = false;
         for (const FolderEntry& e : entries) {
-            if (e.name == targets.back() && S_ISREG(e.status.st_mode) &&
-                ::fchmod(p->writer.fd(), e.status.st_mode & 0777) != 0)
+            if (e.name != targets.back()) continue;
+            replaces = true;
+            if (S_ISREG(e.status.st_mode) && ::fchmod(p->writer.fd(), e.status.st_mode & 0777) != 0)
                 throw FileError(p->name, "cannot take the old file's permissions: " + error_text(errno));
         }
-        ::sync_file_range(p->writer.fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        if (replaces) ::sync_file_range(p->writer.fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
         p->writer.close();
     }
     // What may have changed since the check, or what it cannot see (another
