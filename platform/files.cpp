@@ -23,6 +23,14 @@ constexpr std::size_t kBufferSize = 256 * 1024;
 
 std::string error_text(int err) { return std::strerror(err); }
 
+// What a name and its case variants share, for a quick first test.
+std::uint32_t name_key(std::string_view name) {
+    if (name.empty()) return 0;
+    const auto letter = [](char c) { return static_cast<std::uint32_t>(static_cast<unsigned char>(fold_ascii_case(c))); };
+    return static_cast<std::uint32_t>(std::min<std::size_t>(name.size(), 0xFFFF)) << 16 | letter(name.front()) << 8 |
+           letter(name.back());
+}
+
 bool is_directory(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -112,7 +120,10 @@ const std::vector<std::string>& Folder::names() const {
             ::close(listing);
             throw FileError(path_.empty() ? "." : path_, "cannot be read: " + error_text(errno));
         }
-        while (dirent* entry = ::readdir(dir)) names_.emplace_back(entry->d_name);
+        while (dirent* entry = ::readdir(dir)) {
+            names_.emplace_back(entry->d_name);
+            name_keys_.push_back(name_key(names_.back()));
+        }
         ::closedir(dir);
     });
     return names_;
@@ -121,8 +132,11 @@ const std::vector<std::string>& Folder::names() const {
 std::vector<FolderEntry> Folder::matching(const std::string& leaf) const {
     std::vector<FolderEntry> found;
     bool leaf_seen = false;
-    for (const std::string& name : names()) {
-        if (!equal_ignoring_case(name, leaf)) continue;
+    const std::vector<std::string>& all = names();
+    const std::uint32_t key = name_key(leaf);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const std::string& name = all[i];
+        if (name_keys_[i] != key || !equal_ignoring_case(name, leaf)) continue;
         leaf_seen = leaf_seen || name == leaf;
         FolderEntry e{name, {}};
         if (::fstatat(fd_, e.name.c_str(), &e.status, AT_SYMLINK_NOFOLLOW) == 0) found.push_back(std::move(e));

@@ -132,6 +132,9 @@ private:
     std::string path_;
     mutable std::once_flag listed_;
     mutable std::vector<std::string> names_;
+    // For each name its length and its first and last letters without
+    // regard to case: a folder of thousands is scanned through these.
+    mutable std::vector<std::uint32_t> name_keys_;
 };
 
 // Why a file could not be read: the step that failed ("open" or "read") and
