@@ -1,16 +1,24 @@
 // Microbenchmarks of the converter's hot paths: latitude_to_row (the kept
 // walk latitudes against walking from the equator on every call), band
-// registration, and writing object row lists.
+// registration, writing object row lists, and a run's one reading of a
+// folder of thousands against the kernel's listing alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
 #include <random>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "converter/objects/latitude_scale.hpp"
 #include "converter/objects/object_grid.hpp"
 #include "converter/output/band_index.hpp"
 #include "converter/output/counting_folder.hpp"
+#include "platform/files.hpp"
 #include "tests/support/plain_walk.hpp"
 
 namespace {
@@ -114,6 +122,78 @@ void BM_OneRowObjectLists(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * 100 * (8192 * 10 + 1 + 1));
 }
 BENCHMARK(BM_OneRowObjectLists);
+
+// A folder beside 6000 installed packages, each a .zeb and its three BGL
+// files, made once and removed at the end.
+class CrowdedFolder {
+public:
+    CrowdedFolder() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zebcrowded-XXXXXX";
+        if (!::mkdtemp(pattern.data())) std::abort();
+        path_ = pattern;
+        for (int i = 0; i < 6000; ++i) {
+            for (const char* suffix : {".zeb", "-zeb1.bgl", "-zeb3.bgl", "-zeb4.bgl"}) {
+                const std::string name = path_ + "/P" + std::to_string(i) + suffix;
+                const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                if (fd < 0) std::abort();
+                ::close(fd);
+            }
+        }
+    }
+    ~CrowdedFolder() { std::filesystem::remove_all(path_); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+const CrowdedFolder& crowded_folder() {
+    static const CrowdedFolder folder;
+    return folder;
+}
+
+// What a small run asks of its folder: the one reading of its names and the
+// case-blind lookups of its outputs, the -zeb2 file, remove.lst and the
+// package.
+void BM_FolderOfThousands_RunLookups(benchmark::State& state) {
+    const std::string& path = crowded_folder().path();
+    for (auto _ : state) {
+        Folder folder;
+        folder.open(path);
+        for (const char* leaf : {"remove.lst", "BAY.zeb", "BAY-zeb1.bgl", "BAY-zeb3.bgl", "BAY-zeb4.bgl",
+                                 "BAY-zeb2.bgl", "BAY-zeb1.bgl", "BAY-zeb3.bgl", "BAY-zeb4.bgl", "BAY-zeb2.bgl"})
+            benchmark::DoNotOptimize(folder.matching(leaf).size());
+    }
+    state.SetItemsProcessed(state.iterations() * 24000);
+}
+BENCHMARK(BM_FolderOfThousands_RunLookups)->Unit(benchmark::kMillisecond);
+
+void BM_FolderOfThousands_NamesOnly(benchmark::State& state) {
+    const std::string& path = crowded_folder().path();
+    for (auto _ : state) {
+        Folder folder;
+        folder.open(path);
+        benchmark::DoNotOptimize(folder.names().size());
+    }
+}
+BENCHMARK(BM_FolderOfThousands_NamesOnly)->Unit(benchmark::kMillisecond);
+
+// The floor: the kernel's listing of the same names, nothing kept.
+void BM_FolderOfThousands_KernelListing(benchmark::State& state) {
+    const std::string& path = crowded_folder().path();
+    std::vector<char> buffer(std::size_t{1} << 20);
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) std::abort();
+        long total = 0, n;
+        while ((n = ::getdents64(fd, buffer.data(), buffer.size())) > 0) total += n;
+        ::close(fd);
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * 24000);
+}
+BENCHMARK(BM_FolderOfThousands_KernelListing)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

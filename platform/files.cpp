@@ -20,6 +20,7 @@ namespace zeb {
 namespace {
 
 constexpr std::size_t kBufferSize = 256 * 1024;
+constexpr std::size_t kListingBufferSize = 256 * 1024;
 
 std::string error_text(int err) { return std::strerror(err); }
 
@@ -113,18 +114,29 @@ struct stat Folder::status() const {
 
 const std::vector<std::string>& Folder::names() const {
     std::call_once(listed_, [this] {
+        const std::string shown = path_.empty() ? "." : path_;
         const int listing = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (listing < 0) throw FileError(path_.empty() ? "." : path_, "cannot be read: " + error_text(errno));
-        DIR* dir = ::fdopendir(listing);
-        if (!dir) {
-            ::close(listing);
-            throw FileError(path_.empty() ? "." : path_, "cannot be read: " + error_text(errno));
+        if (listing < 0) throw FileError(shown, "cannot be read: " + error_text(errno));
+        // Read straight from the kernel in large pieces, every failure
+        // checked: a listing cut short would hide a case variant.
+        std::vector<char> buffer(kListingBufferSize);
+        for (;;) {
+            const ssize_t n = ::getdents64(listing, buffer.data(), buffer.size());
+            if (n == 0) break;
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                const int err = errno;
+                ::close(listing);
+                throw FileError(shown, "cannot be read: " + error_text(err));
+            }
+            for (ssize_t at = 0; at < n;) {
+                const auto* entry = reinterpret_cast<const dirent64*>(buffer.data() + at);
+                names_.emplace_back(entry->d_name);
+                name_keys_.push_back(name_key(names_.back()));
+                at += entry->d_reclen;
+            }
         }
-        while (dirent* entry = ::readdir(dir)) {
-            names_.emplace_back(entry->d_name);
-            name_keys_.push_back(name_key(names_.back()));
-        }
-        ::closedir(dir);
+        ::close(listing);
     });
     return names_;
 }
