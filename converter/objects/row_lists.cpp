@@ -80,7 +80,10 @@ __attribute__((target("ssse3"))) std::uint8_t* build_cells_ssse3(std::uint8_t* p
     return build_cells(p, head, tail, x, last);
 }
 
-const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
+bool has_ssse3() {
+    static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
+    return yes;
+}
 #endif
 
 // One row list of the object at p: cells for columns X0 to X1 - 1, then X1
@@ -102,7 +105,7 @@ std::uint8_t* build_row_list(const PlacedObject& placed, std::uint8_t* p) {
     const std::uint16_t tail = load_u16le(cell.data() + 8);
     const int first = std::min(placed.x0, placed.x1);
 #if defined(__x86_64__)
-    if (kHasSsse3) p = build_cells_ssse3(p, head, tail, first, placed.x1);
+    if (has_ssse3()) p = build_cells_ssse3(p, head, tail, first, placed.x1);
     else
 #endif
         p = build_cells(p, head, tail, first, placed.x1);
