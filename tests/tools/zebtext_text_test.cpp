@@ -296,21 +296,34 @@ std::string mistake_of(const std::string& text) {
 
 // A mistake of TOML itself keeps the library's whole diagnosis: line, column
 // and its picture of every place concerned, with the record and field added
-// (only "t.txt:17: value ("range") already exists." was left).
+// (only "t.txt:17: value ("range") already exists." was left). The words
+// are the library's own, and toml11 4.x has others than 3.x.
 TEST(ZebtextText, TomlMistakesKeepTheLibrarysDiagnosis) {
     const struct {
         std::string text;
         std::string first_line;
         std::vector<std::string> in_picture;
     } cases[] = {
+#if ZEB_TOML11_MAJOR >= 4
+        {"[bounds]\nnorth = 1.0\n[[airport]]\nrange = 40\nrange = 41\n",
+         "t.txt:5:1: airport 1, field range: failed to insert a value, value already exists",
+         {" 5 | range = 41", "inserting this", " 4 | range = 40", "but value already exists"}},
+#else
         {"[bounds]\nnorth = 1.0\n[[airport]]\nrange = 40\nrange = 41\n",
          "t.txt:5:9: airport 1, field range: value (\"range\") already exists.",
          {" 4 | range = 40", "value already exists here", " 5 | range = 41", "value defined twice"}},
+#endif
         // [[airport]] renamed: the runways below it make "airport" a table.
         {"[[airport]]\n[[airport.runway]]\n[[runway]]\n[[airport.runway]]\n[[vor]]\n[[ndb]]\n", "", {}},
+#if ZEB_TOML11_MAJOR >= 4
+        {"[[runway]]\nident = \"KSFO \"\n[[airport.runway]]\nlength = 1\n[[airport]]\n",
+         "t.txt:5:1: airport 1: failed to insert an array of tables, value already exists",
+         {" 5 | [[airport]]", "while inserting this", " 3 | [[airport.runway]]", "non-table value already exists"}},
+#else
         {"[[runway]]\nident = \"KSFO \"\n[[airport.runway]]\nlength = 1\n[[airport]]\n",
          "t.txt:5:1: airport 1: array of table (\"airport\") cannot be defined",
          {" 3 | [[airport.runway]]", "table already defined", " 5 | [[airport]]"}},
+#endif
         {"[[airport]]\nident = \"KSFO\"\n[[vor]\n", "t.txt:3:", {" 3 | [[vor]"}},
     };
     for (const auto& c : cases) {
@@ -323,6 +336,11 @@ TEST(ZebtextText, TomlMistakesKeepTheLibrarysDiagnosis) {
         for (const std::string& part : c.in_picture) EXPECT_NE(message.find(part), std::string::npos) << message;
         EXPECT_EQ(message.find("-->"), std::string::npos) << message;
     }
+    // The first mistake alone is told, however many follow it.
+    const std::string first = mistake_of("[[airport]]\nrange = 40\nrange = 41\nident = \"open\n[t]\n[t]\n");
+    EXPECT_EQ(first.rfind("t.txt:3:", 0), 0u) << first;
+    EXPECT_EQ(first.find(" 4 | "), std::string::npos) << first;
+    EXPECT_EQ(first.find(" 6 | "), std::string::npos) << first;
 }
 
 // What the TOML library cannot take is refused before it reads the text, as

@@ -3,7 +3,53 @@
 #include <algorithm>
 #include <bit>
 #include <sstream>
+#include <stdexcept>
 #include <toml.hpp>
+#include <vector>
+
+// toml11 4.x names its version in a macro; 3.x has none. The two differ in
+// how a value tells its place and spelling, and in how a mistake is told.
+#if defined(TOML11_VERSION_MAJOR) && TOML11_VERSION_MAJOR >= 4
+#define ZEB_TOML11_4 1
+
+namespace zeb::text {
+namespace {
+
+// The reader asks nothing of comments: values that keep none.
+struct ReadConfig : toml::type_config {
+    using comment_type = toml::discard_comments;
+};
+
+struct FirstMistake {
+    toml::error_info error;
+};
+
+}  // namespace
+}  // namespace zeb::text
+
+// toml11 4.x reads on past a mistake and keeps every one it meets, each
+// with its picture (2 MB of mistaken lines took 11 s and 750 MB); only the
+// first is told, so the reading ends there. Before a mistake it reports,
+// the library has recorded none, so no count of them ever changes.
+template <>
+class toml::detail::context<zeb::text::ReadConfig> {
+public:
+    explicit context(const spec& toml_spec) : toml_spec_(toml_spec) {}
+    bool has_error() const noexcept { return false; }
+    const std::vector<error_info>& errors() const noexcept { return none_; }
+    semantic_version& toml_version() noexcept { return toml_spec_.version; }
+    const semantic_version& toml_version() const noexcept { return toml_spec_.version; }
+    spec& toml_spec() noexcept { return toml_spec_; }
+    const spec& toml_spec() const noexcept { return toml_spec_; }
+    [[noreturn]] void report_error(error_info e) { throw zeb::text::FirstMistake{std::move(e)}; }
+    [[noreturn]] error_info pop_last_error() { throw std::logic_error("toml11 took back a mistake never kept"); }
+
+private:
+    spec toml_spec_;
+    std::vector<error_info> none_;
+};
+
+#endif
 
 namespace zeb::text {
 
@@ -30,6 +76,48 @@ bool TextValue::operator==(const TextValue& other) const {
 
 namespace {
 
+#if ZEB_TOML11_4
+
+using Value = toml::basic_value<ReadConfig>;
+
+// A value knows its line (the empty text's root table says 0).
+class LineTable {
+public:
+    explicit LineTable(std::string_view) {}
+    unsigned line_of(const Value& v) const {
+        return static_cast<unsigned>(std::max<std::size_t>(1, v.location().first_line_number()));
+    }
+};
+
+bool spelled_in_hex(const Value& v) { return v.as_integer_fmt().fmt == toml::integer_format::hex; }
+
+const std::string& string_of(const Value& v) { return v.as_string(); }
+
+// The mistake as the library tells it ("[error] toml::ROUTINE: what", then
+// its picture), at the place it names first.
+TomlMistake mistake_of(const toml::error_info& error) {
+    TomlMistake mistake{toml::format_error(error)};
+    if (!error.locations().empty() && error.locations().front().first.is_ok()) {
+        mistake.line = error.locations().front().first.first_line_number();
+        mistake.column = error.locations().front().first.first_column_number();
+    }
+    return mistake;
+}
+
+Value parsed(std::string_view text, const std::string& file_name) {
+    try {
+        auto result = toml::try_parse<ReadConfig>(std::vector<unsigned char>(text.begin(), text.end()), file_name);
+        if (result.is_ok()) return std::move(result.unwrap());
+        throw mistake_of(result.unwrap_err().front());
+    } catch (const FirstMistake& m) {
+        throw mistake_of(m.error);
+    }
+}
+
+#else
+
+using Value = toml::value;
+
 // The library names a value's line by counting the line feeds before it
 // each time it is asked; a table of them answers at once.
 class LineTable {
@@ -39,7 +127,7 @@ public:
             feeds_.push_back(i);
     }
 
-    unsigned line_of(const toml::value& v) const {
+    unsigned line_of(const Value& v) const {
         const auto* region = dynamic_cast<const toml::detail::region*>(toml::detail::get_region(v));
         if (!region) return static_cast<unsigned>(v.location().line());
         const auto offset = static_cast<std::size_t>(region->first() - region->begin());
@@ -51,7 +139,7 @@ private:
 };
 
 // An integer written 0x..., as the value's text in the source shows.
-bool spelled_in_hex(const toml::value& v) {
+bool spelled_in_hex(const Value& v) {
     const toml::detail::region_base* region = toml::detail::get_region(v);
     if (!region) return false;
     const std::string text = region->str();
@@ -59,17 +147,30 @@ bool spelled_in_hex(const toml::value& v) {
     return text.size() > k + 1 && text[k] == '0' && (text[k + 1] == 'x' || text[k + 1] == 'X');
 }
 
-TextValue converted(const toml::value& v, const LineTable& lines) {
+const std::string& string_of(const Value& v) { return v.as_string().str; }
+
+Value parsed(std::string_view text, const std::string& file_name) {
+    try {
+        std::istringstream in{std::string(text)};
+        return toml::parse(in, file_name);
+    } catch (const toml::exception& e) {
+        throw TomlMistake{e.what(), e.location().line(), e.location().column()};
+    }
+}
+
+#endif
+
+TextValue converted(const Value& v, const LineTable& lines) {
     using Kind = TextValue::Kind;
     const unsigned line = lines.line_of(v);
     switch (v.type()) {
         case toml::value_t::integer: return TextValue::of_integer(v.as_integer(), line, spelled_in_hex(v));
         case toml::value_t::floating: return TextValue::of_floating(v.as_floating(), line);
-        case toml::value_t::string: return TextValue::of_string(v.as_string().str, line);
+        case toml::value_t::string: return TextValue::of_string(string_of(v), line);
         case toml::value_t::boolean: return TextValue(Kind::boolean, line);
         case toml::value_t::array: {
             TextValue a(Kind::array, line);
-            for (const toml::value& item : v.as_array()) a.items().push_back(converted(item, lines));
+            for (const Value& item : v.as_array()) a.items().push_back(converted(item, lines));
             return a;
         }
         case toml::value_t::table: {
@@ -84,14 +185,7 @@ TextValue converted(const toml::value& v, const LineTable& lines) {
 }  // namespace
 
 TextValue read_toml_by_library(std::string_view text, const std::string& file_name) {
-    toml::value root;
-    try {
-        std::istringstream in{std::string(text)};
-        root = toml::parse(in, file_name);
-    } catch (const toml::exception& e) {
-        throw TomlMistake{e.what(), e.location().line(), e.location().column()};
-    }
-    return converted(root, LineTable(text));
+    return converted(parsed(text, file_name), LineTable(text));
 }
 
 TextValue read_toml(std::string_view text, const std::string& file_name) {
