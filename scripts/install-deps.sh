@@ -22,6 +22,7 @@ case "${1-}" in
       lintian file groff-base           # checking it: lintian, its dependencies, the manual pages
       librsvg2-bin libxml2-utils jq     # the map test: the SVG renders and is well-formed XML, the GeoJSON reads in jq
       bc time                           # the benchmark scripts: ratios, and /usr/bin/time's peak memory
+      debian-archive-keyring            # scripts/toml11-debian13.sh: Debian 13's toml11, checked against its keys
     ) ;;
   *) echo "usage: scripts/install-deps.sh [--dev]" >&2; exit 2 ;;
 esac
