@@ -325,6 +325,11 @@ TEST(ZebtextText, TomlMistakesKeepTheLibrarysDiagnosis) {
          {" 3 | [[airport.runway]]", "table already defined", " 5 | [[airport]]"}},
 #endif
         {"[[airport]]\nident = \"KSFO\"\n[[vor]\n", "t.txt:3:", {" 3 | [[vor]"}},
+        // The text's own characters in the picture (toml11 4.x shows their
+        // bytes in hex), in a whole line and in a piece of a long one.
+        {"[[vor]]\nname = \"caf\xc3\xa9\" x\n", "t.txt:2:16: VOR 1, field name: ", {" 2 | name = \"caf\xc3\xa9\" x\n"}},
+        {"[[vor]]\nname = \"" + std::string(100, 'b') + "\xc3\xa9\" x\n", "t.txt:2:113: VOR 1, field name: ",
+         {"bbbbbbbbbb\xc3\xa9\" x\n"}},
     };
     for (const auto& c : cases) {
         const std::string message = mistake_of(c.text);

@@ -1,6 +1,8 @@
 #include "tools/zebtext/toml_guard.hpp"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "converter/records/package_sections.hpp"
@@ -167,6 +169,86 @@ const std::map<std::string, std::string>& record_names() {
     return names;
 }
 
+// A byte as toml11 4.x shows it in its picture of a line: printable ASCII
+// and the space as they are, any other byte as 0xNN (a tab as 0x09(TAB)).
+// Its 3.x shows every byte as it is.
+std::string shown_by_library(unsigned char c) {
+    if (c >= 0x20 && c < 0x7F) return std::string(1, static_cast<char>(c));
+    std::string shown = format("0x%02x", c);
+    if (c == '\t') shown += "(TAB)";
+    else if (c == '\r') shown += "(CARRIAGE RETURN)";
+    else if (c == '\v') shown += "(VERTICAL TAB)";
+    else if (c == '\f') shown += "(FORM FEED)";
+    else if (c == 0x1B) shown += "(ESCAPE)";
+    else if (c == 0) shown += "(NUL)";
+    return shown;
+}
+
+// Line n of the text (from 1), or nothing.
+std::optional<std::string_view> line_of_text(std::string_view text, std::size_t n) {
+    std::size_t start = 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        const std::size_t feed = text.find('\n', start);
+        if (feed == std::string_view::npos) return std::nullopt;
+        start = feed + 1;
+    }
+    const std::size_t end = text.find('\n', start);
+    return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+// A line of the library's picture, " N | CONTENT", with the text's own
+// UTF-8 characters where the library showed their bytes in hex (a name as
+// "caf0xc30xa9"). CONTENT is the whole line or, in a long line,
+// a piece of it between "... " and " ..."; a piece found more than once is
+// left as shown.
+std::string picture_line_as_written(std::string_view picture_line, std::string_view text) {
+    const std::size_t bar = picture_line.find(" | ");
+    std::string_view number = picture_line.substr(0, bar == std::string_view::npos ? 0 : bar);
+    number.remove_prefix(std::min(number.find_first_not_of(' '), number.size()));
+    if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::string(picture_line);
+    const std::optional<std::string_view> line = line_of_text(text, std::stoul(std::string(number)));
+    if (!line) return std::string(picture_line);
+    std::string shown;                // the line as the library shows it
+    std::vector<std::size_t> starts;  // where each byte's form starts in it
+    for (const char c : *line) {
+        starts.push_back(shown.size());
+        shown += shown_by_library(static_cast<unsigned char>(c));
+    }
+    starts.push_back(shown.size());
+    // The bytes of [first, last) of the line: the UTF-8 characters wholly
+    // inside as they are, other bytes (control characters, a character cut
+    // by the piece's ends) as the library shows them.
+    const auto written = [&](std::size_t first, std::size_t last) {
+        std::string out;
+        for (std::size_t i = first; i < last;) {
+            const std::size_t n = utf8_length(*line, i);
+            if (n > 1 && i + n <= last) {
+                out.append(line->substr(i, n));
+                i += n;
+            } else {
+                out += shown_by_library(static_cast<unsigned char>((*line)[i++]));
+            }
+        }
+        return out;
+    };
+    const std::string head(picture_line.substr(0, bar + 3));
+    std::string_view content = picture_line.substr(bar + 3);
+    if (content == shown) return head + written(0, line->size());
+    const bool cut_before = content.rfind("... ", 0) == 0;
+    const bool cut_after = content.size() >= 4 && content.substr(content.size() - 4) == " ...";
+    if (cut_before) content.remove_prefix(4);
+    if (cut_after) content.remove_suffix(4);
+    const std::size_t at = content.empty() ? std::string::npos : shown.find(content);
+    if (at == std::string::npos || shown.find(content, at + 1) != std::string::npos) return std::string(picture_line);
+    const auto first = std::find(starts.begin(), starts.end(), at);
+    const auto last = std::find(starts.begin(), starts.end(), at + content.size());
+    if (first == starts.end() || last == starts.end()) return std::string(picture_line);
+    return head + (cut_before ? "... " : "") +
+           written(static_cast<std::size_t>(first - starts.begin()), static_cast<std::size_t>(last - starts.begin())) +
+           (cut_after ? " ..." : "");
+}
+
 std::string trimmed(std::string_view s) {
     const std::size_t first = s.find_first_not_of(" \t\r");
     if (first == std::string_view::npos) return "";
@@ -221,7 +303,8 @@ std::string toml_diagnostic(std::string_view library_message, std::size_t line, 
     while (!picture.empty()) {
         const std::size_t end = picture.find('\n');
         const std::string_view picture_line = picture.substr(0, end);
-        if (picture_line.rfind(" --> ", 0) != 0 && !picture_line.empty()) out += "\n" + std::string(picture_line);
+        if (picture_line.rfind(" --> ", 0) != 0 && !picture_line.empty())
+            out += "\n" + picture_line_as_written(picture_line, text);
         if (end == std::string_view::npos) break;
         picture.remove_prefix(end + 1);
     }
