@@ -7,6 +7,7 @@
 #include "tools/zebtext/package_text.hpp"
 #include "tools/zebtext/text_reader.hpp"
 #include "tools/zebtext/text_writer.hpp"
+#include "tools/zebtext/toml_reading.hpp"
 
 namespace zeb::tools_test {
 namespace {
@@ -381,6 +382,32 @@ TEST(ZebtextText, WhatTheTomlLibraryCannotTakeIsAMistake) {
         {"a = 'caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9b\xa9'\n", "t.txt:1: unknown field 'a'"},
     };
     for (const auto& [text, message] : cases) EXPECT_EQ(mistake_of(text), message) << text.substr(0, 80);
+
+    // A table header after a value on the same line, which toml11 4.x
+    // takes as a header (3.x refuses it in its own words): a mistake at the
+    // header, whether the text is read record by record or whole.
+    const std::pair<std::string, std::string> after_values[] = {
+        {"a = 1 [t]\n", "t.txt:1:7: "},
+        {"[[vor]]\nident = \"A\"   [[ndb]]\n[[ndb]]\n", "t.txt:2:15: "},
+        {"a = [1] [t]\n", "t.txt:1:9: "},
+        {"a = {} [[t]]\n", "t.txt:1:8: "},
+        {"a = \"\"\"x\n\"\"\" [t]\n", "t.txt:2:5: "},
+    };
+    for (const auto& [text, place] : after_values) {
+        for (const bool cut : {true, false}) {
+            try {
+                text::text_to_package(text, "t.txt", nullptr, cut);
+                ADD_FAILURE() << "accepted: " << text;
+            } catch (const text::TextError& e) {
+                const std::string message = e.what();
+                EXPECT_EQ(message.rfind(place, 0), 0u) << message;
+                if (text::toml_library_takes_headers_after_values())
+                    EXPECT_EQ(message, place + "a table header after a value: begin a new line for it");
+            }
+        }
+    }
+    // In a comment, it is no header.
+    EXPECT_EQ(mistake_of("a = 1 # [t]\n"), "t.txt:1: unknown field 'a'");
 }
 
 // The package's file name stands in the text's first comment: a name with a

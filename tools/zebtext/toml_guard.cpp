@@ -8,6 +8,7 @@
 #include "converter/records/package_sections.hpp"
 #include "platform/text.hpp"
 #include "tools/zebtext/text_reader.hpp"
+#include "tools/zebtext/toml_reading.hpp"
 
 namespace zeb::text {
 
@@ -51,10 +52,16 @@ public:
         std::size_t key_parts = 1;  // parts of the key being read
         std::vector<char> open;     // the arrays ('[') and inline tables ('{') we are in
         bool in_header = false;
+        bool in_value = false, value_begun = false;  // after a top-level key's '=' on this line
         while (at_ < text_.size()) {
             const char c = text_[at_];
+            if (in_value && open.empty() && c != '\n' && c != '#') {
+                if (c == '[' && value_begun && headers_after_values_)
+                    fail("a table header after a value: begin a new line for it");
+                if (c != ' ' && c != '\t') value_begun = true;
+            }
             if (c == '\n') {
-                if (open.empty()) key_expected = true, key_parts = 1, in_header = false;
+                if (open.empty()) key_expected = true, key_parts = 1, in_header = false, in_value = value_begun = false;
                 next();
             } else if (c == '#') {
                 while (at_ < text_.size() && text_[at_] != '\n') next();
@@ -67,6 +74,7 @@ public:
                 } else if (c == '=' && !in_header) {
                     key_expected = false;
                     key_parts = 1;
+                    in_value = open.empty();
                 } else if (c == '[' && open.empty()) {
                     in_header = true;  // "[name]" or "[[name]]"
                 } else if (c == ']' && in_header) {
@@ -154,6 +162,7 @@ private:
 
     std::string_view text_;
     const std::string& file_;
+    const bool headers_after_values_ = toml_library_takes_headers_after_values();
     std::size_t at_ = 0, line_ = 1, column_ = 1;
 };
 

@@ -1,8 +1,10 @@
 // Between the package text and the TOML library. Before the library reads
 // the text, it is checked for what the library cannot take: bytes that are not UTF-8 (its literal
 // strings read past their end), arrays and inline tables nested deeper than
-// kMaxNesting (its recursion overflows the stack), and dotted keys of more
-// than kMaxKeyParts parts (it takes time quadratic in them).
+// kMaxNesting (its recursion overflows the stack), dotted keys of more
+// than kMaxKeyParts parts (it takes time quadratic in them, or overflows
+// the stack), and, where the library takes one, a table header after a
+// value on the same line.
 #pragma once
 
 #include <cstddef>

@@ -29,8 +29,9 @@ struct FirstMistake {
 
 // toml11 4.x reads on past a mistake and keeps every one it meets, each
 // with its picture (2 MB of mistaken lines took 11 s and 750 MB); only the
-// first is told, so the reading ends there. Before a mistake it reports,
-// the library has recorded none, so no count of them ever changes.
+// first is told, so its first report ends the reading. That report is the
+// one its list would begin with: the list stays empty, so the parser's
+// checks for a mistake added by a step never see one to take back.
 template <>
 class toml::detail::context<zeb::text::ReadConfig> {
 public:
@@ -183,6 +184,14 @@ TextValue converted(const Value& v, const LineTable& lines) {
 }
 
 }  // namespace
+
+bool toml_library_takes_headers_after_values() {
+#if ZEB_TOML11_4
+    return true;
+#else
+    return false;
+#endif
+}
 
 TextValue read_toml_by_library(std::string_view text, const std::string& file_name) {
     return converted(parsed(text, file_name), LineTable(text));

@@ -26,6 +26,11 @@ struct TomlMistake {
 // (including every text that is not TOML): then only the library may judge.
 std::optional<TextValue> read_plain_toml(std::string_view text);
 
+// Whether the TOML library takes a table header after a value on the same
+// line ("a = 1 [t]"), which TOML forbids, as a header: toml11 4.x does
+// (3.x refuses it in its own words), so the text is checked for it first.
+bool toml_library_takes_headers_after_values();
+
 // By the TOML library alone. Throws TomlMistake.
 TextValue read_toml_by_library(std::string_view text, const std::string& file_name);
 
