@@ -361,6 +361,12 @@ TEST(ZebtextText, WhatTheTomlLibraryCannotTakeIsAMistake) {
         return out;
     };
     const auto dotted = [&](std::size_t parts) { return "a" + repeat(".a", parts - 1); };
+    // ", k0001 = 1" and on: eleven characters a key.
+    const auto keys = [](std::size_t n) {
+        std::string out;
+        for (std::size_t i = 1; i <= n; ++i) out += ", k" + std::string(4 - std::to_string(i).size(), '0') + std::to_string(i) + " = 1";
+        return out;
+    };
     const std::pair<std::string, std::string> cases[] = {
         {"a = '\xff'\n", "t.txt:1:6: byte 0xFF is not UTF-8: save the text as UTF-8"},
         {"[[vor]]\nname = \"CAF\xc3\"\n", "t.txt:2:12: byte 0xC3 is not UTF-8: save the text as UTF-8"},
@@ -374,11 +380,18 @@ TEST(ZebtextText, WhatTheTomlLibraryCannotTakeIsAMistake) {
         {dotted(40000) + " = 1\n", "t.txt:1:64: a key of more than 32 dotted parts"},
         {"[" + dotted(33) + "]\n", "t.txt:1:65: a key of more than 32 dotted parts"},
         {"x = {" + dotted(33) + " = 1}\n", "t.txt:1:69: a key of more than 32 dotted parts"},
+        // A damaged array of very many values on one line (here unclosed).
+        {"a = [" + repeat("0, ", 300000), "t.txt:1:12292: more than 4096 values on one line: give them lines of their own"},
+        {"a = [{k = 1" + keys(4096) + "}]\n", "t.txt:1:" + std::to_string(12 + 11 * 4095) +
+                                                   ": more than 4096 values on one line: give them lines of their own"},
         // Not keys: dots in strings, in quoted keys, in values and comments.
         {"\"" + dotted(40) + "\" = '" + dotted(40) + "' # " + dotted(40) + "\nb = 1.5\n", "t.txt:1: unknown field '" + dotted(40) + "'"},
         {"a = " + repeat("[", 64) + repeat("]", 64) + "\n", "t.txt:1: unknown field 'a'"},
         {"a = " + repeat("{b = ", 63) + "1" + repeat("}", 63) + "\n", "t.txt:1: unknown field 'a'"},
         {dotted(32) + " = 1\n", "t.txt:1: unknown field 'a'"},
+        {"a = [" + repeat("0, ", 4095) + "0]\n", "t.txt:1: unknown field 'a'"},
+        {"a = [\n" + repeat("0, 0,\n", 4096) + "0]\n", "t.txt:1: unknown field 'a'"},
+        {"a = '" + repeat(",", 5000) + "' # " + repeat(",", 5000) + "\n", "t.txt:1: unknown field 'a'"},
         {"a = 'caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9b\xa9'\n", "t.txt:1: unknown field 'a'"},
     };
     for (const auto& [text, message] : cases) EXPECT_EQ(mistake_of(text), message) << text.substr(0, 80);

@@ -53,8 +53,12 @@ public:
         std::vector<char> open;     // the arrays ('[') and inline tables ('{') we are in
         bool in_header = false;
         bool in_value = false, value_begun = false;  // after a top-level key's '=' on this line
+        std::size_t separators = 0;                   // commas of arrays and inline tables on this line
         while (at_ < text_.size()) {
             const char c = text_[at_];
+            if (c == '\n') separators = 0;
+            if (c == ',' && !open.empty() && ++separators >= kMaxValuesOnALine)
+                fail(format("more than %zu values on one line: give them lines of their own", kMaxValuesOnALine));
             if (in_value && open.empty() && c != '\n' && c != '#') {
                 if (c == '[' && value_begun && headers_after_values_)
                     fail("a table header after a value: begin a new line for it");

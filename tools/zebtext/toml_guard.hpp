@@ -3,8 +3,10 @@
 // strings read past their end), arrays and inline tables nested deeper than
 // kMaxNesting (its recursion overflows the stack), dotted keys of more
 // than kMaxKeyParts parts (it takes time quadratic in them, or overflows
-// the stack), and, where the library takes one, a table header after a
-// value on the same line.
+// the stack), more than kMaxValuesOnALine values of arrays and inline
+// tables on one line (toml11 3.x takes time quadratic in them when it
+// tells a mistake there: 190 s for 300 000), and, where the library takes
+// one, a table header after a value on the same line.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +17,7 @@ namespace zeb::text {
 
 inline constexpr std::size_t kMaxNesting = 64;
 inline constexpr std::size_t kMaxKeyParts = 32;
+inline constexpr std::size_t kMaxValuesOnALine = 4096;
 
 // Throws TextError "FILE:LINE:COLUMN: what is wrong" at the first such place.
 void check_text_before_parsing(std::string_view text, const std::string& file_name);
