@@ -10,27 +10,31 @@ namespace zeb::bgl {
 
 namespace {
 
-std::string field_value(const Image& image, const BglHeaderField& f) {
+// "%u", "%d (%s)" with the value in degrees or MHz
+void field_value(LineText& out, const Image& image, const BglHeaderField& f) {
     const auto at = static_cast<std::uint32_t>(f.offset);
+    const auto with = [&](auto value, void (*decoded)(LineText&, std::int32_t)) {
+        out << value << " (";
+        decoded(out, value);
+        out << ')';
+    };
     switch (f.value) {
         case HeaderValue::number:
-            return format("%u", image.u16(at));
-        case HeaderValue::metre_latitude: {
-            const std::int32_t v = image.i32(at);
-            return format("%d (%s)", v, metre_degrees(v).c_str());
-        }
-        case HeaderValue::longitude32: {
-            const std::int32_t v = image.i32(at);
-            return format("%d (%s)", v, longitude32_degrees(v).c_str());
-        }
+            out << image.u16(at);
+            return;
+        case HeaderValue::metre_latitude:
+            with(image.i32(at), metre_degrees);
+            return;
+        case HeaderValue::longitude32:
+            with(image.i32(at), longitude32_degrees);
+            return;
         case HeaderValue::position:
-            return format("%u", image.u32(at));
-        case HeaderValue::channel: {
-            const std::int16_t v = image.i16(at);
-            return format("%d (%s)", v, channel_megahertz(v).c_str());
-        }
+            out << image.u32(at);
+            return;
+        case HeaderValue::channel:
+            with(image.i16(at), [](LineText& o, std::int32_t v) { channel_megahertz(o, v); });
+            return;
     }
-    return {};
 }
 
 // What each file holds, in the sections' names.
@@ -38,21 +42,25 @@ std::string file_title(int file) {
     const auto plural = [](Section s) { return section_info(s).plural; };
     switch (file) {
         case 1:
-            return format("%s and %s", plural(Section::airports), plural(Section::objects));
+            return std::string(plural(Section::airports)) + " and " + plural(Section::objects);
         case 3:
-            return format("%s, %s and %s", plural(Section::vors), plural(Section::ndbs), plural(Section::points));
+            return std::string(plural(Section::vors)) + ", " + plural(Section::ndbs) + " and " + plural(Section::points);
         case 4:
-            return format("%s and %s", plural(Section::geo_areas), section_info(Section::atis).name);
+            return std::string(plural(Section::geo_areas)) + " and " + section_info(Section::atis).name;
     }
     return "not a file the converter writes";
 }
 
 void list_header(Context& c, int file) {
-    c.out.line(format("header, file %d (%s)", file, file_title(file).c_str()));
+    c.out.line([&](LineText& line) { line << "header, file " << file << " (" << file_title(file) << ')'; });
     std::vector<bool> used(BglHeader::kSize, false);
     for (const BglHeaderField& f : kBglHeaderFields) {
         if (f.file != 0 && f.file != file) continue;
-        c.out.line([&] { return format("%10zu  %-22s %s", f.offset, f.name, field_value(c.image, f).c_str()); });
+        c.out.line([&](LineText& line) {
+            line.number(static_cast<long long>(f.offset), 10) << "  ";
+            line.left(f.name, 22) << ' ';
+            field_value(line, c.image, f);
+        });
         for (std::size_t i = 0; i < f.width; ++i) used[f.offset + i] = true;
     }
     // Runs of bytes that should be 0 but are not, one problem each.
@@ -98,7 +106,7 @@ std::size_t dump_bgl(const Image& image, const std::string& name, bool summary_o
         return out.problems();
     }
     const int file = image.u16(BglHeader::kFileNumber);
-    out.line([&] { return format("%s: %u bytes", name.c_str(), image.size()); });
+    out.line([&](LineText& line) { line << name << ": " << image.size() << " bytes"; });
     switch (file) {
         case 1:
             list_header(c, file);

@@ -30,14 +30,14 @@ void Listing::end_line() {
     if (lines_.size() >= kBatch) flush();
 }
 
-void Listing::record(std::uint32_t offset, int opcode, std::uint32_t size, const std::string& text) {
+void Listing::record(std::uint32_t offset, int opcode, std::uint32_t size, std::string_view text) {
     if (!keep_lines_) return;
     start_record(offset, opcode, size);
     lines_ << text;
     end_line();
 }
 
-void Listing::line(const std::string& text) {
+void Listing::line(std::string_view text) {
     if (!keep_lines_) return;
     lines_ << text;
     end_line();

@@ -49,16 +49,11 @@ public:
     Listing& operator=(const Listing&) = delete;
 
     // One line of the listing: a record at its offset with its opcode and size.
-    void record(std::uint32_t offset, int opcode, std::uint32_t size, const std::string& text);
-    // The same with the text made only when the listing is kept.
-    template <typename Text>
-        requires std::is_invocable_r_v<std::string, Text>
-    void record(std::uint32_t offset, int opcode, std::uint32_t size, Text&& text) {
-        if (keep_lines_) record(offset, opcode, size, std::string(text()));
-    }
-    // The same with the text written after the line's start by write(LineText&).
+    void record(std::uint32_t offset, int opcode, std::uint32_t size, std::string_view text);
+    // The same with the text written after the line's start by write(LineText&),
+    // only when the listing is kept.
     template <typename Write>
-        requires std::is_invocable_v<Write, LineText&> && (!std::is_invocable_r_v<std::string, Write>)
+        requires std::is_invocable_v<Write, LineText&>
     void record(std::uint32_t offset, int opcode, std::uint32_t size, Write&& write) {
         if (!keep_lines_) return;
         start_record(offset, opcode, size);
@@ -66,11 +61,13 @@ public:
         end_line();
     }
     // A line of its own: a heading or a remark.
-    void line(const std::string& text);
-    template <typename Text>
-        requires std::is_invocable_r_v<std::string, Text>
-    void line(Text&& text) {
-        if (keep_lines_) line(std::string(text()));
+    void line(std::string_view text);
+    template <typename Write>
+        requires std::is_invocable_v<Write, LineText&>
+    void line(Write&& write) {
+        if (!keep_lines_) return;
+        write(lines_);
+        end_line();
     }
     void problem(std::uint32_t offset, std::string message);
     // Passes on the lines made so far (they go in batches).

@@ -1,6 +1,9 @@
 #include "tools/bgldump/record_text.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 #include "converter/records/units.hpp"
 #include "converter/objects/latitude_scale.hpp"
@@ -14,21 +17,33 @@ namespace {
 
 constexpr const SectionInfo& kGeo = section_info(Section::geo_areas);
 
-std::string degrees(double d) { return format("%.6f°", d); }
-
-std::string hex_run(const Image& image, std::uint32_t p, std::uint32_t n) { return text::hex_bytes({image.at(p, n), n}); }
+void degrees(LineText& out, double d, int decimals = 6) { out.fixed(d, decimals) << "°"; }
 
 // A field of the record at p.
 template <typename T>
 T get(const Image& image, std::uint32_t p, const Field<T>& f) {
     return image.field(p, f);
 }
+// "name value" of a field, its value as 0x%0NX of the field's width.
 template <typename T>
-std::string hex(const Image& image, std::uint32_t p, const Field<T>& f) {
-    return hex_run(image, p + static_cast<std::uint32_t>(f.offset), static_cast<std::uint32_t>(f.width));
+LineText& named_hex(LineText& out, const Image& image, std::uint32_t p, const Field<T>& f) {
+    return out << f.name << ' ' << Hex{get(image, p, f), 2 * sizeof(T)};
 }
-std::string quoted(const Image& image, std::uint32_t p, const Field<Text>& f) {
-    return quoted_text(image, p + static_cast<std::uint32_t>(f.offset), static_cast<std::uint32_t>(f.width));
+void hex_run(LineText& out, const Image& image, std::uint32_t p, const Field<Raw>& f) {
+    const auto width = static_cast<std::uint32_t>(f.width);
+    out.hex_bytes({image.at(p + static_cast<std::uint32_t>(f.offset), width), width});
+}
+void quoted(LineText& out, const Image& image, std::uint32_t p, const Field<Text>& f) {
+    quoted_text(out, image, p + static_cast<std::uint32_t>(f.offset), static_cast<std::uint32_t>(f.width));
+}
+// "latitude %d (%s), longitude %d (%s)"
+template <void (*Latitude)(LineText&, std::int32_t), void (*Longitude)(LineText&, std::int32_t)>
+void position(LineText& out, std::int32_t latitude, std::int32_t longitude) {
+    out << "latitude " << latitude << " (";
+    Latitude(out, latitude);
+    out << "), longitude " << longitude << " (";
+    Longitude(out, longitude);
+    out << ')';
 }
 
 // The latitude that the object grid's row stands for: the walk's latitude
@@ -41,68 +56,88 @@ double row_latitude(int row) {
     return row < 0 ? -w : w;
 }
 
+// "%d + %u = %lld": an offset from the section's start and where it lands.
+void offset_sum(LineText& out, long long offset, std::uint32_t base) {
+    out << offset << " + " << base << " = " << offset + base;
+}
+
 }  // namespace
 
-std::string metre_degrees(std::int32_t v) { return degrees(metre_latitude(v)); }
-std::string beacon_degrees(std::int32_t v) { return degrees(beacon_latitude(v)); }
-std::string longitude32_degrees(std::int32_t v) { return degrees(zeb::longitude32_degrees(v)); }
-std::string longitude24_degrees(std::int32_t v) { return degrees(zeb::longitude24_degrees(v)); }
+void metre_degrees(LineText& out, std::int32_t v) { degrees(out, metre_latitude(v)); }
+void beacon_degrees(LineText& out, std::int32_t v) { degrees(out, beacon_latitude(v)); }
+void longitude32_degrees(LineText& out, std::int32_t v) { degrees(out, zeb::longitude32_degrees(v)); }
+void longitude24_degrees(LineText& out, std::int32_t v) { degrees(out, zeb::longitude24_degrees(v)); }
 
-std::string key_degrees(std::uint16_t key) { return format("%.2f°", key_latitude(key)); }
+void key_degrees(LineText& out, std::uint16_t key) { degrees(out, key_latitude(key), 2); }
 
-std::string channel_megahertz(int channel) { return text::megahertz(10800 + 5 * channel); }
+// "%s%d.%02d MHz" of the hundredths of a megahertz
+void channel_megahertz(LineText& out, int channel) {
+    const int hundredths = 10800 + 5 * channel;
+    const int v = hundredths < 0 ? -hundredths : hundredths;
+    if (hundredths < 0) out << '-';
+    out << v / 100 << '.';
+    out.decimal(static_cast<unsigned>(v % 100), 2) << " MHz";
+}
 
-std::string quoted_text(const Image& image, std::uint32_t position, std::uint32_t width) {
-    std::string out = "\"";
+void quoted_text(LineText& out, const Image& image, std::uint32_t position, std::uint32_t width) {
+    out << '"';
     for (std::uint32_t i = 0; i < width; ++i) {
         const std::uint8_t c = image.u8(position + i);
         if (c == 0) break;
         if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\')
-            out += static_cast<char>(c);
+            out << static_cast<char>(c);
         else
-            out += format("\\x%02X", c);
+            out << "\\x" << Hex{c, 2, false};
     }
-    return out + "\"";
+    out << '"';
 }
 
-std::string band_text(const Image& image, std::uint32_t p, int band, std::uint32_t base) {
+// "band %d: keys %u to %u (%s to %s), first record at %d + %u = %lld"
+void band_text(LineText& out, const Image& image, std::uint32_t p, int band, std::uint32_t base) {
     const std::uint16_t lo = get(image, p, BandRecord::kLo);
     const std::uint16_t hi = get(image, p, BandRecord::kHi);
-    const std::int32_t offset = get(image, p, BandRecord::kOffset);
-    return format("band %d: keys %u to %u (%s to %s), first record at %d + %u = %lld", band, lo, hi,
-                  key_degrees(lo).c_str(), key_degrees(hi).c_str(), offset, base,
-                  static_cast<long long>(offset) + base);
+    out << "band " << band << ": keys " << lo << " to " << hi << " (";
+    key_degrees(out, lo);
+    out << " to ";
+    key_degrees(out, hi);
+    out << "), first record at ";
+    offset_sum(out, get(image, p, BandRecord::kOffset), base);
 }
 
-std::string airport_opening_text(const Image& image, std::uint32_t p) {
+// "airport: latitude %d (%s), longitude %d (%s), range %u km, length %u"
+void airport_opening_text(LineText& out, const Image& image, std::uint32_t p) {
     using A = AirportOpening;
-    const std::int32_t latitude = get(image, p, A::kLatitude);
-    const std::int32_t longitude = get(image, p, A::kLongitude);
-    return format("airport: latitude %d (%s), longitude %d (%s), range %u km, length %u", latitude,
-                  metre_degrees(latitude).c_str(), longitude, longitude32_degrees(longitude).c_str(),
-                  get(image, p, A::kRange), get(image, p, A::kLength));
+    out << "airport: ";
+    position<metre_degrees, longitude32_degrees>(out, get(image, p, A::kLatitude), get(image, p, A::kLongitude));
+    out << ", range " << get(image, p, A::kRange) << " km, length " << get(image, p, A::kLength);
 }
 
-std::string runway_text(const Image& image, std::uint32_t p) {
+// "runway: latitude %d (%s), longitude %d (%s), altitude %d m, heading %.2f°
+// true (%s 0x%04X), length %d ft (%.0f m), width %d ft (%.0f m), %s 0x%02X,
+// %s 0x%02X, %s 0x%04X, d1 %d, d2 %d; " and each end as "end %d: %s 0x%02X
+// %s 0x%02X flag %u at %d, %d", the two parted by "; "
+void runway_text(LineText& out, const Image& image, std::uint32_t p) {
     using R = BglRunway;
-    const std::int32_t latitude = get(image, p, R::kLatitude);
-    const std::int32_t longitude = get(image, p, R::kLongitude);
     const std::int16_t length = get(image, p, R::kLength);
     const std::int16_t width = get(image, p, R::kWidth);
-    const auto end = [&](int number, const R::End& e) {
-        return format("end %d: %s 0x%02X %s 0x%02X flag %u at %d, %d", number, e.a.name, get(image, p, e.a), e.e.name,
-                      get(image, p, e.e), get(image, p, e.flag), get(image, p, e.across), get(image, p, e.along));
-    };
     const std::uint16_t heading = get(image, p, R::kField10);
-    return format("runway: latitude %d (%s), longitude %d (%s), altitude %d m, heading %.2f° true (%s 0x%04X), "
-                  "length %d ft (%.0f m), width %d ft (%.0f m), %s 0x%02X, %s 0x%02X, %s 0x%04X, "
-                  "d1 %d, d2 %d; %s; %s",
-                  latitude, metre_degrees(latitude).c_str(), longitude, longitude32_degrees(longitude).c_str(),
-                  get(image, p, R::kAltitude), heading_degrees(heading), R::kField10.name, heading, length,
-                  feet_in_metres(length),
-                  width, feet_in_metres(width), R::kByte20.name, get(image, p, R::kByte20), R::kByte16.name,
-                  get(image, p, R::kByte16), R::kField18.name, get(image, p, R::kField18), get(image, p, R::kD1),
-                  get(image, p, R::kD2), end(1, R::kEnd1).c_str(), end(2, R::kEnd2).c_str());
+    out << "runway: ";
+    position<metre_degrees, longitude32_degrees>(out, get(image, p, R::kLatitude), get(image, p, R::kLongitude));
+    out << ", altitude " << get(image, p, R::kAltitude) << " m, heading ";
+    degrees(out, heading_degrees(heading), 2);
+    out << " true (" << R::kField10.name << ' ' << Hex{heading, 4} << "), length " << length << " ft (";
+    out.fixed(feet_in_metres(length), 0) << " m), width " << width << " ft (";
+    out.fixed(feet_in_metres(width), 0) << " m), ";
+    named_hex(out, image, p, R::kByte20) << ", ";
+    named_hex(out, image, p, R::kByte16) << ", ";
+    named_hex(out, image, p, R::kField18) << ", d1 " << get(image, p, R::kD1) << ", d2 " << get(image, p, R::kD2);
+    int number = 0;
+    for (const R::End* e : {&R::kEnd1, &R::kEnd2}) {
+        out << "; end " << ++number << ": ";
+        named_hex(out, image, p, e->a) << ' ';
+        named_hex(out, image, p, e->e) << " flag " << get(image, p, e->flag) << " at " << get(image, p, e->across)
+                                       << ", " << get(image, p, e->along);
+    }
 }
 
 std::vector<std::string> runway_fixed_bytes_problems(const Image& image, std::uint32_t p) {
@@ -116,66 +151,83 @@ std::vector<std::string> runway_fixed_bytes_problems(const Image& image, std::ui
     return out;
 }
 
-std::string vor_text(const Image& image, std::uint32_t p) {
+// "%s VOR %s %s: latitude %d (%s), longitude %d (%s), %s 0x%02X, %s 0x%04X,
+// %s 0x%02X, %s %s", and in the long record ", %s %u, %s %s"
+void vor_text(LineText& out, const Image& image, std::uint32_t p) {
     using V = BglVor;
     const bool long_record = image.u8(p) == V::kLongOpcode;
-    const std::int32_t latitude = get(image, p, V::kLatitude);
-    const std::int32_t longitude = get(image, p, V::kLongitude);
-    std::string s = format(
-        "%s VOR %s %s: latitude %d (%s), longitude %d (%s), %s 0x%02X, %s 0x%04X, %s 0x%02X, %s %s",
-        long_record ? "long" : "short", quoted(image, p, V::kIdent).c_str(), quoted(image, p, V::kName).c_str(),
-        latitude, beacon_degrees(latitude).c_str(), longitude, longitude24_degrees(longitude).c_str(), V::kByte0.name,
-        get(image, p, V::kByte0), V::kField1.name, get(image, p, V::kField1), V::kByte3.name, get(image, p, V::kByte3),
-        V::kBytes10.name, hex(image, p, V::kBytes10).c_str());
-    if (long_record)
-        s += format(", %s %u, %s %s", V::kH.name, get(image, p, V::kH), V::kBytes46.name,
-                    hex(image, p, V::kBytes46).c_str());
-    return s;
+    out << (long_record ? "long" : "short") << " VOR ";
+    quoted(out, image, p, V::kIdent);
+    out << ' ';
+    quoted(out, image, p, V::kName);
+    out << ": ";
+    position<beacon_degrees, longitude24_degrees>(out, get(image, p, V::kLatitude), get(image, p, V::kLongitude));
+    out << ", ";
+    named_hex(out, image, p, V::kByte0) << ", ";
+    named_hex(out, image, p, V::kField1) << ", ";
+    named_hex(out, image, p, V::kByte3) << ", " << V::kBytes10.name << ' ';
+    hex_run(out, image, p, V::kBytes10);
+    if (!long_record) return;
+    out << ", " << V::kH.name << ' ' << get(image, p, V::kH) << ", " << V::kBytes46.name << ' ';
+    hex_run(out, image, p, V::kBytes46);
 }
 
-std::string ndb_text(const Image& image, std::uint32_t p) {
+// "NDB %s %s: %s, latitude %d (%s), longitude %d (%s), altitude %d m, range
+// %u (%.1f km)", the frequency as "%.1f kHz" or "BCD %04X %02X (not decimal)"
+void ndb_text(LineText& out, const Image& image, std::uint32_t p) {
     using N = BglNdb;
-    const std::int32_t latitude = get(image, p, N::kLatitude);
-    const std::int32_t longitude = get(image, p, N::kLongitude);
     const std::uint16_t bcd = get(image, p, N::kFrequency);
     const std::uint8_t ext = get(image, p, N::kFrequencyExt);
-    std::string frequency = text::ndb_kilohertz(bcd, ext);
-    if (frequency.empty()) frequency = format("BCD %04X %02X (not decimal)", bcd, ext);
     const std::uint8_t range = get(image, p, N::kRange);
-    return format("NDB %s %s: %s, latitude %d (%s), longitude %d (%s), altitude %d m, range %u (%.1f km)",
-                  quoted(image, p, N::kIdent).c_str(), quoted(image, p, N::kName).c_str(), frequency.c_str(), latitude,
-                  beacon_degrees(latitude).c_str(), longitude, longitude24_degrees(longitude).c_str(),
-                  get(image, p, N::kAltitude), range, ndb_range_km(range));
+    out << "NDB ";
+    quoted(out, image, p, N::kIdent);
+    out << ' ';
+    quoted(out, image, p, N::kName);
+    out << ": ";
+    if (const std::optional<double> khz = ndb_frequency_khz({bcd, ext}))
+        out.fixed(*khz, 1) << " kHz";
+    else
+        out << "BCD " << Hex{bcd, 4, false} << ' ' << Hex{ext, 2, false} << " (not decimal)";
+    out << ", ";
+    position<beacon_degrees, longitude24_degrees>(out, get(image, p, N::kLatitude), get(image, p, N::kLongitude));
+    out << ", altitude " << get(image, p, N::kAltitude) << " m, range " << range << " (";
+    out.fixed(ndb_range_km(range), 1) << " km)";
 }
 
-std::string point_text(const Image& image, std::uint32_t p) {
+// "point record of type 0x%02X: latitude %d (%s), longitude %d (%s), %s
+// 0x%02X, %s %s"
+void point_text(LineText& out, const Image& image, std::uint32_t p) {
     using T = BglPoint;
-    const std::int32_t latitude = get(image, p, T::kLatitude);
-    const std::int32_t longitude = get(image, p, T::kLongitude);
-    return format("point record of type 0x%02X: latitude %d (%s), longitude %d (%s), %s 0x%02X, %s %s",
-                  get(image, p, T::kType), latitude, beacon_degrees(latitude).c_str(), longitude,
-                  longitude24_degrees(longitude).c_str(), T::kBody0.name, get(image, p, T::kBody0), T::kBytes9.name,
-                  hex(image, p, T::kBytes9).c_str());
+    out << "point record of type " << Hex{get(image, p, T::kType), 2} << ": ";
+    position<beacon_degrees, longitude24_degrees>(out, get(image, p, T::kLatitude), get(image, p, T::kLongitude));
+    out << ", ";
+    named_hex(out, image, p, T::kBody0) << ", " << T::kBytes9.name << ' ';
+    hex_run(out, image, p, T::kBytes9);
 }
 
-std::string atis_text(const Image& image, std::uint32_t p, std::uint32_t text_size) {
+// "ATIS: latitude %d (%s), longitude %d (%s), %s 0x%04X, %s 0x%02X, %s %u,
+// %s %u %u %u %u, text %s"
+void atis_text(LineText& out, const Image& image, std::uint32_t p, std::uint32_t text_size) {
     using A = BglAtis;
-    const std::int32_t latitude = get(image, p, A::kLatitude);
     const std::uint32_t codes = p + static_cast<std::uint32_t>(A::kCodes.offset);
-    const std::int32_t longitude = get(image, p, A::kLongitude);
-    return format("ATIS: latitude %d (%s), longitude %d (%s), %s 0x%04X, %s 0x%02X, %s %u, %s %u %u %u %u, text %s",
-                  latitude, beacon_degrees(latitude).c_str(), longitude, longitude24_degrees(longitude).c_str(),
-                  A::kField0.name, get(image, p, A::kField0), A::kByte8.name, get(image, p, A::kByte8),
-                  A::kLength.name, get(image, p, A::kLength), A::kCodes.name,
-                  image.u8(codes), image.u8(codes + 1), image.u8(codes + 2), image.u8(codes + 3),
-                  quoted_text(image, p + static_cast<std::uint32_t>(A::kText), text_size).c_str());
+    out << "ATIS: ";
+    position<beacon_degrees, longitude24_degrees>(out, get(image, p, A::kLatitude), get(image, p, A::kLongitude));
+    out << ", ";
+    named_hex(out, image, p, A::kField0) << ", ";
+    named_hex(out, image, p, A::kByte8) << ", " << A::kLength.name << ' ' << get(image, p, A::kLength) << ", "
+                                        << A::kCodes.name;
+    for (std::uint32_t i = 0; i < 4; ++i) out << ' ' << image.u8(codes + i);
+    out << ", text ";
+    quoted_text(out, image, p + static_cast<std::uint32_t>(A::kText), text_size);
 }
 
-std::string grid_record_text(const Image& image, std::uint32_t p, std::uint32_t base) {
+// "grid row %d (about %.2f°), row list at %u + %u = %llu"
+void grid_record_text(LineText& out, const Image& image, std::uint32_t p, std::uint32_t base) {
     const std::int16_t row = get(image, p, GridIndexRecord::kRow);
-    const std::uint32_t offset = get(image, p, GridIndexRecord::kOffset);
-    return format("grid row %d (about %.2f°), row list at %u + %u = %llu", row, row_latitude(row), offset, base,
-                  static_cast<unsigned long long>(offset) + base);
+    out << "grid row " << row << " (about ";
+    degrees(out, row_latitude(row), 2);
+    out << "), row list at ";
+    offset_sum(out, get(image, p, GridIndexRecord::kOffset), base);
 }
 
 // "cell: column %d (%.3f°), byte34 0x%02X, byte35 0x%02X, bytes32 0x%04X,
@@ -183,34 +235,46 @@ std::string grid_record_text(const Image& image, std::uint32_t p, std::uint32_t 
 void cell_text(LineText& out, const Image& image, std::uint32_t p) {
     using C = ObjectCell;
     const std::int16_t column = get(image, p, C::kColumn);
-    out << "cell: " << C::kColumn.name << ' ';
-    out.number(column) << " (";
-    out.fixed(column * 360.0 / 8192.0, 3) << "°), " << C::kByte34.name << ' ';
-    out.hex(get(image, p, C::kByte34), 2) << ", " << C::kByte35.name << ' ';
-    out.hex(get(image, p, C::kByte35), 2) << ", " << C::kBytes32.name << ' ';
-    out.hex(get(image, p, C::kBytes32), 4) << ", byte7 ";
-    out.hex(image.u8(p + static_cast<std::uint32_t>(C::kByte7.offset)), 2) << ", " << C::kBytes36.name << ' ';
-    out.hex(get(image, p, C::kBytes36), 4);
+    out << "cell: " << C::kColumn.name << ' ' << column << " (";
+    degrees(out, column * 360.0 / 8192.0, 3);
+    out << "), ";
+    named_hex(out, image, p, C::kByte34) << ", ";
+    named_hex(out, image, p, C::kByte35) << ", ";
+    named_hex(out, image, p, C::kBytes32) << ", byte7 "
+        << Hex{image.u8(p + static_cast<std::uint32_t>(C::kByte7.offset)), 2} << ", ";
+    named_hex(out, image, p, C::kBytes36);
 }
 
-std::string geo_area_text(const Image& image, std::uint32_t p, std::uint32_t base) {
+// "%s %s: %s 0x%04X, entries at %u + %u = %llu"
+void geo_area_text(LineText& out, const Image& image, std::uint32_t p, std::uint32_t base) {
     using G = GeoAreaTableRecord;
-    const std::uint32_t offset = get(image, p, G::kOffset);
-    return format("%s %s: %s 0x%04X, entries at %u + %u = %llu", kGeo.record_name, quoted(image, p, G::kName).c_str(),
-                  G::kField0.name, get(image, p, G::kField0), offset, base,
-                  static_cast<unsigned long long>(offset) + base);
+    out << kGeo.record_name << ' ';
+    quoted(out, image, p, G::kName);
+    out << ": ";
+    named_hex(out, image, p, G::kField0) << ", entries at ";
+    offset_sum(out, get(image, p, G::kOffset), base);
 }
 
-std::string geo_entry_text(const Image& image, std::uint32_t p) {
+// "%s entry %s: size %u" where the data is text (printable, then only NULs),
+// "%s entry: size %u, %s %s" with the data in hex where it is not
+void geo_entry_text(LineText& out, const Image& image, std::uint32_t p) {
     using G = BglGeoAreaEntry;
     const auto width = static_cast<std::uint32_t>(G::kData.width);
-    const std::string data(reinterpret_cast<const char*>(image.at(p + static_cast<std::uint32_t>(G::kData.offset), width)),
-                           width);
-    if (text::printable_text(data))
-        return format("%s entry %s: size %u", kGeo.name, quoted(image, p, G::kData).c_str(),
-                      get(image, p, G::kEntrySize));
-    return format("%s entry: size %u, %s %s", kGeo.name, get(image, p, G::kEntrySize), G::kData.name,
-                  hex(image, p, G::kData).c_str());
+    const std::string_view data(reinterpret_cast<const char*>(image.at(p + static_cast<std::uint32_t>(G::kData.offset), width)),
+                                width);
+    const std::size_t nul = std::min(data.find('\0'), data.size());
+    const bool text = text::is_printable(data.substr(0, nul)) &&
+                      data.find_first_not_of('\0', nul) == std::string_view::npos;
+    const std::uint16_t size = get(image, p, G::kEntrySize);
+    out << kGeo.name << " entry";
+    if (text) {
+        out << ' ';
+        quoted(out, image, p, G::kData);
+        out << ": size " << size;
+        return;
+    }
+    out << ": size " << size << ", " << G::kData.name << ' ';
+    out.hex_bytes({reinterpret_cast<const std::uint8_t*>(data.data()), data.size()});
 }
 
 std::uint16_t airport_key(const Image& image, std::uint32_t p) {

@@ -10,7 +10,7 @@ bool begin_section(Context& c, const BglHeaderField& field, std::uint32_t start)
     const std::size_t header_offset = field.offset;
     c.out.begin_section(name, start);
     c.out.line("");
-    c.out.line([&] { return format("%s at %u (header offset %zu)", name.c_str(), start, header_offset); });
+    c.out.line([&](LineText& line) { line << name << " at " << start << " (header offset " << header_offset << ')'; });
     // Sections lie behind the header.
     const bool in_header = start < kFirstSectionStart;
     if (in_header || start >= c.image.size()) {

@@ -5,28 +5,30 @@
 
 namespace zeb::bgl {
 
-bool Context::need(std::uint32_t p, std::uint32_t n, const std::string& what) {
-    if (image.has(p, n)) return true;
-    out.problem(p, format("the file ends inside %s, %llu of its %u bytes present", what.c_str(),
+bool Context::report_short(std::uint32_t p, std::uint32_t n, TextRef what) {
+    out.problem(p, format("the file ends inside %s, %llu of its %u bytes present", what.text().c_str(),
                           static_cast<unsigned long long>(p < image.size() ? image.size() - p : 0), n));
     ended_early = true;
     return false;
 }
 
-bool Context::closing_zeros(std::uint32_t p, std::uint32_t n, const std::string& what) {
+bool Context::closing_zeros(std::uint32_t p, std::uint32_t n, TextRef what) {
     for (std::uint32_t i = 0; i < n; ++i) {
         if (!image.has(p + i, 1)) {
-            out.problem(p + i, format("the file ends before the %u bytes 0x00 that close %s", n, what.c_str()));
+            out.problem(p + i, format("the file ends before the %u bytes 0x00 that close %s", n, what.text().c_str()));
             ended_early = true;
             return false;
         }
         if (image.u8(p + i) != 0) {
             out.problem(p + i, format("byte 0x%02X where the %u bytes 0x00 that close %s should stand", image.u8(p + i),
-                                      n, what.c_str()));
+                                      n, what.text().c_str()));
             return false;
         }
     }
-    out.record(p, 0, n, "end of " + what);
+    out.record(p, 0, n, [&](LineText& line) {
+        line << "end of ";
+        what(line);
+    });
     return true;
 }
 
@@ -41,7 +43,8 @@ bool read_band_index(Context& c, std::uint32_t& p, std::uint32_t base, std::vect
         }
         entries.push_back({p, c.image.field(p, BandRecord::kLo), c.image.field(p, BandRecord::kHi),
                            c.image.field(p, BandRecord::kOffset)});
-        c.out.record(p, BandRecord::kOpcode, BandRecord::kSize, [&] { return band_text(c.image, p, static_cast<int>(entries.size()), base); });
+        c.out.record(p, BandRecord::kOpcode, BandRecord::kSize,
+                     [&](LineText& line) { band_text(line, c.image, p, static_cast<int>(entries.size()), base); });
         p += BandRecord::kSize;
     }
     if (!c.need(p, 1, "the band index's closing 0x00")) return false;

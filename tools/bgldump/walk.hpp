@@ -22,9 +22,14 @@ struct Context {
     bool ended_early = false;
 
     // False, with a problem reported at `at`, when n bytes at p do not fit.
-    bool need(std::uint32_t p, std::uint32_t n, const std::string& what);
+    bool need(std::uint32_t p, std::uint32_t n, TextRef what) {
+        return image.has(p, n) || report_short(p, n, what);
+    }
     // Checks that n bytes 0x00 stand at p and lists them.
-    bool closing_zeros(std::uint32_t p, std::uint32_t n, const std::string& what);
+    bool closing_zeros(std::uint32_t p, std::uint32_t n, TextRef what);
+
+private:
+    bool report_short(std::uint32_t p, std::uint32_t n, TextRef what);
 };
 
 // A package's sections count their records in signed 16 bits, so no section

@@ -16,7 +16,8 @@ constexpr const BglHeaderField& kObjectsField = header_field(BglHeader::kObjectS
 std::uint32_t read_airport(Context& c, std::uint32_t p) {
     const Image& image = c.image;
     if (!c.need(p, AirportOpening::kSize, "the airport opening")) return 0;
-    c.out.record(p, AirportOpening::kOpcode, AirportOpening::kSize, [&] { return airport_opening_text(image, p); });
+    c.out.record(p, AirportOpening::kOpcode, AirportOpening::kSize,
+                 [&](LineText& line) { airport_opening_text(line, image, p); });
     const std::uint16_t length = image.field(p, AirportOpening::kLength);
     std::uint32_t q = p + AirportOpening::kSize;
     if (!c.need(q, AirportFixedSequence::kSize, "the fixed sequence after an airport opening")) return 0;
@@ -35,11 +36,12 @@ std::uint32_t read_airport(Context& c, std::uint32_t p) {
     }
     const std::uint32_t block = q;
     const std::uint16_t block_length = image.field(q, RunwayBlockHead::kLength);
-    c.out.record(q, RunwayBlockHead::kOpcode, RunwayBlockHead::kSize, [&] { return format("runway block: length %u", block_length); });
+    c.out.record(q, RunwayBlockHead::kOpcode, RunwayBlockHead::kSize,
+                 [&](LineText& line) { line << "runway block: length " << block_length; });
     q += RunwayBlockHead::kSize;
     while (image.has(q, 1) && image.u8(q) == BglRunway::kOpcode) {
         if (!c.need(q, BglRunway::kSize, "a runway record")) return 0;
-        c.out.record(q, BglRunway::kOpcode, BglRunway::kSize, [&] { return runway_text(image, q); });
+        c.out.record(q, BglRunway::kOpcode, BglRunway::kSize, [&](LineText& line) { runway_text(line, image, q); });
         for (const std::string& problem : runway_fixed_bytes_problems(image, q)) c.out.problem(q, problem);
         c.out.count("runway", "runways");
         q += BglRunway::kSize;
@@ -70,7 +72,7 @@ std::optional<std::uint32_t> list_airports(Context& c, std::uint32_t start, std:
     std::uint32_t p = start;
     std::vector<BandEntry> entries;
     if (!read_band_index(c, p, start, entries)) return std::nullopt;
-    return walk_bands(c, {format("the %s", kAirportsField.name), start, SectionClosing::kAirports, next}, entries, p,
+    return walk_bands(c, {std::string("the ") + kAirportsField.name, start, SectionClosing::kAirports, next}, entries, p,
                       airport_kind())
         .end;
 }
@@ -93,7 +95,8 @@ std::optional<std::uint32_t> list_objects(Context& c, std::uint32_t start) {
             return std::nullopt;
         }
         entries.push_back({p, image.field(p, GridIndexRecord::kRow), image.field(p, GridIndexRecord::kOffset)});
-        c.out.record(p, GridIndexRecord::kOpcode, GridIndexRecord::kSize, [&] { return grid_record_text(image, p, start); });
+        c.out.record(p, GridIndexRecord::kOpcode, GridIndexRecord::kSize,
+                     [&](LineText& line) { grid_record_text(line, image, p, start); });
         p += GridIndexRecord::kSize;
     }
     c.out.count("grid row entry", "grid row entries", static_cast<long>(entries.size()));
@@ -116,10 +119,12 @@ std::optional<std::uint32_t> list_objects(Context& c, std::uint32_t start) {
             c.out.count("cell", "cells");
             p += ObjectCell::kSize;
         }
-        if (!c.closing_zeros(p, 1, format("the row list of grid row %d", e.row))) return std::nullopt;
+        if (!c.closing_zeros(p, 1, [&](LineText& what) { what << "the row list of grid row " << e.row; }))
+            return std::nullopt;
         ++p;
     }
-    if (!c.closing_zeros(p, SectionClosing::kObjects, format("the %s", kObjectsField.name))) return std::nullopt;
+    if (!c.closing_zeros(p, SectionClosing::kObjects, [&](LineText& what) { what << "the " << kObjectsField.name; }))
+        return std::nullopt;
     return p + SectionClosing::kObjects;
 }
 
@@ -136,16 +141,20 @@ void list_zeb1_sections(Context& c) {
 
     if (objects == 0) {
         c.out.line("");
-        c.out.line(format("no %s: header offset %zu holds 0 (the object pass did not finish)", kObjectsField.name,
-                          kObjectsField.offset));
+        c.out.line([&](LineText& line) {
+            line << "no " << kObjectsField.name << ": header offset " << kObjectsField.offset
+                 << " holds 0 (the object pass did not finish)";
+        });
         check_section_end(c, kAirportsField.name, end, size, "");
         return;
     }
     if (objects == size) {
         check_section_end(c, kAirportsField.name, end, size, "");
         c.out.line("");
-        c.out.line(format("no %s: header offset %zu holds %u, the end of the file", kObjectsField.name,
-                          kObjectsField.offset, objects));
+        c.out.line([&](LineText& line) {
+            line << "no " << kObjectsField.name << ": header offset " << kObjectsField.offset << " holds " << objects
+                 << ", the end of the file";
+        });
         return;
     }
     check_section_end(c, kAirportsField.name, end, airports_end, kObjectsField.name);

@@ -17,9 +17,9 @@ constexpr const BglHeaderField& kPointsField = header_field(BglHeader::kPointSec
 
 template <std::uint32_t Size>
 std::uint32_t read_fixed(Context& c, std::uint32_t p, const char* what,
-                         std::string (*text)(const Image&, std::uint32_t)) {
+                         void (*text)(LineText&, const Image&, std::uint32_t)) {
     if (!c.need(p, Size, what)) return 0;
-    c.out.record(p, c.image.u8(p), Size, [&] { return text(c.image, p); });
+    c.out.record(p, c.image.u8(p), Size, [&](LineText& line) { text(line, c.image, p); });
     return Size;
 }
 
@@ -73,11 +73,13 @@ std::optional<std::uint32_t> list_vors(Context& c, std::uint32_t start, std::uin
         }
         const std::int32_t offset = image.field(p, FrequencyEntry::kOffset);
         table.push_back({p, channel, offset, static_cast<long long>(start) + offset});
-        c.out.record(p, FrequencyEntry::kOpcode, FrequencyEntry::kSize, [&] {
-            return offset == 0 ? format("channel %d (%s): no VORs", channel, channel_megahertz(channel).c_str())
-                               : format("channel %d (%s): block at %d + %u = %lld", channel,
-                                        channel_megahertz(channel).c_str(), offset, start,
-                                        static_cast<long long>(offset) + start);
+        c.out.record(p, FrequencyEntry::kOpcode, FrequencyEntry::kSize, [&](LineText& line) {
+            line << "channel " << channel << " (";
+            channel_megahertz(line, channel);
+            if (offset == 0)
+                line << "): no VORs";
+            else
+                line << "): block at " << offset << " + " << start << " = " << static_cast<long long>(offset) + start;
         });
         p += FrequencyEntry::kSize;
     }
@@ -97,7 +99,8 @@ std::optional<std::uint32_t> list_vors(Context& c, std::uint32_t start, std::uin
     // section starts already, the section is the single 0x00 of no VOR records.
     if (p >= section_end || !image.has(p, 1) || image.u8(p) != BandRecord::kOpcode) {
         c.out.line("no VOR records");
-        if (c.closing_zeros(p, SectionClosing::kEmptyVorSection, format("the empty %s", kVorsField.name)))
+        if (c.closing_zeros(p, SectionClosing::kEmptyVorSection,
+                            [&](LineText& what) { what << "the empty " << kVorsField.name; }))
             end = p + SectionClosing::kEmptyVorSection;
     } else {
         while (p < section_end) {
@@ -105,12 +108,14 @@ std::optional<std::uint32_t> list_vors(Context& c, std::uint32_t start, std::uin
             while (next != leading.end() && (*next)->target < p) ++next;
             const auto first = next;
             while (next != leading.end() && (*next)->target == p) (*next++)->found = true;
-            c.out.line([&] {
-                std::string heading = format("VOR block %d at %u", number, p);
-                if (first == next) return heading + ": no frequency table entry leads here";
-                for (auto e = first; e != next; ++e)
-                    heading += format(", channel %d (%s)", (*e)->channel, channel_megahertz((*e)->channel).c_str());
-                return heading;
+            c.out.line([&](LineText& line) {
+                line << "VOR block " << number << " at " << p;
+                if (first == next) line << ": no frequency table entry leads here";
+                for (auto e = first; e != next; ++e) {
+                    line << ", channel " << (*e)->channel << " (";
+                    channel_megahertz(line, (*e)->channel);
+                    line << ')';
+                }
             });
             c.out.count("VOR block", "VOR blocks");
             std::vector<BandEntry> entries;
@@ -121,7 +126,7 @@ std::optional<std::uint32_t> list_vors(Context& c, std::uint32_t start, std::uin
                                             number, image.has(block, 1) ? image.u8(block) : 0));
                 return std::nullopt;
             }
-            const WalkResult walk = walk_bands(c, {format("VOR block %d", number), start, SectionClosing::kVorBlock}, entries, p, vor_kind());
+            const WalkResult walk = walk_bands(c, {text_of([&](LineText& t) { t << "VOR block " << number; }), start, SectionClosing::kVorBlock}, entries, p, vor_kind());
             if (!walk.end) return std::nullopt;
             p = *walk.end;
         }
@@ -131,7 +136,8 @@ std::optional<std::uint32_t> list_vors(Context& c, std::uint32_t start, std::uin
         if (e.offset == 0 || e.found) continue;
         c.out.problem(e.at, format("frequency table, channel %d (%s): its offset %d points at %lld, where no VOR "
                                    "block starts",
-                                   e.channel, channel_megahertz(e.channel).c_str(), e.offset, e.target));
+                                   e.channel, text_of([&](LineText& t) { channel_megahertz(t, e.channel); }).c_str(),
+                                   e.offset, e.target));
     }
     return end;
 }
@@ -140,7 +146,7 @@ std::optional<std::uint32_t> list_ndbs(Context& c, std::uint32_t start, std::uin
     std::uint32_t p = start;
     std::vector<BandEntry> entries;
     if (!read_band_index(c, p, start, entries)) return std::nullopt;
-    return walk_bands(c, {format("the %s", kNdbsField.name), start, SectionClosing::kNdbs, next}, entries, p, ndb_kind())
+    return walk_bands(c, {std::string("the ") + kNdbsField.name, start, SectionClosing::kNdbs, next}, entries, p, ndb_kind())
         .end;
 }
 
@@ -151,7 +157,7 @@ std::optional<std::uint32_t> list_points(Context& c, std::uint32_t start) {
     std::uint32_t p = start;
     std::vector<BandEntry> entries;
     if (!read_band_index(c, p, start, entries)) return std::nullopt;
-    return walk_bands(c, {format("the %s", kPointsField.name), start, SectionClosing::kPoints, c.image.size()}, entries,
+    return walk_bands(c, {std::string("the ") + kPointsField.name, start, SectionClosing::kPoints, c.image.size()}, entries,
                       p, point_kind())
         .end;
 }

@@ -29,7 +29,7 @@ std::uint32_t read_atis(Context& c, std::uint32_t p) {
     if (!c.need(q, 1, "the text of an ATIS record, before its NUL")) return 0;
     const std::uint32_t size = q + 1 - p;
     const auto text_size = static_cast<std::uint32_t>(q - p - BglAtis::kFixedSize);
-    c.out.record(p, BglAtis::kOpcode, size, [&] { return atis_text(c.image, p, text_size); });
+    c.out.record(p, BglAtis::kOpcode, size, [&](LineText& line) { atis_text(line, c.image, p, text_size); });
     return size;
 }
 
@@ -47,17 +47,19 @@ std::optional<std::uint32_t> list_geo_areas(Context& c, std::uint32_t start) {
     std::uint32_t p = start;
     std::vector<Area> areas;
     while (image.has(p, 1) && image.u8(p) == GeoAreaTableRecord::kOpcode) {
-        if (!c.need(p, GeoAreaTableRecord::kSize, format("a %s record", kGeo.name))) return std::nullopt;
+        if (!c.need(p, GeoAreaTableRecord::kSize, [&](LineText& what) { what << "a " << kGeo.name << " record"; }))
+            return std::nullopt;
         if (areas.size() == kMostRecords) {
             c.out.problem(p, format("a %s table of more than %zu areas, more than a package holds", kGeo.name, kMostRecords));
             return std::nullopt;
         }
         areas.push_back({p, image.field(p, GeoAreaTableRecord::kOffset)});
-        c.out.record(p, GeoAreaTableRecord::kOpcode, GeoAreaTableRecord::kSize, [&] { return geo_area_text(image, p, start); });
+        c.out.record(p, GeoAreaTableRecord::kOpcode, GeoAreaTableRecord::kSize,
+                     [&](LineText& line) { geo_area_text(line, image, p, start); });
         p += GeoAreaTableRecord::kSize;
     }
     c.out.count(kGeo.record_name, kGeo.plural, static_cast<long>(areas.size()));
-    if (!c.closing_zeros(p, 1, format("the %s table", kGeo.name))) return std::nullopt;
+    if (!c.closing_zeros(p, 1, [&](LineText& what) { what << "the " << kGeo.name << " table"; })) return std::nullopt;
     ++p;
     for (std::size_t i = 0; i < areas.size(); ++i) {
         const unsigned long long target = static_cast<unsigned long long>(start) + areas[i].offset;
@@ -65,8 +67,10 @@ std::optional<std::uint32_t> list_geo_areas(Context& c, std::uint32_t start) {
             c.out.problem(areas[i].at, format("%s %zu: its offset %u points at %llu, but its entry list starts at %u",
                                               kGeo.record_name, i + 1, areas[i].offset, target, p));
         while (image.has(p, 1) && image.u8(p) == BglGeoAreaEntry::kOpcode) {
-            if (!c.need(p, BglGeoAreaEntry::kSize, format("a %s entry", kGeo.name))) return std::nullopt;
-            c.out.record(p, BglGeoAreaEntry::kOpcode, BglGeoAreaEntry::kSize, [&] { return geo_entry_text(image, p); });
+            if (!c.need(p, BglGeoAreaEntry::kSize, [&](LineText& what) { what << "a " << kGeo.name << " entry"; }))
+                return std::nullopt;
+            c.out.record(p, BglGeoAreaEntry::kOpcode, BglGeoAreaEntry::kSize,
+                         [&](LineText& line) { geo_entry_text(line, image, p); });
             const std::uint16_t size = image.field(p, BglGeoAreaEntry::kEntrySize);
             if (size != BglGeoAreaEntry::kEntrySizeValue)
                 c.out.problem(p, format("%s entry: its size field holds %u where the converter always writes %u",
@@ -74,10 +78,12 @@ std::optional<std::uint32_t> list_geo_areas(Context& c, std::uint32_t start) {
             c.out.count("entry", "entries");
             p += BglGeoAreaEntry::kSize;
         }
-        if (!c.closing_zeros(p, 1, format("the entry list of %s %zu", kGeo.record_name, i + 1))) return std::nullopt;
+        if (!c.closing_zeros(p, 1, [&](LineText& what) { what << "the entry list of " << kGeo.record_name << ' ' << i + 1; }))
+            return std::nullopt;
         ++p;
     }
-    if (!c.closing_zeros(p, SectionClosing::kGeoAreas, format("the %s", kGeoAreasField.name))) return std::nullopt;
+    if (!c.closing_zeros(p, SectionClosing::kGeoAreas, [&](LineText& what) { what << "the " << kGeoAreasField.name; }))
+        return std::nullopt;
     return p + SectionClosing::kGeoAreas;
 }
 
@@ -85,7 +91,7 @@ std::optional<std::uint32_t> list_atis(Context& c, std::uint32_t start) {
     std::uint32_t p = start;
     std::vector<BandEntry> entries;
     if (!read_band_index(c, p, start, entries)) return std::nullopt;
-    return walk_bands(c, {format("the %s", kAtisField.name), start, SectionClosing::kAtis, c.image.size()}, entries, p,
+    return walk_bands(c, {std::string("the ") + kAtisField.name, start, SectionClosing::kAtis, c.image.size()}, entries, p,
                       atis_kind())
         .end;
 }
@@ -109,8 +115,10 @@ void list_zeb4_sections(Context& c) {
     // Without ATIS entries the header keeps 0, and the section is four 0x00.
     c.out.begin_section(kAtisField.name, *end);
     c.out.line("");
-    c.out.line(format("%s at %u, empty (header offset %zu holds 0)", kAtisField.name, *end, kAtisField.offset));
-    if (c.closing_zeros(*end, SectionClosing::kAtis, format("the empty %s", kAtisField.name)))
+    c.out.line([&](LineText& line) {
+        line << kAtisField.name << " at " << *end << ", empty (header offset " << kAtisField.offset << " holds 0)";
+    });
+    if (c.closing_zeros(*end, SectionClosing::kAtis, [&](LineText& what) { what << "the empty " << kAtisField.name; }))
         check_section_end(c, kAtisField.name, *end + SectionClosing::kAtis, size, "");
 }
 
