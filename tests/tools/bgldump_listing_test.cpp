@@ -164,6 +164,53 @@ TEST(BgldumpListing, GeoAreasAtisAndObjectGrid) {
               "  object section at 130: 2 grid row entries, 3 cells\n");
 }
 
+// Whole lines with every field away from 0: a runway with negative ends and
+// metres, an NDB frequency whose BCD digits are not decimal, a geo-area
+// entry whose data is no text.
+TEST(BgldumpListing, WholeLinesOfRunwayNdbAndGeoEntry) {
+    pkg::Package p;
+    pkg::Airport a = testing::airport("KSFO ", -4500000);
+    pkg::Runway r;
+    r.latitude = -4500123;
+    r.longitude = -123456789;
+    r.feet = -328;
+    r.field10 = 0xFFFF;
+    r.length = -2000;
+    r.width = 1;
+    r.byte16 = 0xAB;
+    r.field18 = 0x1234;
+    r.byte20 = 0x0C;
+    r.a1 = 0xFE;
+    r.a2 = 0x01;
+    r.e1 = 0x7F;
+    r.e2 = 0x80;
+    r.d1 = -32768;
+    r.d2 = 32767;
+    a.runways = {r};
+    p.airports = {a};
+    pkg::Ndb n = testing::ndb("AB\"\\ C\x7F", -2250000);
+    n.frequency = 0x03AB;
+    n.frequency_ext = 0xF0;
+    p.ndbs = {n};
+    pkg::GeoArea area;
+    area.entries.resize(1);
+    area.entries[0].data[0] = 0x01;
+    area.entries[0].data[1] = 'A';
+    area.entries[0].data[56] = 0xFF;
+    p.geo_areas = {area};
+    const ConvertedFiles f = convert(p);
+    expect_listing(f.zeb1,
+                   {"       160  44    64  runway: latitude -4500123 (-40.494021°), longitude -123456789 (-10.348029°), "
+                    "altitude -100 m, heading 359.99° true (field10 0xFFFF), length -2000 ft (-610 m), width 1 ft (0 m), "
+                    "byte20 0x0C, byte16 0xAB, field18 0x1234, d1 -32768, d2 32767; end 1: a1 0xFE e1 0x7F flag 5 at "
+                    "-75, -31068; end 2: a2 0x01 e2 0x80 flag 5 at 75, 31069"});
+    expect_listing(f.zeb3, {"       144  04    42  NDB \"AB\\x22\\x5C \" \"C\\x7F\": BCD 03AB F0 (not decimal), latitude "
+                            "-2250000 (-40.492913°), longitude 0 (0.000000°), altitude 0 m, range 0 (0.0 km)"});
+    std::string data = "data 01 41";
+    for (int i = 2; i < 56; ++i) data += " 00";
+    expect_listing(f.zeb4, {"       161  03    60  geo-area entry: size 60, " + data + " FF"});
+}
+
 TEST(BgldumpListing, EveryFileOfEveryFeaturePackageChecksClean) {
     for (const robustness::FeaturePackage& feature : robustness::feature_packages()) {
         const ConvertedFiles f = convert(feature.package, feature.exclusion_list, feature.sections);
