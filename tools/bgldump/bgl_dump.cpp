@@ -101,7 +101,7 @@ std::size_t dump_bgl(const Image& image, const std::string& name, bool summary_o
     Listing out(!summary_only, output);
     Context c{image, out};
     if (image.size() < BglHeader::kSize) {
-        output.text(format("%s: %u bytes, too short for a BGL file\n", name.c_str(), image.size()));
+        output.text(text_of([&](LineText& line) { line << name << ": " << image.size() << " bytes, too short for a BGL file\n"; }));
         out.problem(image.size(), format("the file ends inside its 128-byte header, after %u bytes", image.size()));
         return out.problems();
     }

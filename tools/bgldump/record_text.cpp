@@ -80,9 +80,10 @@ void channel_megahertz(LineText& out, int channel) {
 }
 
 void quoted_text(LineText& out, const Image& image, std::uint32_t position, std::uint32_t width) {
+    const std::uint8_t* text = image.at(position, width);  // the record holds it whole
     out << '"';
     for (std::uint32_t i = 0; i < width; ++i) {
-        const std::uint8_t c = image.u8(position + i);
+        const std::uint8_t c = text[i];
         if (c == 0) break;
         if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\')
             out << static_cast<char>(c);
