@@ -186,6 +186,9 @@ TEST(BgldumpCheck, ATruncatedFileIsReportedOnceWhereItEnds) {
          "T.bgl: offset 159: the file ends inside the fixed sequence after an airport opening, 1 of its 6 bytes "
          "present\n"},
         {&f.zeb3, 630, "T.bgl: offset 616: the file ends inside an NDB record, 14 of its 42 bytes present\n"},
+        {&f.zeb4, 262,
+         "T.bgl: offset 262: the file ends inside the text of an ATIS record, before its NUL, 0 of its 1 bytes "
+         "present\n"},
         {&f.zeb4, 288, "T.bgl: offset 288: the file ends before the 4 bytes 0x00 that close the ATIS section\n"},
     };
     for (const Cut& cut : cuts) {
@@ -201,6 +204,26 @@ TEST(BgldumpCheck, ATruncatedFileIsReportedOnceWhereItEnds) {
             EXPECT_EQ(bgl::dump_bgl(bytes, "T.bgl", true).problems.empty(), whole) << size << " of " << file->size();
         }
     }
+}
+
+// A package's length field leaves an ATIS text at most kLongestText bytes
+// before its NUL: a text that runs on is reported where its record starts.
+TEST(BgldumpCheck, AnAtisTextWithoutItsNulWithinTheLongestIsReported) {
+    const ConvertedFiles f = convert(two_bands_everywhere());
+    const std::size_t text = 260;  // of the first ATIS record, at 244
+    Bytes runs_on(f.zeb4.begin(), f.zeb4.begin() + static_cast<std::ptrdiff_t>(text));
+    runs_on.resize(text + BglAtis::kLongestText + 1, 'x');
+    EXPECT_EQ(first_problem(runs_on),
+              "T.bgl: offset 244: the text of this ATIS record runs on for more than the 65519 bytes a package's "
+              "length leaves it, without its NUL\n");
+    runs_on.back() = 0;  // the last place its NUL may take
+    EXPECT_EQ(bgl::problem_lines("T.bgl", bgl::dump_bgl(runs_on, "T.bgl", false).problems),
+              "T.bgl: offset 225: the band index of the ATIS section lists 2 bands, but its records form 1\n"
+              "T.bgl: offset 65780: the file ends before the 4 bytes 0x00 that close the ATIS section\n");
+    runs_on.pop_back();
+    EXPECT_EQ(first_problem(runs_on),
+              "T.bgl: offset 65779: the file ends inside the text of an ATIS record, before its NUL, 0 of its 1 "
+              "bytes present\n");
 }
 
 TEST(BgldumpCheck, AHeaderThatIsNotTheConvertersIsReported) {

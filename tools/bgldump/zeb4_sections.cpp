@@ -1,4 +1,7 @@
 // The -zeb4 file: the geo-area section, then the ATIS section.
+#include <algorithm>
+#include <cstring>
+
 #include "converter/output/bgl_header.hpp"
 #include "converter/records/package_sections.hpp"
 #include "platform/text.hpp"
@@ -17,14 +20,19 @@ std::uint32_t read_atis(Context& c, std::uint32_t p) {
     if (!c.need(p, BglAtis::kFixedSize, "an ATIS record")) return 0;
     std::uint32_t q = p + BglAtis::kFixedSize;
     const std::uint64_t longest = static_cast<std::uint64_t>(q) + BglAtis::kLongestText;
-    while (c.image.has(q, 1) && c.image.u8(q) != 0) {
-        if (q == longest) {
-            c.out.problem(p, format("the text of this ATIS record runs on for more than the %zu bytes a package's "
-                                    "length leaves it, without its NUL",
-                                    BglAtis::kLongestText));
-            return 0;
-        }
-        ++q;
+    // The text's NUL, looked for among the bytes up to the longest text's
+    // end (its NUL's place) that the file holds.
+    const auto scanned = static_cast<std::uint32_t>(std::min<std::uint64_t>(longest + 1, c.image.size()) - q);
+    const void* nul = scanned > 0 ? std::memchr(c.image.at(q, scanned), 0, scanned) : nullptr;
+    if (nul) {
+        q += static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(nul) - c.image.at(q, scanned));
+    } else if (longest < c.image.size()) {
+        c.out.problem(p, format("the text of this ATIS record runs on for more than the %zu bytes a package's "
+                                "length leaves it, without its NUL",
+                                BglAtis::kLongestText));
+        return 0;
+    } else {
+        q += scanned;  // the file ends inside the text
     }
     if (!c.need(q, 1, "the text of an ATIS record, before its NUL")) return 0;
     const std::uint32_t size = q + 1 - p;
