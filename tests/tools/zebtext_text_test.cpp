@@ -414,8 +414,9 @@ TEST(ZebtextText, WhatTheTomlLibraryCannotTakeIsAMistake) {
             } catch (const text::TextError& e) {
                 const std::string message = e.what();
                 EXPECT_EQ(message.rfind(place, 0), 0u) << message;
-                if (text::toml_library_takes_headers_after_values())
+                if (text::toml_library_takes_headers_after_values()) {
                     EXPECT_EQ(message, place + "a table header after a value: begin a new line for it");
+                }
             }
         }
     }
