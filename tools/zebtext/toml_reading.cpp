@@ -4,6 +4,8 @@
 #include <bit>
 #include <sstream>
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
 #include <toml.hpp>
 #include <vector>
 
@@ -24,6 +26,11 @@ struct FirstMistake {
     toml::error_info error;
 };
 
+// The library's options of the TOML version it reads, as its reading
+// context holds them.
+using SyntaxOptions = std::remove_cvref_t<
+    decltype(std::declval<const toml::detail::context<toml::type_config>&>().toml_spec())>;
+
 }  // namespace
 }  // namespace zeb::text
 
@@ -35,18 +42,18 @@ struct FirstMistake {
 template <>
 class toml::detail::context<zeb::text::ReadConfig> {
 public:
-    explicit context(const spec& toml_spec) : toml_spec_(toml_spec) {}
+    explicit context(const zeb::text::SyntaxOptions& options) : toml_spec_(options) {}
     bool has_error() const noexcept { return false; }
     const std::vector<error_info>& errors() const noexcept { return none_; }
     semantic_version& toml_version() noexcept { return toml_spec_.version; }
     const semantic_version& toml_version() const noexcept { return toml_spec_.version; }
-    spec& toml_spec() noexcept { return toml_spec_; }
-    const spec& toml_spec() const noexcept { return toml_spec_; }
+    zeb::text::SyntaxOptions& toml_spec() noexcept { return toml_spec_; }
+    const zeb::text::SyntaxOptions& toml_spec() const noexcept { return toml_spec_; }
     [[noreturn]] void report_error(error_info e) { throw zeb::text::FirstMistake{std::move(e)}; }
     [[noreturn]] error_info pop_last_error() { throw std::logic_error("toml11 took back a mistake never kept"); }
 
 private:
-    spec toml_spec_;
+    zeb::text::SyntaxOptions toml_spec_;
     std::vector<error_info> none_;
 };
 
