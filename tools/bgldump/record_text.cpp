@@ -49,7 +49,7 @@ void position(LineText& out, std::int32_t latitude, std::int32_t longitude) {
 // The latitude that the object grid's row stands for: the walk's latitude
 // after the row's count of steps (rows are counts scaled by 2045/2048).
 double row_latitude(int row) {
-    static const LatitudeScale scale = LatitudeScale::build();
+    const LatitudeScale& scale = LatitudeScale::shared();
     const int counts = static_cast<int>(std::lround(std::abs(row) / static_cast<double>(kRowScale)));
     double w = 0;
     for (int n = 0; n < counts && n < kWalkCounts; ++n) w = kLatitudeStep * scale[n / kCountsPerCosine] + w;

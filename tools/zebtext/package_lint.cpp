@@ -61,12 +61,7 @@ bool longitude_within(double lon, double west, double east) {
     return true;  // bounds that run east to west say nothing useful
 }
 
-const LatitudeScale& grid_scale() {
-    static const LatitudeScale scale = LatitudeScale::build();
-    return scale;
-}
-
-double grid_reach() { return grid_scale().walk(kWalkCounts); }
+double grid_reach() { return LatitudeScale::shared().walk(kWalkCounts); }
 
 }  // namespace
 
@@ -412,8 +407,8 @@ void PackageLint::object(const std::string& record, const pkg::SceneryObject& o,
                            deg(lon).c_str()));
     }
     if (o.lower_latitude > o.upper_latitude) {
-        const double low_row = latitude_to_row(grid_scale(), o.lower_latitude).row;
-        const double high_row = latitude_to_row(grid_scale(), o.upper_latitude).row;
+        const double low_row = latitude_to_row(LatitudeScale::shared(), o.lower_latitude).row;
+        const double high_row = latitude_to_row(LatitudeScale::shared(), o.upper_latitude).row;
         warn_at(spots, record, O::kLowerLatitude.name,
                 format("%s lies north of upper_latitude %s, %s: swap the two",
                        deg(o.lower_latitude).c_str(), deg(o.upper_latitude).c_str(),
