@@ -12,9 +12,9 @@
 
 #include "converter/records/record_codec.hpp"
 #include "tests/robustness/feature_packages.hpp"
-#include "tools/zebtext/package_text.hpp"
-#include "tools/zebtext/text_reader.hpp"
-#include "tools/zebtext/text_writer.hpp"
+#include "tools/package_text/package_text.hpp"
+#include "tools/package_text/text_reader.hpp"
+#include "tools/package_text/text_writer.hpp"
 
 namespace zeb::tools_test {
 namespace {
@@ -40,7 +40,7 @@ Bytes prefix(const Bytes& bytes, std::size_t size) {
     return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
 }
 
-TEST(ZebtextRoundTrip, EveryFeaturePackageAndItsPrefixes) {
+TEST(PackageTextRoundTrip, EveryFeaturePackageAndItsPrefixes) {
     for (const robustness::FeaturePackage& feature : robustness::feature_packages()) {
         const Bytes bytes = feature.package.bytes();
         ASSERT_EQ(both_forms(bytes), "") << feature.name;
@@ -215,7 +215,7 @@ private:
     std::mt19937 rng_;
 };
 
-TEST(ZebtextRoundTrip, GeneratedPackagesWithOddCountsLengthsAndFields) {
+TEST(PackageTextRoundTrip, GeneratedPackagesWithOddCountsLengthsAndFields) {
     Generator g(20261222);
     for (int i = 0; i < 400; ++i) {
         const Bytes bytes = g.package().bytes();
@@ -225,7 +225,7 @@ TEST(ZebtextRoundTrip, GeneratedPackagesWithOddCountsLengthsAndFields) {
     }
 }
 
-TEST(ZebtextRoundTrip, ArbitraryBytes) {
+TEST(PackageTextRoundTrip, ArbitraryBytes) {
     Generator g(7);
     for (int i = 0; i < 300; ++i) {
         Bytes bytes(g.below(600));
@@ -236,7 +236,7 @@ TEST(ZebtextRoundTrip, ArbitraryBytes) {
     }
 }
 
-TEST(ZebtextRoundTrip, TheSampleText) {
+TEST(PackageTextRoundTrip, TheSampleText) {
     std::ifstream in(ZEB_SAMPLE_TEXT);
     std::ostringstream text;
     text << in.rdbuf();

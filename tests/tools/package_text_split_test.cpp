@@ -4,10 +4,10 @@
 // the same package, and a mistake names the same line.
 #include <gtest/gtest.h>
 
-#include "tools/zebtext/package_text.hpp"
-#include "tools/zebtext/text_reader.hpp"
-#include "tools/zebtext/text_split.hpp"
-#include "tools/zebtext/text_writer.hpp"
+#include "tools/package_text/package_text.hpp"
+#include "tools/package_text/text_reader.hpp"
+#include "tools/package_text/text_split.hpp"
+#include "tools/package_text/text_writer.hpp"
 
 namespace zeb::tools_test {
 namespace {
@@ -16,7 +16,7 @@ Bytes pack(const std::string& text) { return text::assemble(text::text_to_packag
 
 std::size_t lines(std::string_view s) { return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n')); }
 
-TEST(ZebtextSplit, ZebdumpsTextIsCutIntoAHeadAndOnePiecePerRecord) {
+TEST(PackageTextSplit, ZebdumpsTextIsCutIntoAHeadAndOnePiecePerRecord) {
     pkg::Package p;
     p.airports.resize(2);
     p.airports[1].runways.resize(3);
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<WholeCase>& param_info) { return std::string(param_info.param.name); });
 
 // Lines inside multi-line arrays that begin with "[" are values, not headers.
-TEST(ZebtextSplit, ArraysAcrossLinesAreFollowed) {
+TEST(PackageTextSplit, ArraysAcrossLinesAreFollowed) {
     const std::string text = "[[atis]]\ncodes = [\n  9,\n  0, 0, 0]\ntext_bytes = [\n\"41 00\",\n]\n"
                              "[[atis]]\ntext_bytes = [\"42\", # a ] in a comment\n  \"00\"]\n";
     const std::optional<text::TextSplit> split = text::split_text(text);
@@ -81,7 +81,7 @@ TEST(ZebtextSplit, ArraysAcrossLinesAreFollowed) {
     EXPECT_EQ(package.package.atis[1].text, std::string("B\0", 2));
 }
 
-TEST(ZebtextSplit, MistakesNameTheirLineInEitherWay) {
+TEST(PackageTextSplit, MistakesNameTheirLineInEitherWay) {
     const std::string records = "[[vor]]\nname = \"A\"\n[[vor]]\nname = \"B\"\nfrequency = \"high\"\n";
     for (const std::string& text : {records, records + "[[ndb]]\nname = \"\"\"N\"\"\"\n"}) {
         EXPECT_EQ(text::split_text(text).has_value(), text == records);

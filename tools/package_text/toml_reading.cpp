@@ -1,4 +1,4 @@
-#include "tools/zebtext/toml_reading.hpp"
+#include "tools/package_text/toml_reading.hpp"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "tools/zebtext/text_reader.hpp"
+#include "tools/package_text/text_reader.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,13 +6,13 @@
 
 #include "converter/records/record_codec.hpp"
 #include "platform/text.hpp"
-#include "tools/zebtext/encodings.hpp"
+#include "tools/package_text/encodings.hpp"
 #include "tools/package_writer/package_writer.hpp"
-#include "tools/zebtext/package_lint.hpp"
-#include "tools/zebtext/package_text.hpp"
-#include "tools/zebtext/text_split.hpp"
-#include "tools/zebtext/toml_guard.hpp"
-#include "tools/zebtext/toml_reading.hpp"
+#include "tools/package_text/package_lint.hpp"
+#include "tools/package_text/package_text.hpp"
+#include "tools/package_text/text_split.hpp"
+#include "tools/package_text/toml_guard.hpp"
+#include "tools/package_text/toml_reading.hpp"
 
 namespace zeb::text {
 

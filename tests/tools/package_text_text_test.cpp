@@ -3,11 +3,11 @@
 // packages, and the line and field of every mistake.
 #include <gtest/gtest.h>
 
-#include "tools/zebtext/encodings.hpp"
-#include "tools/zebtext/package_text.hpp"
-#include "tools/zebtext/text_reader.hpp"
-#include "tools/zebtext/text_writer.hpp"
-#include "tools/zebtext/toml_reading.hpp"
+#include "tools/package_text/encodings.hpp"
+#include "tools/package_text/package_text.hpp"
+#include "tools/package_text/text_reader.hpp"
+#include "tools/package_text/text_writer.hpp"
+#include "tools/package_text/toml_reading.hpp"
 
 namespace zeb::tools_test {
 namespace {
@@ -24,7 +24,7 @@ void expect_lines(const std::string& text, const std::vector<std::string>& lines
         EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << line << "\n" << text;
 }
 
-TEST(ZebtextText, ExactSpellingsOfBytesThatAreNotPlainText) {
+TEST(PackageTextText, ExactSpellingsOfBytesThatAreNotPlainText) {
     pkg::Package p;
     pkg::Airport a;
     a.ident = std::string("KS\0A", 4);  // a byte after the NUL
@@ -52,7 +52,7 @@ TEST(ZebtextText, ExactSpellingsOfBytesThatAreNotPlainText) {
                   "length = 22", "text = \"ABC\"", "text_bytes = \"01 5A\""});
 }
 
-TEST(ZebtextText, ADamagedPackageKeepsItsLastBytesAsTheTail) {
+TEST(PackageTextText, ADamagedPackageKeepsItsLastBytesAsTheTail) {
     pkg::Package p;
     p.airports.resize(2);
     Bytes bytes = p.bytes();
@@ -75,7 +75,7 @@ TEST(ZebtextText, ADamagedPackageKeepsItsLastBytesAsTheTail) {
 }
 
 // Text fixtures: what a test writes by hand gives the package writer's package.
-TEST(ZebtextText, HandWrittenTextGivesThePackageWritersPackage) {
+TEST(PackageTextText, HandWrittenTextGivesThePackageWritersPackage) {
     pkg::Package p;
     p.bounds = {4500000, 0, -1073741824, 0};
     pkg::Airport a;
@@ -134,7 +134,7 @@ TEST(ZebtextText, HandWrittenTextGivesThePackageWritersPackage) {
 // A value written in its unit packs to the bytes the converter reads for
 // it, rounded to the nearest unit of the field, and the raw field beside it
 // is still read.
-TEST(ZebtextText, UnitFormsPackToTheFieldsTheyMean) {
+TEST(PackageTextText, UnitFormsPackToTheFieldsTheyMean) {
     const auto runway = [](const std::string& line) {
         return text::text_to_package("[[airport]]\n[[airport.runway]]\n" + line + "\n", "t.txt")
             .package.airports.at(0)
@@ -182,7 +182,7 @@ TEST(ZebtextText, UnitFormsPackToTheFieldsTheyMean) {
 
 // zebdump writes the unit form where it gives the same bytes, the raw form
 // where it does not or where asked.
-TEST(ZebtextText, TheUnitFormStandsWhereItGivesTheSameBytes) {
+TEST(PackageTextText, TheUnitFormStandsWhereItGivesTheSameBytes) {
     pkg::Package p;
     pkg::Airport a;
     pkg::Runway r;
@@ -216,7 +216,7 @@ TEST(ZebtextText, TheUnitFormStandsWhereItGivesTheSameBytes) {
     EXPECT_EQ(pack(raw), p.bytes());
 }
 
-TEST(ZebtextText, AMistakeNamesTheLineAndTheField) {
+TEST(PackageTextText, AMistakeNamesTheLineAndTheField) {
     struct Case {
         std::string text, message;
     };
@@ -299,7 +299,7 @@ std::string mistake_of(const std::string& text) {
 // and its picture of every place concerned, with the record and field added
 // (only "t.txt:17: value ("range") already exists." was left). The words
 // are the library's own, and toml11 4.x has others than 3.x.
-TEST(ZebtextText, TomlMistakesKeepTheLibrarysDiagnosis) {
+TEST(PackageTextText, TomlMistakesKeepTheLibrarysDiagnosis) {
     const struct {
         std::string text;
         std::string first_line;
@@ -354,7 +354,7 @@ TEST(ZebtextText, TomlMistakesKeepTheLibrarysDiagnosis) {
 // library's literal strings), deep nesting (a stack overflow) and keys of
 // very many dotted parts (16 s for 40 000). At the limits the text reaches
 // the reader, which names the unknown field.
-TEST(ZebtextText, WhatTheTomlLibraryCannotTakeIsAMistake) {
+TEST(PackageTextText, WhatTheTomlLibraryCannotTakeIsAMistake) {
     const auto repeat = [](const std::string& s, std::size_t n) {
         std::string out;
         for (std::size_t i = 0; i < n; ++i) out += s;
@@ -427,7 +427,7 @@ TEST(ZebtextText, WhatTheTomlLibraryCannotTakeIsAMistake) {
 // The package's file name stands in the text's first comment: a name with a
 // line feed or bytes that are not UTF-8 must neither add a line of its own
 // to the text nor make it other than UTF-8.
-TEST(ZebtextText, AnOddFileNameStaysInItsComment) {
+TEST(PackageTextText, AnOddFileNameStaysInItsComment) {
     pkg::Package p;
     p.airports.resize(1);
     p.airports[0].ident = "KSFO ";

@@ -1,4 +1,4 @@
-#include "tools/zebtext/text_split.hpp"
+#include "tools/package_text/text_split.hpp"
 
 namespace zeb::text {
 

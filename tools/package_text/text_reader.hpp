@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/zebtext/package_text.hpp"
+#include "tools/package_text/package_text.hpp"
 
 namespace zeb::text {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "tools/zebtext/toml_reading.hpp"
+#include "tools/package_text/toml_reading.hpp"
 
 namespace zeb::text {
 

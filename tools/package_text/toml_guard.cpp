@@ -1,4 +1,4 @@
-#include "tools/zebtext/toml_guard.hpp"
+#include "tools/package_text/toml_guard.hpp"
 
 #include <algorithm>
 #include <map>
@@ -7,8 +7,8 @@
 
 #include "converter/records/package_sections.hpp"
 #include "platform/text.hpp"
-#include "tools/zebtext/text_reader.hpp"
-#include "tools/zebtext/toml_reading.hpp"
+#include "tools/package_text/text_reader.hpp"
+#include "tools/package_text/toml_reading.hpp"
 
 namespace zeb::text {
 

@@ -1,4 +1,4 @@
-#include "tools/zebtext/encodings.hpp"
+#include "tools/package_text/encodings.hpp"
 
 #include <charconv>
 #include <cmath>

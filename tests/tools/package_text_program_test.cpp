@@ -19,7 +19,7 @@ pkg::Package two_airports() {
     return p;
 }
 
-TEST(ZebtextPrograms, PackageToTextAndBackThroughFiles) {
+TEST(PackageTextPrograms, PackageToTextAndBackThroughFiles) {
     TempFolder folder;
     const Bytes package = two_airports().bytes();
     folder.write("P.zeb", package);
@@ -34,7 +34,7 @@ TEST(ZebtextPrograms, PackageToTextAndBackThroughFiles) {
     EXPECT_EQ(run_tool(folder, zebdump_path(), {"P.zeb"}).output, std::string(text.begin(), text.end()));
 }
 
-TEST(ZebtextPrograms, ADamagedPackageIsDumpedWhole) {
+TEST(PackageTextPrograms, ADamagedPackageIsDumpedWhole) {
     TempFolder folder;
     Bytes package = two_airports().bytes();
     package.resize(16 + 2 + 18 + 5);
@@ -47,7 +47,7 @@ TEST(ZebtextPrograms, ADamagedPackageIsDumpedWhole) {
     EXPECT_EQ(folder.read("Q.zeb"), package);
 }
 
-TEST(ZebtextPrograms, ATextWithAMistakeMakesNoPackage) {
+TEST(PackageTextPrograms, ATextWithAMistakeMakesNoPackage) {
     TempFolder folder;
     folder.write_text("P.txt", "[[airport]]\nident = \"KSFO \"\n\n[[vor]]\nfrequency = \"high\"\n");
     const RunResult packed = run_tool(folder, zebpack_path(), {"P.txt", "-o", "P.zeb"});
@@ -56,7 +56,7 @@ TEST(ZebtextPrograms, ATextWithAMistakeMakesNoPackage) {
     EXPECT_FALSE(folder.exists("P.zeb"));
 }
 
-TEST(ZebtextPrograms, UnixOptionsAndUsage) {
+TEST(PackageTextPrograms, UnixOptionsAndUsage) {
     TempFolder folder;
     for (const auto& [program, name] :
          {std::pair{zebdump_path(), std::string("zebdump")}, std::pair{zebpack_path(), std::string("zebpack")}}) {

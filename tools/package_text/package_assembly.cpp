@@ -1,4 +1,4 @@
-#include "tools/zebtext/package_text.hpp"
+#include "tools/package_text/package_text.hpp"
 
 namespace zeb::text {
 

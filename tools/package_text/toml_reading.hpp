@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/zebtext/text_value.hpp"
+#include "tools/package_text/text_value.hpp"
 
 namespace zeb::text {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "tools/common/tool_main.hpp"
-#include "tools/zebtext/package_lint.hpp"
-#include "tools/zebtext/package_text.hpp"
-#include "tools/zebtext/text_reader.hpp"
+#include "tools/package_text/package_lint.hpp"
+#include "tools/package_text/package_text.hpp"
+#include "tools/package_text/text_reader.hpp"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "tools/zebtext/text_writer.hpp"
+#include "tools/package_text/text_writer.hpp"
 
 #include <type_traits>
 
 #include "converter/records/units.hpp"
 #include "platform/text.hpp"
 #include "platform/version.hpp"
-#include "tools/zebtext/encodings.hpp"
-#include "tools/zebtext/toml_guard.hpp"
+#include "tools/package_text/encodings.hpp"
+#include "tools/package_text/toml_guard.hpp"
 
 namespace zeb::text {
 

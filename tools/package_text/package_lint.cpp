@@ -1,4 +1,4 @@
-#include "tools/zebtext/package_lint.hpp"
+#include "tools/package_text/package_lint.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "converter/records/record_codec.hpp"
 #include "platform/binary_reader.hpp"
 #include "platform/text.hpp"
-#include "tools/zebtext/package_text.hpp"
+#include "tools/package_text/package_text.hpp"
 
 namespace zeb::text {
 

@@ -5,9 +5,9 @@
 
 #include "tests/support/test_support.hpp"
 #include "tools/package_writer/random_package.hpp"
-#include "tools/zebtext/package_text.hpp"
-#include "tools/zebtext/text_writer.hpp"
-#include "tools/zebtext/toml_reading.hpp"
+#include "tools/package_text/package_text.hpp"
+#include "tools/package_text/text_writer.hpp"
+#include "tools/package_text/toml_reading.hpp"
 
 namespace zeb::tools_test {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "tools/common/tool_main.hpp"
-#include "tools/zebtext/package_text.hpp"
-#include "tools/zebtext/text_writer.hpp"
+#include "tools/package_text/package_text.hpp"
+#include "tools/package_text/text_writer.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tools/package_writer/package_writer.hpp"
-#include "tools/zebtext/encodings.hpp"
+#include "tools/package_text/encodings.hpp"
 
 namespace zeb::text {
 
