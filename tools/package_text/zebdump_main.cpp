@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/common/tool_main.hpp"
+#include "platform/program/tool_main.hpp"
 #include "tools/package_text/package_text.hpp"
 #include "tools/package_text/text_writer.hpp"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/common/tool_main.hpp"
+#include "platform/program/tool_main.hpp"
 #include "tools/package_text/package_lint.hpp"
 #include "tools/package_text/package_text.hpp"
 #include "tools/package_text/text_reader.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/common/tool_main.hpp"
+#include "platform/program/tool_main.hpp"
 #include "tools/zebimport/import_report.hpp"
 #include "tools/zebimport/package_mapping.hpp"
 #include "tools/zebimport/source_readers.hpp"

@@ -1,4 +1,4 @@
-#include "tools/common/tool_output.hpp"
+#include "platform/program/tool_output.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include "platform/transaction/file_replacement.hpp"
 #include "platform/files.hpp"
 #include "platform/interruption.hpp"
-#include "tools/common/exit_status.hpp"
+#include "platform/program/exit_status.hpp"
 
 namespace zeb::tools {
 

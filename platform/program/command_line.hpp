@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "tools/common/exit_status.hpp"
+#include "platform/program/exit_status.hpp"
 namespace zeb::tools {
 
 // Who the tool is, for --help, --version and its messages.

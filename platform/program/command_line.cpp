@@ -1,10 +1,10 @@
-#include "tools/common/command_line.hpp"
+#include "platform/program/command_line.hpp"
 
 #include <cstdio>
 #include <getopt.h>
 
 #include "platform/version.hpp"
-#include "tools/common/tool_output.hpp"
+#include "platform/program/tool_output.hpp"
 
 namespace zeb::tools {
 

@@ -9,9 +9,9 @@
 
 #include "platform/files.hpp"
 #include "platform/version.hpp"
-#include "tools/common/command_line.hpp"
-#include "tools/common/exit_status.hpp"
-#include "tools/common/tool_output.hpp"
+#include "platform/program/command_line.hpp"
+#include "platform/program/exit_status.hpp"
+#include "platform/program/tool_output.hpp"
 
 namespace zeb::tools {
 
