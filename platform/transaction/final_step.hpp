@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/files.hpp"
+#include "platform/transaction/step_plan.hpp"
 
 namespace zeb {
 
@@ -81,17 +82,15 @@ public:
     const std::vector<std::string>& kept() const { return kept_; }
 
     struct Replacement;
-    struct Change;
 
 private:
     void settle_new_files();
     void check_again() const;
-    void rename_into_place();
-    void set_aside_removals();
+    void make_plan();
+    void write_plan();
+    void carry_out_renames();
     void delete_what_may_go();
-    void drop_second_names();
-    bool set_aside(const std::string& name, bool keep_name);
-    std::string put_back();
+    void finish();
     [[noreturn]] void fail(const std::string& path, const std::string& reason);
     void discard() noexcept;
 
@@ -101,7 +100,11 @@ private:
     std::vector<std::string> removals_if_allowed_;
     std::vector<std::string> removals_;
     std::optional<std::string> scratch_name_;
-    std::vector<Change> changes_;
+    StepPlan plan_;
+    std::vector<std::string> action_paths_;     // the path each action is for, in messages
+    std::vector<Replacement*> action_owners_;   // the new file an action makes way for; none for a removal
+    std::size_t actions_done_ = 0;
+    bool journaled_ = false;
     std::vector<std::string> kept_;
     std::function<void(const std::string&)> before_rename_;
 };
