@@ -38,6 +38,8 @@ void Installer::draw_fixed_part() {
         draw_screen_frame(video_, kNoConverter, attribute::highlight);
     } else if (tables_.exclusion_file_too_long) {
         draw_screen_frame(video_, kExclusionListTooLong, attribute::highlight);
+    } else if (!notice_.empty()) {
+        draw_screen_frame(video_, notice_, attribute::highlight);
     } else {
         draw_screen_frame(video_);
     }

@@ -15,6 +15,7 @@
 #include "platform/terminal/curses_terminal.hpp"
 #include "platform/program/command_line.hpp"
 #include "platform/program/tool_output.hpp"
+#include "platform/transaction/recovery.hpp"
 
 namespace {
 
@@ -50,10 +51,16 @@ int usage_error(const std::string& problem) { return zeb::tools::usage_error(kNa
 
 enum class Mode { screen, list, batch };
 
+// A run stopped in its final step in the folder is finished or undone before
+// anything else, whatever the installer then does.
+std::string complete_stopped_step() { return zeb::complete_stopped_step("", kName).notice; }
+
 int run_screen() {
+    const std::string recovered = complete_stopped_step();
     try {
         zeb::terminal::CursesTerminal terminal;
         installer::Installer run(terminal, "", installer::system_converter(), std::cout, std::cerr);
+        run.show_notice(recovered);
         return run.run();
     } catch (const zeb::terminal::TerminalError& error) {
         std::fprintf(stderr, "zebinst: %s\n", error.what());
@@ -72,6 +79,7 @@ installer::Tables discover_with_notice() {
 }
 
 int run_batch(const installer::BatchChoices& choices) {
+    complete_stopped_step();
     installer::Tables tables = discover_with_notice();
     if (auto unknown = installer::apply_batch_choices(tables, choices)) return usage_error(*unknown);
     const auto results = installer::install_selected(tables, std::cout, std::cerr, installer::system_converter());
@@ -105,6 +113,7 @@ int main(int argc, char** argv) {
                                               : "package names need --batch (unexpected " + choices.packages[0] + ")");
     }
     if (mode == Mode::list) {
+        complete_stopped_step();
         std::ostringstream listing;
         installer::print_listing(discover_with_notice(), "", listing);
         zeb::tools::StandardOutput out(kName);

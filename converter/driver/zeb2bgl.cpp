@@ -503,6 +503,8 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& report, C
             if (!dry_run) folder.lock(announce_waiting);
             const Recovery recovery = recover_stopped_step(folder, !dry_run);
             if (!recovery.line.empty()) warnings.print("zeb2bgl: %s\n", recovery.line.c_str());
+            if (const std::size_t stale = dry_run ? 0 : remove_stale_temporaries(folder))
+                warnings.print("zeb2bgl: removed %zu temporary files that stopped runs left\n", stale);
         }
         FileReader package_file;
         if (!open_package(package_file, package_name)) {
@@ -512,11 +514,6 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& report, C
         if (!folder_open) {
             console.print("unable to open %s-zeb1.bgl for reading\n", base.c_str());
             return kExitCannotWrite;
-        }
-        if (!dry_run) {
-            if (const std::size_t stale = remove_stale_temporaries(folder, temporary_prefix))
-                warnings.print("zeb2bgl: removed %zu temporary files that stopped runs of %s left\n", stale,
-                               package_name.c_str());
         }
         if (auto clash = package_clash(folder, package_name)) {
             console.write(*clash);

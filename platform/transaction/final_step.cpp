@@ -1,6 +1,7 @@
 #include "platform/transaction/final_step.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -77,19 +78,33 @@ std::string run_temporary_prefix(const std::string& base) {
     return std::string("$zeb") + digits + "-";
 }
 
-std::size_t remove_stale_temporaries(const Folder& folder, const std::string& prefix) {
+namespace {
+
+// "$zeb", eight hex digits, "-", six letters or digits, ".tmp".
+bool is_run_temporary(const std::string& name) {
+    constexpr std::size_t kLength = 4 + 8 + 1 + 6 + 4;
+    if (name.size() != kLength || !name.starts_with("$zeb") || !name.ends_with(".tmp") || name[12] != '-') return false;
+    for (std::size_t i = 4; i < 12; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i])) || std::isupper(static_cast<unsigned char>(name[i])))
+            return false;
+    for (std::size_t i = 13; i < 19; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])) || std::isupper(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+std::size_t remove_stale_temporaries(const Folder& folder) {
     if (!folder.locked()) return 0;
     // A stopped step's journal that is still there (its folder could not be
     // changed) may name the last copy of a file: every name it holds stays.
     const FoundJournal journal = find_journal(folder);
     if (journal.present && !journal.plan) return 0;
-    const std::vector<std::string> journal_names = journal.plan ? names_of_the_run(*journal.plan) : std::vector<std::string>{};
-    constexpr std::size_t kRandomLetters = 6;
+    const std::vector<std::string> kept = journal.plan ? names_of_the_run(*journal.plan) : std::vector<std::string>{};
     std::size_t removed = 0;
     for (const std::string& name : folder.names()) {
-        if (name.size() != prefix.size() + kRandomLetters + 4 || !name.starts_with(prefix) || !name.ends_with(".tmp"))
-            continue;
-        if (std::find(journal_names.begin(), journal_names.end(), name) != journal_names.end()) continue;
+        if (!is_run_temporary(name) || std::find(kept.begin(), kept.end(), name) != kept.end()) continue;
         struct stat st;
         if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
             ::unlinkat(folder.fd(), name.c_str(), 0) == 0)

@@ -36,11 +36,12 @@ namespace zeb {
 // keep it, so that the package's next run can tell them.
 std::string run_temporary_prefix(const std::string& base);
 
-// Removes the temporaries that killed runs of the package left in the
-// folder: ordinary files whose names are the prefix, six letters and
-// ".tmp". Only under the folder's lock, which keeps out every live run;
-// without one it removes nothing. Returns how many it removed.
-std::size_t remove_stale_temporaries(const Folder& folder, const std::string& prefix);
+// Removes the temporaries that killed runs left in the folder: ordinary
+// files whose names are such a prefix, six letters and ".tmp", of any
+// package. Only under the folder's lock, which keeps out every live run;
+// without one it removes nothing. A name that the journal of a stopped step
+// still holds stays. Returns how many it removed.
+std::size_t remove_stale_temporaries(const Folder& folder);
 
 // The final step failed part-way and could not put every old file back:
 // some outputs are new, others old (each file whole).

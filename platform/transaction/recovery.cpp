@@ -1,11 +1,13 @@
 #include "platform/transaction/recovery.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/interruption.hpp"
+#include "platform/transaction/final_step.hpp"
 #include "platform/transaction/step_plan.hpp"
 
 namespace zeb {
@@ -14,9 +16,39 @@ namespace {
 
 std::string error_text(int err) { return std::strerror(err); }
 
-Recovery said(Recovery::Outcome outcome, std::string line) { return {outcome, std::move(line)}; }
+Recovery said(Recovery::Outcome outcome, std::string line) {
+    const char* notice = "";
+    switch (outcome) {
+    case Recovery::Outcome::nothing: break;
+    case Recovery::Outcome::finished: notice = "finished the final step of a stopped run"; break;
+    case Recovery::Outcome::undone: notice = "undid the final step of a stopped run"; break;
+    case Recovery::Outcome::waits: notice = "a stopped run's final step waits here"; break;
+    case Recovery::Outcome::stuck: notice = "a stopped run's final step cannot be completed"; break;
+    }
+    return {outcome, std::move(line), notice};
+}
 
 }  // namespace
+
+Recovery complete_stopped_step(const std::string& path, const char* program) {
+    Folder folder;
+    Recovery recovery;
+    try {
+        folder.open(path);
+        folder.lock([program] {
+            std::fprintf(stderr, "%s: another run is installing in this folder; waiting for it to end\n", program);
+            std::fflush(stderr);
+        });
+        recovery = recover_stopped_step(folder);
+        if (!recovery.line.empty()) std::fprintf(stderr, "%s: %s\n", program, recovery.line.c_str());
+        if (const std::size_t stale = remove_stale_temporaries(folder))
+            std::fprintf(stderr, "%s: removed %zu temporary files that stopped runs left\n", program, stale);
+        std::fflush(stderr);
+    } catch (const FileError&) {
+        return {};
+    }
+    return recovery;
+}
 
 std::string folder_as_named(const Folder& folder) {
     if (folder.path().empty()) return "the current folder";

@@ -25,11 +25,21 @@ struct Recovery {
     // One line for standard error, without the program's name and line end;
     // empty for nothing.
     std::string line;
+    // The same in at most 49 characters, for the installer's notice row.
+    std::string notice;
 };
 
 // Under the folder's lock. With may_change false (a dry run) it only says
 // what a run would do.
 Recovery recover_stopped_step(const Folder& folder, bool may_change = true);
+
+// For a program that opens the folder for this alone (the installer, at
+// its start): opens it, takes its lock (saying on standard error, once,
+// that it waits while another run holds it), completes a stopped step,
+// removes the temporaries killed runs left (remove_stale_temporaries), says
+// so on standard error after the program's name, and lets the lock go.
+// A folder that cannot be opened or locked has nothing to complete.
+Recovery complete_stopped_step(const std::string& folder, const char* program);
 
 // The folder as recovery's lines name it: "the current folder" or "folder PATH".
 std::string folder_as_named(const Folder& folder);
