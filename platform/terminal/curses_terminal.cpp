@@ -18,7 +18,7 @@
 #include "platform/dos/bios_keys.hpp"
 #include "platform/dos/code_page_437.hpp"
 #include "platform/dos/pc_attributes.hpp"
-#include "platform/interruption.hpp"
+#include "platform/installer_signals.hpp"
 #include "platform/terminal/keyboard.hpp"
 
 namespace zeb::terminal {
