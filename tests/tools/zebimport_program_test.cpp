@@ -231,6 +231,23 @@ TEST(Zebimport, BoundsAcrossTheMeridian) {
     EXPECT_NEAR(longitude_degrees(p.bounds.east), -179.95, 1e-5);
 }
 
+// Beacons whose 24-bit fields round outwards by almost half a unit (about
+// 1e-5°, more than the 32-bit bounds' unit) still lie within the bounds as
+// they are written: the untouched import passes its own strict check.
+TEST(Zebimport, TheBoundsHoldEveryRecordAsWritten) {
+    TempFolder folder;
+    folder.write_text("edges.nav.dat",
+                      "I\n810 Version - beacons whose fields round outwards\n"
+                      "3 45.00000000 10.00001552 0 11580 40 0.0 ZZE EAST VOR\n"
+                      "3 45.00000000 9.89997981 0 11300 40 0.0 ZZW WEST VOR\n"
+                      "2 45.30000616 10.00000000 0 415 25 0.0 ZN NORTH NDB\n"
+                      "2 44.69999115 10.00000000 0 362 25 0.0 ZS SOUTH NDB\n99\n");
+    ASSERT_EQ(zebimport(folder, {"edges.nav.dat", "-o", "EDGES.txt"}).status, 0);
+    const RunResult check = run_tool(folder, zebpack_path(), {"--check", "--strict", "EDGES.txt"});
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(check.output, "");
+}
+
 // "-" is standard input, as for the other authoring tools: a file or a
 // pipe, plain or gzipped, gives the package its file's name gives.
 TEST(Zebimport, DashIsStandardInput) {

@@ -79,6 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "[[vor]]\nident = \"SFO  \"\nlatitude = 37.6\nlongitude = -122.4\nfrequency = 115.80\n", 1,
                  "VOR 1: it lies at 37.6°, -122.4°, outside the package's [bounds] (46° to 48° north, 10° to 12° "
                  "east)"},
+        // Just beyond an edge: the digits show the two apart.
+        LintCase{"JustBeyondTheEastEdge", kHead,
+                 "[[vor]]\nident = \"INN  \"\nlatitude = 47.2\nlongitude = 12.00002\nfrequency = 114.00\n", 1,
+                 "VOR 1: it lies at 47.2°, 12.00001°, outside the package's [bounds] (46° to 48° north, 10° to 12° "
+                 "east)"},
         // Identifiers that remove.lst cannot match.
         LintCase{"AirportWithoutTrailingSpace", kHead,
                  "[[airport]]\nident = \"LOWI\"\nlatitude = 47.26\nlongitude = 11.34\n", 2,
