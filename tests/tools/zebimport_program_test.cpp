@@ -248,6 +248,58 @@ TEST(Zebimport, TheBoundsHoldEveryRecordAsWritten) {
     EXPECT_EQ(check.output, "");
 }
 
+// A duplicate is one station given twice: the same kind, identifier and
+// frequency within 5 km, from one source or two; each one left out is said
+// at its FILE:LINE with the one kept. Beacons of one identifier and
+// frequency farther apart are distinct stations, both kept; an airport's
+// identifier is kept once.
+TEST(Zebimport, DuplicatesAreTheSameStationWithin5KmAndSaidWhere) {
+    TempFolder folder;
+    folder.write_text("dup.nav.dat",
+                      "I\n810 Version - beacons given twice\n"
+                      "3 45.10000000 10.10000000 0 11580 40 0.0 ZZV ZULU VOR\n"
+                      "3 47.00000000 10.10000000 0 11580 40 0.0 ZZV ZULU NORTH VOR\n"
+                      "3 45.14000000 10.10000000 0 11580 40 0.0 ZZV ZULU AGAIN VOR\n"
+                      "3 45.20000000 10.10000000 0 11590 40 0.0 ZZV ZULU OTHER CHANNEL VOR\n"
+                      "2 45.20000000 10.20000000 0 362 25 0.0 ZN NOVEMBER NDB\n99\n");
+    folder.write_text("navaids.csv",
+                      "\"id\",\"ident\",\"name\",\"type\",\"frequency_khz\",\"latitude_deg\",\"longitude_deg\"\n"
+                      "1,\"ZN\",\"NOVEMBER\",\"NDB\",362,45.21,10.2\n"
+                      "2,\"ZN\",\"NOVEMBER FAR\",\"NDB\",362,45.26,10.2\n");
+    folder.write_text("dup.apt.dat",
+                      "I\n1000 Version - an airport given twice\n"
+                      "1 10 0 0 ZZAA Alpha Field\n"
+                      "100 30.00 1 0 0.25 0 0 0 18 45.01 10.0 0 0 1 0 0 0 36 45.00 10.0 0 0 1 0 0 0\n"
+                      "1 10 0 0 ZZAA Alpha Field Again\n"
+                      "100 30.00 1 0 0.25 0 0 0 18 46.01 10.0 0 0 1 0 0 0 36 46.00 10.0 0 0 1 0 0 0\n99\n");
+    const RunResult r = zebimport(folder, {"dup.nav.dat", "navaids.csv", "dup.apt.dat", "-o", "D.txt"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output,
+              "dup.apt.dat:5: airport ZZAA left out: dup.apt.dat:3 gives its identifier already\n"
+              "dup.nav.dat:5: VOR ZZV on 115.80 MHz left out: the same as dup.nav.dat:3, 4.4 km away\n"
+              "navaids.csv:2: NDB ZN on 362.0 kHz left out: the same as dup.nav.dat:7, 1.1 km away\n"
+              "zebimport: 1 airport (1 runway), 3 VORs, 2 NDBs; left out: 3 duplicates\n");
+    const pkg::Package p = package_of(text_of(folder, "D.txt"), "D.txt");
+    EXPECT_EQ(p.vors.size(), 3u);
+    EXPECT_EQ(p.ndbs.size(), 2u);
+}
+
+// The line numbers of a CSV file stay right after a field longer than the
+// pieces a line is read in, and such a field stays one field of one row.
+TEST(Zebimport, CsvLineNumbersAfterAFieldOfMegabytes) {
+    TempFolder folder;
+    const std::string header = fixture_text("region-airports.csv").substr(0, fixture_text("region-airports.csv").find('\n') + 1);
+    folder.write_text("airports.csv",
+                      header + "1,\"ZZAA\",\"small_airport\",\"" + std::string(3 << 20, 'N') +
+                          "\",45.005,10,500,\"EU\",\"ZZ\",\"ZZ-01\",\"Alpha\",\"no\",\"ZZAA\",\"\",\"\",\"\",\"\",\"\"\n"
+                          "2,\"ZZBB\",\"small_airport\"\n");
+    const RunResult r = zebimport(folder, {"airports.csv", "-o", "L.txt"});
+    ASSERT_EQ(r.status, 0) << r.output.substr(0, 300);
+    EXPECT_EQ(r.output,
+              "airports.csv:3: a row of 3 fields where the header has 18\n"
+              "zebimport: 1 airport (0 runways), 0 VORs, 0 NDBs; left out: 1 unreadable line\n");
+}
+
 // "-" is standard input, as for the other authoring tools: a file or a
 // pipe, plain or gzipped, gives the package its file's name gives.
 TEST(Zebimport, DashIsStandardInput) {
