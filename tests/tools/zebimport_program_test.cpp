@@ -15,6 +15,7 @@
 #include "converter/records/units.hpp"
 #include "tests/support/test_support.hpp"
 #include "tests/tools/converted_files.hpp"
+#include "tools/zebtext/package_lint.hpp"
 #include "tools/zebtext/text_reader.hpp"
 
 namespace zeb::tools_test {
@@ -298,6 +299,34 @@ TEST(Zebimport, CsvLineNumbersAfterAFieldOfMegabytes) {
     EXPECT_EQ(r.output,
               "airports.csv:3: a row of 3 fields where the header has 18\n"
               "zebimport: 1 airport (0 runways), 0 VORs, 0 NDBs; left out: 1 unreadable line\n");
+}
+
+// What a source gives that the package cannot hold is changed and counted:
+// a negative displaced threshold becomes 0 (zebpack would warn of it), an
+// identifier outside ASCII gets its "?".
+TEST(Zebimport, NegativeDisplacedThresholdsAndIdentifiersOutsideAsciiAreCounted) {
+    TempFolder folder;
+    folder.write_text("odd.apt.dat",
+                      "I\n1000 Version - what the package cannot hold\n"
+                      "1 10 0 0 Z\xC3\x9CRI Z\xC3\xBCrich Field\n"
+                      "100 30.00 1 0 0.25 0 0 0 18 45.01 10.0 -12.5 0 1 0 0 0 36 45.00 10.0 -3.0 0 1 0 0 0\n"
+                      "1 10 0 0 ZZBB Bravo Field\n"
+                      "100 30.00 1 0 0.25 0 0 0 18 45.51 10.0 30.48 0 1 0 0 0 36 45.50 10.0 0 0 1 0 0 0\n99\n");
+    const RunResult r = zebimport(folder, {"odd.apt.dat", "-o", "O.txt"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output,
+              "zebimport: 2 airports (2 runways), 0 VORs, 0 NDBs; 1 identifier with characters outside ASCII as "
+              "\"?\", 2 negative displaced thresholds as 0\n");
+    const std::string text = text_of(folder, "O.txt");
+    const pkg::Package p = package_of(text, "O.txt");
+    ASSERT_EQ(p.airports.size(), 2u);
+    EXPECT_EQ(p.airports[0].ident.substr(0, 5), "Z?RI ");
+    EXPECT_EQ(p.airports[0].runways.at(0).d1, 0);
+    EXPECT_EQ(p.airports[0].runways.at(0).d2, 0);
+    EXPECT_EQ(p.airports[1].runways.at(0).d1, 100);
+    std::vector<text::TextWarning> warnings;
+    text::text_to_package(text, "O.txt", &warnings);
+    for (const text::TextWarning& w : warnings) ADD_FAILURE() << text::warning_line("O.txt", w);
 }
 
 // "-" is standard input, as for the other authoring tools: a file or a

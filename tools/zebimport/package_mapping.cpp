@@ -83,7 +83,15 @@ private:
     double south_ = 0, north_ = 0, west_ = 0, east_ = 0;
 };
 
-RunwayRecord runway_record(const ImportedAirport& a, const ImportedRunway& r) {
+// A displaced threshold as the package holds it: a source's negative one
+// (some give them) is none.
+std::int16_t displaced_feet(double feet, MappingCounts& counts) {
+    if (feet >= 0) return feet_of(feet);
+    ++counts.negative_displaced;
+    return 0;
+}
+
+RunwayRecord runway_record(const ImportedAirport& a, const ImportedRunway& r, MappingCounts& counts) {
     RunwayRecord out;
     Position centre = a.position;
     std::optional<double> heading = r.heading_true;
@@ -100,8 +108,8 @@ RunwayRecord runway_record(const ImportedAirport& a, const ImportedRunway& r) {
     out.field10 = heading_units_of(heading.value_or(0.0));
     out.length = feet_of(length.value_or(0.0));
     out.width = feet_of(r.width_ft);
-    out.d1 = feet_of(r.displaced1_ft);
-    out.d2 = feet_of(r.displaced2_ft);
+    out.d1 = displaced_feet(r.displaced1_ft, counts);
+    out.d2 = displaced_feet(r.displaced2_ft, counts);
     return out;
 }
 
@@ -148,7 +156,7 @@ MappedPackage map_package(ImportRun& run) {
     check_count(airports, "airports");
     for (const ImportedAirport& a : airports) {
         pkg::Airport out;
-        out.ident = field_text(a.ident, kIdentWidth, true, counts.idents_cut, nullptr);
+        out.ident = field_text(a.ident, kIdentWidth, true, counts.idents_cut, &counts.idents_changed);
         out.latitude = metre_latitude_of(a.position.latitude);
         out.longitude = longitude32_of(a.position.longitude);
         out.range = kAirportRange;
@@ -157,7 +165,7 @@ MappedPackage map_package(ImportRun& run) {
             throw TooManyRecords("airport " + a.ident + " has " + std::to_string(a.runways.size()) +
                                  " runways, more than the " + std::to_string(kMaxRunways) + " an airport holds");
         for (const ImportedRunway& r : a.runways) {
-            const RunwayRecord& written = out.runways.emplace_back(runway_record(a, r));
+            const RunwayRecord& written = out.runways.emplace_back(runway_record(a, r, counts));
             extent.add(zeb::metre_latitude(written.latitude), zeb::longitude32_degrees(written.longitude));
         }
         m.airport_names.push_back(a.name);
@@ -180,7 +188,7 @@ MappedPackage map_package(ImportRun& run) {
             pkg::Vor v;
             v.latitude = beacon_latitude_of(b.position.latitude);
             v.longitude = longitude24_of(b.position.longitude);
-            v.ident = field_text(b.ident, kIdentWidth, true, counts.idents_cut, nullptr);
+            v.ident = field_text(b.ident, kIdentWidth, true, counts.idents_cut, &counts.idents_changed);
             v.name = field_text(b.name, kNameWidth, false, counts.names_cut, &counts.names_changed);
             v.frequency = static_cast<std::int16_t>(f);
             vors.push_back({b.position.latitude, v});
@@ -198,7 +206,7 @@ MappedPackage map_package(ImportRun& run) {
             n.longitude = longitude24_of(b.position.longitude);
             n.altitude = metres_of_feet(b.elevation_ft);
             n.range = ndb_range_of(b.range_nm.value_or(kNdbRangeNauticalMiles));
-            n.ident = field_text(b.ident, kIdentWidth, true, counts.idents_cut, nullptr);
+            n.ident = field_text(b.ident, kIdentWidth, true, counts.idents_cut, &counts.idents_changed);
             n.name = field_text(b.name, kNameWidth, false, counts.names_cut, &counts.names_changed);
             ndbs.push_back({b.position.latitude, n});
             extent.add(zeb::beacon_latitude(n.latitude), zeb::longitude24_degrees(n.longitude));
