@@ -332,6 +332,8 @@ TEST(ZebpackCheck, WarnsWhenPackingStrictRefusesCheckWritesNothing) {
     const RunResult packed = zebpack(folder, {"P.txt", "-o", "P.zeb"});
     EXPECT_EQ(packed.status, 0);
     EXPECT_EQ(packed.output.rfind(warning, 0), 0u) << packed.output;
+    // The run ends with the count of its warnings.
+    EXPECT_TRUE(packed.output.ends_with("\nzebpack: 1 warning\n")) << packed.output;
     EXPECT_TRUE(folder.exists("P.zeb"));
 
     const RunResult strict = zebpack(folder, {"--strict", "P.txt", "-o", "Q.zeb"});
@@ -347,7 +349,10 @@ TEST(ZebpackCheck, WarnsWhenPackingStrictRefusesCheckWritesNothing) {
     const RunResult check = zebpack(folder, {"--check", "P.txt"});
     EXPECT_EQ(check.status, 0);
     EXPECT_EQ(check.output.rfind(warning, 0), 0u) << check.output;
-    EXPECT_EQ(zebpack(folder, {"--check", "--strict", "P.txt"}).status, 1);
+    EXPECT_TRUE(check.output.ends_with("\nzebpack: 1 warning\n")) << check.output;
+    const RunResult check_two = zebpack(folder, {"--check", "--strict", "T.txt"});
+    EXPECT_EQ(check_two.status, 1);
+    EXPECT_TRUE(check_two.output.ends_with("\nzebpack: 2 warnings\n")) << check_two.output;
     EXPECT_EQ(zebpack(folder, {"--check", "P.txt", "-o", "R.zeb"}).status, 2);
     EXPECT_FALSE(folder.exists("R.zeb"));
 
