@@ -2,7 +2,7 @@
 
 #include "platform/text.hpp"
 #include "platform/version.hpp"
-#include "tools/zebtext/toml_guard.hpp"
+#include "tools/package_text/toml_guard.hpp"
 
 namespace zeb::import {
 
