@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/file_replacement.hpp"
+#include "platform/transaction/file_replacement.hpp"
 #include "platform/files.hpp"
 #include "platform/interruption.hpp"
 #include "platform/program/exit_status.hpp"

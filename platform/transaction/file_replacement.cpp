@@ -1,4 +1,4 @@
-#include "platform/file_replacement.hpp"
+#include "platform/transaction/file_replacement.hpp"
 
 #include <cerrno>
 #include <cstring>
