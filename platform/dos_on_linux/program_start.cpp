@@ -1,4 +1,4 @@
-#include "platform/dos/program_start.hpp"
+#include "platform/dos_on_linux/program_start.hpp"
 
 #include "platform/interruption.hpp"
 #include "platform/shown_text.hpp"
