@@ -13,8 +13,8 @@
 #include "installer/launcher.hpp"
 #include "platform/installer_signals.hpp"
 #include "platform/terminal/curses_terminal.hpp"
-#include "tools/common/command_line.hpp"
-#include "tools/common/tool_output.hpp"
+#include "platform/program/command_line.hpp"
+#include "platform/program/tool_output.hpp"
 
 namespace {
 
