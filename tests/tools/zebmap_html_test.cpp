@@ -11,8 +11,8 @@
 #include "tests/support/test_support.hpp"
 #include "tests/tools/converted_files.hpp"
 #include "tests/tools/json_reader.hpp"
-#include "tools/zebtext/package_text.hpp"
-#include "tools/zebtext/text_reader.hpp"
+#include "tools/package_text/package_text.hpp"
+#include "tools/package_text/text_reader.hpp"
 
 namespace zeb::tools_test {
 namespace {
