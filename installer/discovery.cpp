@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "installer/archives.hpp"
-#include "platform/dos/directory_search.hpp"
+#include "platform/dos_on_linux/directory_search.hpp"
 #include "platform/dos_text_reader.hpp"
 #include "platform/files.hpp"
 #include "platform/text.hpp"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "installer/archives.hpp"
-#include "platform/dos/program_start.hpp"
+#include "platform/dos_on_linux/program_start.hpp"
 #include "platform/interruption.hpp"
 #include "platform/shown_text.hpp"
 #include "platform/text.hpp"

@@ -19,8 +19,8 @@
 #include "platform/interruption.hpp"
 #include "platform/shown_text.hpp"
 #include "platform/terminal/curses_terminal.hpp"
-#include "tools/common/command_line.hpp"
-#include "tools/common/tool_output.hpp"
+#include "platform/program/command_line.hpp"
+#include "platform/program/tool_output.hpp"
 
 namespace {
 

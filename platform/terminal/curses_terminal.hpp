@@ -7,7 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "platform/dos/terminal.hpp"
+#include "platform/terminal/terminal.hpp"
 
 namespace zeb::terminal {
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "platform/dos/bios_keys.hpp"
+#include "platform/dos_on_linux/bios_keys.hpp"
 #include "tests/installer/screen_expectations.hpp"
 #include "platform/text.hpp"
 #include "platform/version.hpp"

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "platform/file_replacement.hpp"
+#include "platform/transaction/file_replacement.hpp"
 #include "platform/files.hpp"
 #include "tests/support/test_support.hpp"
 

@@ -10,7 +10,7 @@
 
 #include "tools/bgldump/bgl_dump.hpp"
 #include "tools/bgldump/file_source.hpp"
-#include "tools/common/tool_main.hpp"
+#include "platform/program/tool_main.hpp"
 
 namespace {
 
