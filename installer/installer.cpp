@@ -4,7 +4,7 @@
 
 #include "installer/archives.hpp"
 #include "installer/discovery.hpp"
-#include "platform/dos/code_page_437.hpp"
+#include "platform/dos_on_linux/code_page_437.hpp"
 #include "platform/shown_text.hpp"
 
 namespace zeb::installer {
