@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "installer/discovery.hpp"
-#include "platform/interruption.hpp"
+#include "platform/installer_signals.hpp"
 #include "platform/shown_text.hpp"
 #include "platform/text.hpp"
 
