@@ -4,14 +4,14 @@
 #
 #   scripts/install-deps.sh         building and running the programs:
 #                                   the compiler, CMake 3.25 or later, Ninja
-#                                   and make, ncurses, toml11, zlib and
-#                                   Leaflet (zebmap's HTML page carries it)
+#                                   and make, ncurses, toml11, zlib, libarchive
+#                                   and Leaflet (zebmap's HTML page carries it)
 #   scripts/install-deps.sh --dev   that, and what the tests, the fuzz
 #                                   targets, the benchmarks and building and
 #                                   checking the Debian package need
 set -euo pipefail
 
-packages=(g++ make cmake ninja-build libncurses-dev libtoml11-dev zlib1g-dev libjs-leaflet)
+packages=(g++ make cmake ninja-build libncurses-dev libtoml11-dev zlib1g-dev libarchive-dev libjs-leaflet)
 case "${1-}" in
   "") ;;
   --dev)
