@@ -15,7 +15,6 @@
 namespace zeb {
 
 inline constexpr double kColumnsPerDegree = 22.755555555555556;  // 8192 / 360
-inline constexpr int kType16Limit = 5323;  // 5333 slots less a margin of 10
 inline constexpr std::size_t kObjectCellSize = ObjectCell::kSize;
 
 struct Type16Entry {
