@@ -36,7 +36,14 @@ constexpr int kDegreesLikeHeading = 360;
 constexpr std::size_t kAirportIdentWidth = ExclusionList::kIdentifierLength;
 constexpr std::size_t kObjectIdentWidth = SceneryObject::kIdent.width;
 
-std::string deg(double d) { return format("%.6g°", d); }
+std::string deg(double d, int digits = 6) { return format("%.*g°", digits, d); }
+
+// Enough significant digits, six at least, that two values read apart.
+int digits_apart(double a, double b) {
+    for (int digits = 6; digits < 17; ++digits)
+        if (format("%.*g", digits, a) != format("%.*g", digits, b)) return digits;
+    return 17;
+}
 
 std::string quoted_ident(std::string_view id) {
     std::string out = "\"";
@@ -183,10 +190,18 @@ void PackageLint::inside_bounds(const TableSpots& spots, const std::string& reco
     const double west = angle_degrees(Angle::longitude32, bounds_->west);
     if (north <= south) return;
     if (lat >= south && lat <= north && longitude_within(lon, west, east)) return;
+    // The digits show the position apart from the edge it lies beyond.
+    int d = 6;
+    if (lat > north) d = digits_apart(lat, north);
+    else if (lat < south) d = digits_apart(lat, south);
+    else if (std::fabs(std::remainder(lon - east, 360.0)) < std::fabs(std::remainder(lon - west, 360.0)))
+        d = digits_apart(lon, east);
+    else
+        d = digits_apart(lon, west);
     warn(spots.line(), record, "",
          format("it lies at %s, %s, outside the package's [bounds] (%s to %s north, %s to %s east)",
-                deg(lat).c_str(), deg(lon).c_str(), deg(south).c_str(), deg(north).c_str(), deg(west).c_str(),
-                deg(east).c_str()));
+                deg(lat, d).c_str(), deg(lon, d).c_str(), deg(south, d).c_str(), deg(north, d).c_str(),
+                deg(west, d).c_str(), deg(east, d).c_str()));
 }
 
 void PackageLint::bounds(const AreaBounds& b, const TableSpots* spots) {
