@@ -13,8 +13,8 @@
 #include "tools/zebimport/import_report.hpp"
 #include "tools/zebimport/package_mapping.hpp"
 #include "tools/zebimport/source_readers.hpp"
-#include "tools/zebtext/text_reader.hpp"
-#include "tools/zebtext/text_writer.hpp"
+#include "tools/package_text/text_reader.hpp"
+#include "tools/package_text/text_writer.hpp"
 
 namespace {
 

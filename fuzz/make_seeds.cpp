@@ -14,8 +14,8 @@
 #include "platform/files.hpp"
 #include "tests/robustness/feature_packages.hpp"
 #include "tests/support/memory_folder.hpp"
-#include "tools/zebtext/package_text.hpp"
-#include "tools/zebtext/text_writer.hpp"
+#include "tools/package_text/package_text.hpp"
+#include "tools/package_text/text_writer.hpp"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "tools/zebtext/package_lint.hpp"
-#include "tools/zebtext/package_text.hpp"
-#include "tools/zebtext/text_reader.hpp"
-#include "tools/zebtext/text_writer.hpp"
-#include "tools/zebtext/toml_reading.hpp"
+#include "tools/package_text/package_lint.hpp"
+#include "tools/package_text/package_text.hpp"
+#include "tools/package_text/text_reader.hpp"
+#include "tools/package_text/text_writer.hpp"
+#include "tools/package_text/toml_reading.hpp"
 
 namespace {
 

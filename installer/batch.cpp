@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unordered_map>
 
-#include "platform/dos/directory_search.hpp"
+#include "platform/dos_on_linux/directory_search.hpp"
 #include "platform/shown_text.hpp"
 #include "platform/text.hpp"
 

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/dos/directory_search.hpp"
+#include "platform/dos_on_linux/directory_search.hpp"
 #include "platform/dos_text_reader.hpp"
 #include "platform/files.hpp"
 #include "platform/text.hpp"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/dos/program_start.hpp"
-#include "platform/interruption.hpp"
+#include "platform/dos_on_linux/program_start.hpp"
+#include "platform/installer_signals.hpp"
 #include "platform/shown_text.hpp"
 #include "platform/text.hpp"
 
@@ -20,14 +20,16 @@ const std::vector<std::string>& longest_run(const std::vector<std::vector<std::s
                              [](const auto& a, const auto& b) { return a[1].size() < b[1].size(); });
 }
 
-// A run ended by a signal that ends an installation, or by the converter's
-// own handler of one (status 128 + the signal).
-bool interrupted(const RunResult& run) {
-    if (run.interrupted) return true;
-    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
-        if (run.signal == signal || run.status == 128 + signal) return true;
-    }
-    return false;
+// A run ended by a signal that ends an installation.
+bool interrupted(const RunResult& run) { return run.interrupted || is_ending_signal(run.signal); }
+
+// The converter's last warning when a signal came once its files were in
+// place, and the signal it names.
+int late_signal_of(const RunResult& run) {
+    if (!is_ending_signal(run.signal)) return 0;
+    const std::string said =
+        format("%s: %s came when %s", kConverterName, ending_signal_name(run.signal), kInstallationComplete);
+    return run.last_warning == said ? run.signal : 0;
 }
 
 constexpr const char* kInterrupted = "the installation was interrupted";
@@ -118,7 +120,9 @@ int print_summary(const std::vector<PackageResult>& results, std::ostream& out) 
     }
     for (const PackageResult& result : results) {
         out << "  " << shown_text(result.package) << ": ";
-        if (result.installed()) {
+        if (result.installed() && result.run.late_signal) {
+            out << "installed (" << ending_signal_name(result.run.late_signal) << " came after the files were in place)\n";
+        } else if (result.installed()) {
             out << "installed\n";
         } else {
             out << "not installed, " << shown_text(result.reason()) << "\n";
@@ -146,7 +150,7 @@ Converter system_converter() {
         return converter;
     }
     converter.run = [program = *program](const std::vector<std::string>& argv) {
-        const dos::WatchedRun watched = dos::run_and_watch(program, argv);
+        const dos::WatchedRun watched = dos::run_and_watch(program, argv, std::string(kConverterName) + ": ");
         RunResult run;
         if (watched.start_error != 0) {
             run.not_started = format("%s could not be started: %s", kConverterName, std::strerror(watched.start_error));
@@ -155,8 +159,10 @@ Converter system_converter() {
         run.status = watched.status;
         run.signal = watched.signal;
         run.last_line = watched.last_output_line;
-        run.warnings = watched.error_lines;
-        run.warnings_left_out = watched.error_lines_left_out;
+        run.warnings = watched.warning_lines;
+        run.warnings_left_out = watched.warning_lines_left_out;
+        run.last_warning = watched.last_warning_line;
+        run.late_signal = late_signal_of(run);
         return run;
     };
     return converter;

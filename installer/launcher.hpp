@@ -19,10 +19,14 @@ struct RunResult {
     std::optional<int> status;         // its exit status when it ended by itself
     int signal = 0;                    // else the signal that ended it
     std::string not_started;           // why it could not be started ("" when it was)
-    std::string last_line;             // the last line it wrote on standard output
-    std::vector<std::string> warnings; // the lines it wrote on standard error (the first of them)
+    std::string last_line;             // the last line it wrote that is no warning
+    std::vector<std::string> warnings; // its lines that begin "zeb2bgl: " (the first of them)
     std::size_t warnings_left_out = 0; // further lines beyond those kept
+    std::string last_warning = {};     // the last of them, kept or not
     bool interrupted = false;          // a signal to end the installation came while it ran
+    // The signal that ended it once its files were in place (it said so as
+    // its last warning): the package is installed all the same.
+    int late_signal = 0;
 };
 
 // Starts the converter with an argument vector and waits for it.
@@ -39,7 +43,7 @@ struct PackageResult {
     std::string package;
     RunResult run;
 
-    bool installed() const { return run.not_started.empty() && run.status == 0; }
+    bool installed() const { return run.not_started.empty() && (run.status == 0 || run.late_signal != 0); }
     // Why it was not installed, with the converter's status.
     std::string reason() const;
 };

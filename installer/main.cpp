@@ -11,10 +11,10 @@
 #include "installer/discovery.hpp"
 #include "installer/installer.hpp"
 #include "installer/launcher.hpp"
-#include "platform/interruption.hpp"
+#include "platform/installer_signals.hpp"
 #include "platform/terminal/curses_terminal.hpp"
-#include "tools/common/command_line.hpp"
-#include "tools/common/tool_output.hpp"
+#include "platform/program/command_line.hpp"
+#include "platform/program/tool_output.hpp"
 
 namespace {
 
@@ -41,8 +41,9 @@ const char* const kHelp =
     "\n"
     "Exit status: 0 when every chosen package was installed (or nothing was to\n"
     "be done), 1 when one was not or the terminal cannot be used, 2 for a usage\n"
-    "error or an output that cannot be written, 128 + the signal's number when\n"
-    "SIGINT, SIGQUIT, SIGTERM or SIGHUP ended the installation.\n";
+    "error or an output that cannot be written; ended by the signal (the shell\n"
+    "shows 128 + its number) when SIGINT, SIGQUIT, SIGTERM or SIGHUP ended the\n"
+    "installation.\n";
 
 constexpr const char* kName = "zebinst";
 
@@ -78,11 +79,13 @@ int run_batch(const installer::BatchChoices& choices) {
     return installer::print_summary(results, std::cout);
 }
 
-// The status of a run that a signal ended: 128 + its number, once the
-// converter has ended, the terminal is back and the summary is written.
+// A run that a signal ended ends by that signal, once the converter has
+// ended, the terminal is back and the summary is written.
 int with_ending_signal(int status) {
-    const int signal = zeb::ending_signal();
-    return signal != 0 ? 128 + signal : status;
+    std::fflush(stdout);
+    std::cout.flush();
+    zeb::end_by_ending_signal();
+    return status;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "installer/tables.hpp"
-#include "platform/dos/text_video.hpp"
+#include "platform/dos_on_linux/text_video.hpp"
 #include "platform/version.hpp"
 
 namespace zeb::installer {

@@ -468,6 +468,13 @@ void FileWriter::close() {
     if (::close(fd) != 0) throw FileError(path_, "cannot be written: " + error_text(errno));
 }
 
+int FileWriter::release() {
+    flush();
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
 void FileWriter::abandon() noexcept {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;

@@ -228,6 +228,8 @@ public:
     void close();
     // Closes without flushing or reporting; for abandoning a file.
     void abandon() noexcept;
+    // Flushes and hands the descriptor over to the caller, who closes it.
+    int release();
     // Drops the buffered bytes unwritten and keeps the file open.
     void drop_buffered() noexcept { buffer_.clear(); position_ = file_position_; }
     const std::string& path() const { return path_; }

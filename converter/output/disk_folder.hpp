@@ -2,20 +2,18 @@
 // a file created exclusively under a unique temporary name in the output
 // folder, and the scratch data goes to an unnamed file of the run's own;
 // nothing carries an output's name until the run reaches its end state.
-// commit() is then the one short final step: the scratch file "$temp.fil"
-// is made (or emptied), the files to delete (-zeb2, in every case variant)
-// and the stale case variants of the outputs are deleted, and the new files
-// are renamed into place, each keeping the permission bits of the file it
-// replaces. A folder destroyed without commit() removes its temporaries and
-// leaves the folder as it was.
+// commit() then hands the finished files, the files to delete (-zeb2, in
+// every case variant) and the scratch file "$temp.fil" to the folder's
+// final step (platform/transaction/final_step.hpp): the new files take their
+// names, each keeping the permission bits of the file it replaces, and only
+// then do the files to delete go. A folder destroyed without commit()
+// removes its temporaries and leaves the folder as it was.
 //
-// The user's protections hold: an output or case variant that is read-only
-// (its owner may not write it, which holds for root too), that the user may
-// not write or, in a sticky folder, delete, or that is no file at all (a
-// folder, a pipe, a device), is refused before anything is written.
-// CheckingFolder finds the same refusals in the checking run. A file to
-// delete (-zeb2) that is protected in the same way, or whose deletion fails,
-// is no reason to refuse the package: it stays, and kept() says so.
+// The user's protections (platform/transaction/folder_checks.hpp) are
+// checked before anything is written; CheckingFolder finds the same
+// refusals in the checking run. A file to delete (-zeb2) that is protected,
+// or whose deletion fails, is no reason to refuse the package: it stays,
+// and kept() says so.
 #pragma once
 
 #include <functional>
@@ -27,37 +25,10 @@
 #include "converter/output/counting_folder.hpp"
 #include "converter/output/output_sink.hpp"
 #include "platform/files.hpp"
+#include "platform/transaction/final_step.hpp"
+#include "platform/transaction/folder_checks.hpp"
 
 namespace zeb {
-
-// Why the output the run names path (in folder, found there without regard
-// to case) may not be replaced, as the rest of a FileError line; nothing when
-// it may.
-std::optional<std::string> replace_refusal(const Folder& folder, const std::string& path);
-// The same for a file the run deletes.
-std::optional<std::string> delete_refusal(const Folder& folder, const std::string& path);
-// The same for the scratch file "$temp.fil" (in the current folder), which
-// the final step makes or empties; it must be an ordinary file if it exists.
-std::optional<std::string> scratch_refusal(const std::string& path);
-
-// The start of the names of the temporaries of a run of the package with
-// that base name: "$zeb", eight hex digits of the base name (without regard
-// to case, as the outputs are found) and "-". A killed run's temporaries
-// keep it, so that the package's next run can tell them.
-std::string run_temporary_prefix(const std::string& base);
-
-// Removes the temporaries that killed runs of the package left in the
-// folder: ordinary files whose names are the prefix, six letters and
-// ".tmp". Only under the folder's lock, which keeps out every live run;
-// without one it removes nothing. Returns how many it removed.
-std::size_t remove_stale_temporaries(const Folder& folder, const std::string& prefix);
-
-// The final step failed part-way and could not put every old file back:
-// some outputs are new, others old (each file whole).
-class PartlyInstalled : public FileError {
-public:
-    using FileError::FileError;
-};
 
 class DiskFolder final : public OutputFolder {
 public:

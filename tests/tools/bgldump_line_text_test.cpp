@@ -7,7 +7,7 @@
 
 #include "tools/bgldump/line_text.hpp"
 #include "tools/bgldump/record_text.hpp"
-#include "tools/zebtext/encodings.hpp"
+#include "tools/package_text/encodings.hpp"
 
 namespace zeb::tools_test {
 namespace {

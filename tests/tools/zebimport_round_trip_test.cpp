@@ -22,8 +22,8 @@
 #include "converter/records/units.hpp"
 #include "tests/support/test_support.hpp"
 #include "tests/tools/converted_files.hpp"
-#include "tools/zebtext/encodings.hpp"
-#include "tools/zebtext/text_reader.hpp"
+#include "tools/package_text/encodings.hpp"
+#include "tools/package_text/text_reader.hpp"
 
 namespace zeb::tools_test {
 namespace {

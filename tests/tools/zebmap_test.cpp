@@ -21,8 +21,8 @@
 #include "tests/tools/converted_files.hpp"
 #include "tools/zebmap/map_writers.hpp"
 #include "tools/zebmap/package_map.hpp"
-#include "tools/zebtext/package_text.hpp"
-#include "tools/zebtext/text_reader.hpp"
+#include "tools/package_text/package_text.hpp"
+#include "tools/package_text/text_reader.hpp"
 
 namespace zeb::tools_test {
 namespace {

@@ -9,7 +9,7 @@
 #include "converter/objects/latitude_scale.hpp"
 #include "converter/records/package_sections.hpp"
 #include "platform/text.hpp"
-#include "tools/zebtext/encodings.hpp"
+#include "tools/package_text/encodings.hpp"
 
 namespace zeb::bgl {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "tools/common/tool_main.hpp"
+#include "platform/program/tool_main.hpp"
 #include "tools/zebimport/import_report.hpp"
 #include "tools/zebimport/package_mapping.hpp"
 #include "tools/zebimport/source_readers.hpp"
-#include "tools/zebtext/text_writer.hpp"
+#include "tools/package_text/text_writer.hpp"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "converter/exclusions/exclusion_lists.hpp"
 #include "platform/files.hpp"
-#include "tools/common/command_line.hpp"
-#include "tools/common/tool_main.hpp"
-#include "tools/common/tool_output.hpp"
+#include "platform/program/command_line.hpp"
+#include "platform/program/tool_main.hpp"
+#include "platform/program/tool_output.hpp"
 #include "tools/zebmap/map_writers.hpp"
 #include "tools/zebmap/package_map.hpp"
 

@@ -6,8 +6,8 @@
 #include "converter/records/package_sections.hpp"
 #include "converter/records/units.hpp"
 #include "platform/text.hpp"
-#include "tools/zebtext/encodings.hpp"
-#include "tools/zebtext/package_text.hpp"
+#include "tools/package_text/encodings.hpp"
+#include "tools/package_text/package_text.hpp"
 
 namespace zeb::map {
 

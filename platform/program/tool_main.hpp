@@ -1,0 +1,52 @@
+// What every tool's main does alike: the command line (command_line.hpp),
+// reading a whole input file, and writing the output (tool_output.hpp).
+#pragma once
+
+#include <cstdio>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "platform/files.hpp"
+#include "platform/interruption.hpp"
+#include "platform/version.hpp"
+#include "platform/program/command_line.hpp"
+#include "platform/program/exit_status.hpp"
+#include "platform/program/tool_output.hpp"
+
+namespace zeb::tools {
+
+// The most a tool reads of its input: a package or a text beyond it is
+// refused with one line (a link to a file of /proc that never ends, say).
+inline constexpr std::uint64_t kMaxInputSize = std::uint64_t{512} << 20;
+
+// The file's whole content, or nothing with a line on standard error. Only
+// an ordinary file is read, and a pipe or device never holds the tool; "-"
+// is standard input, whatever it is.
+inline std::optional<std::string> read_whole_file(const char* tool, const std::string& path) {
+    ReadFailure failure;
+    std::optional<std::string> content =
+        path == "-" ? read_descriptor(0, failure, kMaxInputSize) : read_ordinary_file(path, failure, kMaxInputSize);
+    if (!content)
+        std::fprintf(stderr, "%s: cannot %s %s: %s\n", tool, failure.step, path == "-" ? "standard input" : path.c_str(),
+                     failure.reason.c_str());
+    return content;
+}
+
+// A tool's whole run, with memory that runs out (under ulimit -v, say) told in
+// one line and status 2 rather than an abort; the stack unwinds, so that
+// -o's temporary file goes and the old file stays as it was. A signal ends
+// it from the start with one line, "TOOL: SIGNAL: stopped; " what_stays
+// (interruption.hpp).
+template <typename Run>
+int run_guarded(const char* tool, Run run, const char* what_stays = "nothing was written") {
+    install_tool_signal_handlers(tool, what_stays);
+    try {
+        return run();
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "%s: ran out of memory; nothing was written\n", tool);
+        return kToolUsageOrFile;
+    }
+}
+
+}  // namespace zeb::tools
