@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/test_support.hpp"
-#include "tools/zebtext/text_reader.hpp"
+#include "tools/package_text/text_reader.hpp"
 
 namespace zeb::tools_test {
 

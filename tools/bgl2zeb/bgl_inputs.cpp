@@ -9,7 +9,7 @@
 #include "tools/bgl2zeb/package_check.hpp"
 #include "tools/bgldump/bgl_dump.hpp"
 #include "tools/bgldump/file_source.hpp"
-#include "tools/common/exit_status.hpp"
+#include "platform/program/exit_status.hpp"
 
 namespace zeb::back {
 

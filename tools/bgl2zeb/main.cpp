@@ -7,9 +7,9 @@
 #include "platform/files.hpp"
 #include "platform/text.hpp"
 #include "tools/bgl2zeb/bgl_inputs.hpp"
-#include "tools/common/tool_main.hpp"
-#include "tools/zebtext/package_text.hpp"
-#include "tools/zebtext/text_writer.hpp"
+#include "platform/program/tool_main.hpp"
+#include "tools/package_text/package_text.hpp"
+#include "tools/package_text/text_writer.hpp"
 
 namespace {
 
