@@ -105,18 +105,43 @@ _zeb2bgl() {
     fi
 }
 
-# zebinst [--list | --batch [--exclude SECTION]... [--include SECTION]... [PACKAGE]...]
+# Runs the command in the folder, or in the current one when it is "".
+_zeb_in_folder() {
+    local folder=$1
+    shift
+    if [[ -n $folder ]]; then (cd -- "$folder" 2>/dev/null && "$@"); else "$@"; fi
+}
+
+# zebinst [-C DIR] [--list | --batch [--exclude SECTION]... [--include SECTION]... [PACKAGE]...]
 _zebinst() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+    # Bash splits "--directory=DIR" at the "=".
+    if [[ $prev == -C || $prev == --directory || ($prev == = && ${COMP_WORDS[COMP_CWORD - 2]} == --directory) ]]; then
+        [[ $cur == = ]] && cur=""
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+        return
+    fi
+    # The names come from the folder that -C or --directory names.
+    local folder="" i
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        case ${COMP_WORDS[i]} in
+            -C) folder=${COMP_WORDS[i + 1]} ;;
+            --directory)
+                folder=${COMP_WORDS[i + 1]}
+                [[ $folder == = ]] && folder=${COMP_WORDS[i + 2]} ;;
+        esac
+    done
+    [[ $folder == "~"* ]] && folder=$HOME${folder#"~"}
     case $prev in
         --exclude | --include)
-            _zeb_reply_ignoring_case "$cur" < <(_zeb_sections)
+            _zeb_reply_ignoring_case "$cur" < <(_zeb_in_folder "$folder" _zeb_sections)
             return ;;
     esac
     if [[ $cur == -* ]]; then
-        _zeb_reply_words "$cur" "--list --batch --exclude --include --help --version"
+        _zeb_reply_words "$cur" "--list --batch --exclude --include -C --directory --help --version"
     elif [[ " ${COMP_WORDS[*]:1:COMP_CWORD-1} " == *" --batch "* ]]; then
-        _zeb_reply_ignoring_case "$cur" < <(_zeb_packages)
+        _zeb_reply_ignoring_case "$cur" < <(_zeb_in_folder "$folder" _zeb_packages)
     fi
 }
 

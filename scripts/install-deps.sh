@@ -4,13 +4,13 @@
 #
 #   scripts/install-deps.sh         building and running the programs:
 #                                   the compiler, CMake 3.25 or later, Ninja
-#                                   and make, ncurses, toml11 and zlib
+#                                   and make, ncurses, toml11, zlib and libarchive
 #   scripts/install-deps.sh --dev   that, and what the tests, the fuzz
 #                                   targets, the benchmarks and building and
 #                                   checking the Debian package need
 set -euo pipefail
 
-packages=(g++ make cmake ninja-build libncurses-dev libtoml11-dev zlib1g-dev)
+packages=(g++ make cmake ninja-build libncurses-dev libtoml11-dev zlib1g-dev libarchive-dev)
 case "${1-}" in
   "") ;;
   --dev)

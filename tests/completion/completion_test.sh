@@ -63,12 +63,18 @@ expect "BAYAREA bayobjects" zeb2bgl KSFO ba
 expect "OAKLAND" zeb2bgl --dry-run KSFO BAYAREA o
 expect "--dry-run" zeb2bgl KSFO --d
 
-expect "--batch --exclude --help --include --list --version" zebinst --
+expect "--batch --directory --exclude --help --include --list --version" zebinst --
 expect "--exclude" zebinst --batch --ex
 expect "BAYAREA bayobjects" zebinst --batch --exclude BA
 expect 'BAYAREA My\ Scenery OAKLAND bayobjects' zebinst --include ""
 expect "KSFO sanfrancisco" zebinst --batch --exclude OAKLAND ""
 expect "" zebinst ""
+# -C and --directory= offer folders, and the names then come from there.
+expect "pkgs" zebinst -C ""
+expect "pkgs" zebinst --directory = p
+expect "OAK" zebinst -C pkgs --batch ""
+expect "OAK" zebinst --directory = pkgs --batch ""
+expect "" zebinst -C pkgs --batch --exclude ""
 
 expect "KSFO-ZEB3.BGL KSFO-zeb1.bgl pkgs" bgldump ""
 expect "KSFO-ZEB3.BGL" bgldump KSFO-zeb1.bgl KSFO-Z
