@@ -10,8 +10,8 @@
 #include "installer/screen.hpp"
 #include "installer/selection.hpp"
 #include "installer/tables.hpp"
-#include "platform/dos/terminal.hpp"
-#include "platform/dos/text_video.hpp"
+#include "platform/terminal/terminal.hpp"
+#include "platform/dos_on_linux/text_video.hpp"
 
 namespace zeb::installer {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/dos/code_page_437.hpp"
+#include "platform/dos_on_linux/code_page_437.hpp"
 
 namespace zeb::installer {
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "installer/screen.hpp"
-#include "platform/dos/bios_keys.hpp"
+#include "platform/dos_on_linux/bios_keys.hpp"
 
 namespace zeb::installer {
 

@@ -15,10 +15,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/dos/bios_keys.hpp"
-#include "platform/dos/code_page_437.hpp"
-#include "platform/dos/pc_attributes.hpp"
-#include "platform/interruption.hpp"
+#include "platform/dos_on_linux/bios_keys.hpp"
+#include "platform/dos_on_linux/code_page_437.hpp"
+#include "platform/dos_on_linux/pc_attributes.hpp"
+#include "platform/installer_signals.hpp"
 #include "platform/terminal/keyboard.hpp"
 
 namespace zeb::terminal {

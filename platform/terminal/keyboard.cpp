@@ -4,7 +4,7 @@
 #include <curses.h>
 #include <utility>
 
-#include "platform/dos/bios_keys.hpp"
+#include "platform/dos_on_linux/bios_keys.hpp"
 
 namespace zeb::terminal {
 

@@ -9,10 +9,9 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "platform/dos/bios_keys.hpp"
+#include "platform/dos_on_linux/bios_keys.hpp"
 #include "tests/installer/screen_expectations.hpp"
 #include "platform/text.hpp"
-#include "platform/version.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace zeb::installer {
@@ -106,7 +105,7 @@ TEST_F(InstallerRun, ShowsTheScreenWithTheFirstPackageHighlightedAndEscEndsWithS
     EXPECT_EQ(run.output, "");
     ASSERT_EQ(run.frames.size(), 1u);
     const dos::TextVideo& screen = run.frames[0];
-    EXPECT_TRUE(shows(screen, 28, 1, U"ZEB Installer v" ZEB_VERSION " (FS5)", 0x13));
+    EXPECT_TRUE(shows(screen, 28, 1, U"ZEB Installer v1.14 (FS5)", 0x13));
     EXPECT_TRUE(shows(screen, 27, 2, U"Select packages and Install", 0x13));
     EXPECT_TRUE(shows(screen, 5, 5, U"√ bay", 0x34));
     EXPECT_TRUE(shows(screen, 5, 6, U"√ lake", 0x13));
@@ -218,15 +217,15 @@ TEST_F(InstallerRun, TheSummaryShowsAFewWarningsAPackageAndCountsTheRest) {
     }
 }
 
-// Whether the converter's own handler ended it (128 + the signal) or the
-// signal did, the reason is "interrupted" (never its banner line), the
-// packages after it are not started, and the summary starts a line of its
-// own after the terminal's "^C".
+// A run that a signal ended (after the converter's own clean-up) is
+// "interrupted" (never its banner line), the packages after it are not
+// started, and the summary starts a line of its own after the terminal's
+// "^C".
 TEST_F(InstallerRun, AnInterruptedRunEndsTheInstallation) {
     const struct {
         std::optional<int> status;
         int signal;
-    } endings[] = {{130, 0}, {131, 0}, {143, 0}, {129, 0}, {std::nullopt, SIGQUIT}, {std::nullopt, SIGTERM}};
+    } endings[] = {{std::nullopt, SIGINT}, {std::nullopt, SIGHUP}, {std::nullopt, SIGQUIT}, {std::nullopt, SIGTERM}};
     for (const auto& ending : endings) {
         SCOPED_TRACE(ending.status ? "status " + std::to_string(*ending.status) : "signal " + std::to_string(ending.signal));
         const InstallerResult run = run_installer(

@@ -1,6 +1,6 @@
 #include "tests/installer/screen_expectations.hpp"
 
-#include "platform/dos/code_page_437.hpp"
+#include "platform/dos_on_linux/code_page_437.hpp"
 
 namespace zeb::installer::checks {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos/text_video.hpp"
+#include "platform/dos_on_linux/text_video.hpp"
 
 namespace zeb::installer::checks {
 

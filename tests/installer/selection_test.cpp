@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dos/bios_keys.hpp"
+#include "platform/dos_on_linux/bios_keys.hpp"
 #include "platform/text.hpp"
 
 namespace zeb::installer {

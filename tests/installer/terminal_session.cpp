@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/dos/program_start.hpp"
+#include "platform/dos_on_linux/program_start.hpp"
 #include "platform/text.hpp"
 #include "tests/support/test_support.hpp"
 

@@ -10,11 +10,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "converter/output/bgl_header.hpp"
+#include "converter/records/bgl_header.hpp"
 #include "converter/records/bgl_records.hpp"
 #include "converter/records/units.hpp"
 #include "tests/support/test_support.hpp"
 #include "tests/tools/converted_files.hpp"
+#include "tools/package_text/package_lint.hpp"
 #include "tools/package_text/text_reader.hpp"
 
 namespace zeb::tools_test {
@@ -229,6 +230,103 @@ TEST(Zebimport, BoundsAcrossTheMeridian) {
     EXPECT_EQ(across.length, 2345);
     EXPECT_NEAR(longitude_degrees(p.bounds.west), 179.92, 1e-5);
     EXPECT_NEAR(longitude_degrees(p.bounds.east), -179.95, 1e-5);
+}
+
+// Beacons whose 24-bit fields round outwards by almost half a unit (about
+// 1e-5°, more than the 32-bit bounds' unit) still lie within the bounds as
+// they are written: the untouched import passes its own strict check.
+TEST(Zebimport, TheBoundsHoldEveryRecordAsWritten) {
+    TempFolder folder;
+    folder.write_text("edges.nav.dat",
+                      "I\n810 Version - beacons whose fields round outwards\n"
+                      "3 45.00000000 10.00001552 0 11580 40 0.0 ZZE EAST VOR\n"
+                      "3 45.00000000 9.89997981 0 11300 40 0.0 ZZW WEST VOR\n"
+                      "2 45.30000616 10.00000000 0 415 25 0.0 ZN NORTH NDB\n"
+                      "2 44.69999115 10.00000000 0 362 25 0.0 ZS SOUTH NDB\n99\n");
+    ASSERT_EQ(zebimport(folder, {"edges.nav.dat", "-o", "EDGES.txt"}).status, 0);
+    const RunResult check = run_tool(folder, zebpack_path(), {"--check", "--strict", "EDGES.txt"});
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(check.output, "");
+}
+
+// A duplicate is one station given twice: the same kind, identifier and
+// frequency within 5 km, from one source or two; each one left out is said
+// at its FILE:LINE with the one kept. Beacons of one identifier and
+// frequency farther apart are distinct stations, both kept; an airport's
+// identifier is kept once.
+TEST(Zebimport, DuplicatesAreTheSameStationWithin5KmAndSaidWhere) {
+    TempFolder folder;
+    folder.write_text("dup.nav.dat",
+                      "I\n810 Version - beacons given twice\n"
+                      "3 45.10000000 10.10000000 0 11580 40 0.0 ZZV ZULU VOR\n"
+                      "3 47.00000000 10.10000000 0 11580 40 0.0 ZZV ZULU NORTH VOR\n"
+                      "3 45.14000000 10.10000000 0 11580 40 0.0 ZZV ZULU AGAIN VOR\n"
+                      "3 45.20000000 10.10000000 0 11590 40 0.0 ZZV ZULU OTHER CHANNEL VOR\n"
+                      "2 45.20000000 10.20000000 0 362 25 0.0 ZN NOVEMBER NDB\n99\n");
+    folder.write_text("navaids.csv",
+                      "\"id\",\"ident\",\"name\",\"type\",\"frequency_khz\",\"latitude_deg\",\"longitude_deg\"\n"
+                      "1,\"ZN\",\"NOVEMBER\",\"NDB\",362,45.21,10.2\n"
+                      "2,\"ZN\",\"NOVEMBER FAR\",\"NDB\",362,45.26,10.2\n");
+    folder.write_text("dup.apt.dat",
+                      "I\n1000 Version - an airport given twice\n"
+                      "1 10 0 0 ZZAA Alpha Field\n"
+                      "100 30.00 1 0 0.25 0 0 0 18 45.01 10.0 0 0 1 0 0 0 36 45.00 10.0 0 0 1 0 0 0\n"
+                      "1 10 0 0 ZZAA Alpha Field Again\n"
+                      "100 30.00 1 0 0.25 0 0 0 18 46.01 10.0 0 0 1 0 0 0 36 46.00 10.0 0 0 1 0 0 0\n99\n");
+    const RunResult r = zebimport(folder, {"dup.nav.dat", "navaids.csv", "dup.apt.dat", "-o", "D.txt"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output,
+              "dup.apt.dat:5: airport ZZAA left out: dup.apt.dat:3 gives its identifier already\n"
+              "dup.nav.dat:5: VOR ZZV on 115.80 MHz left out: the same as dup.nav.dat:3, 4.4 km away\n"
+              "navaids.csv:2: NDB ZN on 362.0 kHz left out: the same as dup.nav.dat:7, 1.1 km away\n"
+              "zebimport: 1 airport (1 runway), 3 VORs, 2 NDBs; left out: 3 duplicates\n");
+    const pkg::Package p = package_of(text_of(folder, "D.txt"), "D.txt");
+    EXPECT_EQ(p.vors.size(), 3u);
+    EXPECT_EQ(p.ndbs.size(), 2u);
+}
+
+// The line numbers of a CSV file stay right after a field longer than the
+// pieces a line is read in, and such a field stays one field of one row.
+TEST(Zebimport, CsvLineNumbersAfterAFieldOfMegabytes) {
+    TempFolder folder;
+    const std::string header = fixture_text("region-airports.csv").substr(0, fixture_text("region-airports.csv").find('\n') + 1);
+    folder.write_text("airports.csv",
+                      header + "1,\"ZZAA\",\"small_airport\",\"" + std::string(3 << 20, 'N') +
+                          "\",45.005,10,500,\"EU\",\"ZZ\",\"ZZ-01\",\"Alpha\",\"no\",\"ZZAA\",\"\",\"\",\"\",\"\",\"\"\n"
+                          "2,\"ZZBB\",\"small_airport\"\n");
+    const RunResult r = zebimport(folder, {"airports.csv", "-o", "L.txt"});
+    ASSERT_EQ(r.status, 0) << r.output.substr(0, 300);
+    EXPECT_EQ(r.output,
+              "airports.csv:3: a row of 3 fields where the header has 18\n"
+              "zebimport: 1 airport (0 runways), 0 VORs, 0 NDBs; left out: 1 unreadable line\n");
+}
+
+// What a source gives that the package cannot hold is changed and counted:
+// a negative displaced threshold becomes 0 (zebpack would warn of it), an
+// identifier outside ASCII gets its "?".
+TEST(Zebimport, NegativeDisplacedThresholdsAndIdentifiersOutsideAsciiAreCounted) {
+    TempFolder folder;
+    folder.write_text("odd.apt.dat",
+                      "I\n1000 Version - what the package cannot hold\n"
+                      "1 10 0 0 Z\xC3\x9CRI Z\xC3\xBCrich Field\n"
+                      "100 30.00 1 0 0.25 0 0 0 18 45.01 10.0 -12.5 0 1 0 0 0 36 45.00 10.0 -3.0 0 1 0 0 0\n"
+                      "1 10 0 0 ZZBB Bravo Field\n"
+                      "100 30.00 1 0 0.25 0 0 0 18 45.51 10.0 30.48 0 1 0 0 0 36 45.50 10.0 0 0 1 0 0 0\n99\n");
+    const RunResult r = zebimport(folder, {"odd.apt.dat", "-o", "O.txt"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output,
+              "zebimport: 2 airports (2 runways), 0 VORs, 0 NDBs; 1 identifier with characters outside ASCII as "
+              "\"?\", 2 negative displaced thresholds as 0\n");
+    const std::string text = text_of(folder, "O.txt");
+    const pkg::Package p = package_of(text, "O.txt");
+    ASSERT_EQ(p.airports.size(), 2u);
+    EXPECT_EQ(p.airports[0].ident.substr(0, 5), "Z?RI ");
+    EXPECT_EQ(p.airports[0].runways.at(0).d1, 0);
+    EXPECT_EQ(p.airports[0].runways.at(0).d2, 0);
+    EXPECT_EQ(p.airports[1].runways.at(0).d1, 100);
+    std::vector<text::TextWarning> warnings;
+    text::text_to_package(text, "O.txt", &warnings);
+    for (const text::TextWarning& w : warnings) ADD_FAILURE() << text::warning_line("O.txt", w);
 }
 
 // "-" is standard input, as for the other authoring tools: a file or a

@@ -8,6 +8,7 @@
 #include "tests/tools/converted_files.hpp"
 #include "tools/package_text/package_lint.hpp"
 #include "tools/package_text/text_reader.hpp"
+#include "tools/package_text/text_writer.hpp"
 
 namespace zeb::tools_test {
 namespace {
@@ -78,6 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
         LintCase{"OutsideTheBounds", kHead,
                  "[[vor]]\nident = \"SFO  \"\nlatitude = 37.6\nlongitude = -122.4\nfrequency = 115.80\n", 1,
                  "VOR 1: it lies at 37.6°, -122.4°, outside the package's [bounds] (46° to 48° north, 10° to 12° "
+                 "east)"},
+        // Just beyond an edge: the digits show the two apart.
+        LintCase{"JustBeyondTheEastEdge", kHead,
+                 "[[vor]]\nident = \"INN  \"\nlatitude = 47.2\nlongitude = 12.00002\nfrequency = 114.00\n", 1,
+                 "VOR 1: it lies at 47.2°, 12.00001°, outside the package's [bounds] (46° to 48° north, 10° to 12° "
                  "east)"},
         // Identifiers that remove.lst cannot match.
         LintCase{"AirportWithoutTrailingSpace", kHead,
@@ -269,7 +275,18 @@ TEST(LintWarnings, SoundTextsGiveNone) {
                               "[[vor]]\nident = \"TOP  \"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 117.95\n";
     EXPECT_EQ(all_lines(lint(edges)), "");
     const Bytes sample = testing::read_file(ZEB_SAMPLE_TEXT);
-    EXPECT_EQ(all_lines(lint(std::string(sample.begin(), sample.end()))), "");
+    const std::string sample_text(sample.begin(), sample.end());
+    EXPECT_EQ(all_lines(lint(sample_text)), "");
+    // zebdump's text of the same package writes out every field the sample
+    // leaves out, its NDBs' frequency 0.0 among them: it lints alike, in
+    // either form.
+    const text::PackageText packed = text::text_to_package(sample_text, "bayarea.txt");
+    for (const text::TextForm form : {text::TextForm::units, text::TextForm::raw})
+        EXPECT_EQ(all_lines(lint(text::package_to_text(packed, "SAMPLE.zeb", "", form))), "");
+    // A frequency of 0 is the value a left-out field takes, however written.
+    for (const char* zero : {"frequency = 0.0\n", "frequency = 0\n", "frequency = 0x0000\nfrequency_ext = 0\n"})
+        EXPECT_EQ(all_lines(lint(kHead + "[[ndb]]\nident = \"RTT  \"\nlatitude = 47.2\nlongitude = 11.1\n" + zero)), "")
+                << zero;
 }
 
 TEST(LintWarnings, ComeInTheOrderOfTheirLines) {
@@ -327,6 +344,8 @@ TEST(ZebpackCheck, WarnsWhenPackingStrictRefusesCheckWritesNothing) {
     const RunResult packed = zebpack(folder, {"P.txt", "-o", "P.zeb"});
     EXPECT_EQ(packed.status, 0);
     EXPECT_EQ(packed.output.rfind(warning, 0), 0u) << packed.output;
+    // The run ends with the count of its warnings.
+    EXPECT_TRUE(packed.output.ends_with("\nzebpack: 1 warning\n")) << packed.output;
     EXPECT_TRUE(folder.exists("P.zeb"));
 
     const RunResult strict = zebpack(folder, {"--strict", "P.txt", "-o", "Q.zeb"});
@@ -342,7 +361,10 @@ TEST(ZebpackCheck, WarnsWhenPackingStrictRefusesCheckWritesNothing) {
     const RunResult check = zebpack(folder, {"--check", "P.txt"});
     EXPECT_EQ(check.status, 0);
     EXPECT_EQ(check.output.rfind(warning, 0), 0u) << check.output;
-    EXPECT_EQ(zebpack(folder, {"--check", "--strict", "P.txt"}).status, 1);
+    EXPECT_TRUE(check.output.ends_with("\nzebpack: 1 warning\n")) << check.output;
+    const RunResult check_two = zebpack(folder, {"--check", "--strict", "T.txt"});
+    EXPECT_EQ(check_two.status, 1);
+    EXPECT_TRUE(check_two.output.ends_with("\nzebpack: 2 warnings\n")) << check_two.output;
     EXPECT_EQ(zebpack(folder, {"--check", "P.txt", "-o", "R.zeb"}).status, 2);
     EXPECT_FALSE(folder.exists("R.zeb"));
 

@@ -36,7 +36,14 @@ constexpr int kDegreesLikeHeading = 360;
 constexpr std::size_t kAirportIdentWidth = ExclusionList::kIdentifierLength;
 constexpr std::size_t kObjectIdentWidth = SceneryObject::kIdent.width;
 
-std::string deg(double d) { return format("%.6g°", d); }
+std::string deg(double d, int digits = 6) { return format("%.*g°", digits, d); }
+
+// Enough significant digits, six at least, that two values read apart.
+int digits_apart(double a, double b) {
+    for (int digits = 6; digits < 17; ++digits)
+        if (format("%.*g", digits, a) != format("%.*g", digits, b)) return digits;
+    return 17;
+}
 
 std::string quoted_ident(std::string_view id) {
     std::string out = "\"";
@@ -183,10 +190,18 @@ void PackageLint::inside_bounds(const TableSpots& spots, const std::string& reco
     const double west = angle_degrees(Angle::longitude32, bounds_->west);
     if (north <= south) return;
     if (lat >= south && lat <= north && longitude_within(lon, west, east)) return;
+    // The digits show the position apart from the edge it lies beyond.
+    int d = 6;
+    if (lat > north) d = digits_apart(lat, north);
+    else if (lat < south) d = digits_apart(lat, south);
+    else if (std::fabs(std::remainder(lon - east, 360.0)) < std::fabs(std::remainder(lon - west, 360.0)))
+        d = digits_apart(lon, east);
+    else
+        d = digits_apart(lon, west);
     warn(spots.line(), record, "",
          format("it lies at %s, %s, outside the package's [bounds] (%s to %s north, %s to %s east)",
-                deg(lat).c_str(), deg(lon).c_str(), deg(south).c_str(), deg(north).c_str(), deg(west).c_str(),
-                deg(east).c_str()));
+                deg(lat, d).c_str(), deg(lon, d).c_str(), deg(south, d).c_str(), deg(north, d).c_str(),
+                deg(west, d).c_str(), deg(east, d).c_str()));
 }
 
 void PackageLint::bounds(const AreaBounds& b, const TableSpots* spots) {
@@ -360,7 +375,7 @@ void PackageLint::ndb(const std::string& record, const NdbRecord& n, const Table
                 format("0x%04X with extension 0x%02X is not decimal: each hex digit of an NDB frequency is one "
                        "decimal digit (0x0362 is 362 kHz), so the simulator tunes some other frequency",
                        n.frequency, n.frequency_ext));
-    } else if (written.written != Written::absent && (*khz < kLowestNdbKhz || *khz > kHighestNdbKhz)) {
+    } else if (*khz != 0.0 && (*khz < kLowestNdbKhz || *khz > kHighestNdbKhz)) {  // 0: left out, or as zebdump writes that
         warn(written.line, record, N::kFrequency.name,
              format("%.1f kHz lies outside the NDB band of %.0f to %.0f kHz%s", *khz, kLowestNdbKhz, kHighestNdbKhz,
                     written.written == Written::floating ? " (a float here is kilohertz)"

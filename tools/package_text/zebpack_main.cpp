@@ -66,12 +66,17 @@ int run(int argc, char** argv) {
     }
     for (const zeb::text::TextWarning& warning : warnings)
         std::fprintf(stderr, "%s\n", zeb::text::warning_line(input, warning).c_str());
+    // A run that warned ends with their count, which thousands of lines
+    // would not show.
+    const char* const plural = warnings.size() == 1 ? "" : "s";
     if (strict && !warnings.empty()) {
-        if (!check)
-            std::fprintf(stderr, "zebpack: no package written: --strict and %zu warning%s\n", warnings.size(),
-                         warnings.size() == 1 ? "" : "s");
+        if (check)
+            std::fprintf(stderr, "zebpack: %zu warning%s\n", warnings.size(), plural);
+        else
+            std::fprintf(stderr, "zebpack: no package written: --strict and %zu warning%s\n", warnings.size(), plural);
         return zeb::tools::kToolInputRefused;
     }
+    if (!warnings.empty()) std::fprintf(stderr, "zebpack: %zu warning%s\n", warnings.size(), plural);
     if (check) return zeb::tools::kToolDone;
     const std::string_view package(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return zeb::tools::write_output("zebpack", *files.output, package) ? zeb::tools::kToolDone

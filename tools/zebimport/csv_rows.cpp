@@ -41,15 +41,20 @@ void split_csv_line(std::string_view line, std::vector<std::string>& fields, boo
     open_quote = add_line(line, fields, false);
 }
 
-bool next_csv_row(SourceLines& source, std::vector<std::string>& fields, bool& open_quote) {
+bool next_csv_row(SourceLines& source, std::vector<std::string>& fields, bool& open_quote,
+                  std::uint64_t* first_line) {
     const std::optional<std::string_view> first = source.next();
     if (!first) return false;
+    if (first_line) *first_line = source.line_number();
     split_csv_line(*first, fields, open_quote);
-    while (open_quote) {
+    // A quoted field open at the line's end goes on on the next line; a
+    // line too long for one piece goes on in the next piece.
+    while (open_quote || source.line_goes_on()) {
+        const bool new_line = !source.line_goes_on();
         const std::optional<std::string_view> more = source.next();
         if (!more) break;
-        fields.back() += '\n';
-        open_quote = add_line(*more, fields, true);
+        if (new_line) fields.back() += '\n';
+        open_quote = add_line(*more, fields, open_quote);
     }
     return true;
 }

@@ -78,8 +78,11 @@ std::string closing_line(const ImportRun& run, const MappedPackage& m) {
     };
     change(m.counts.idents_cut, "identifier cut to 5 characters", "identifiers cut to 5 characters");
     change(m.counts.names_cut, "name cut to 24 characters", "names cut to 24 characters");
+    change(m.counts.idents_changed, "identifier with characters outside ASCII as \"?\"",
+           "identifiers with characters outside ASCII as \"?\"");
     change(m.counts.names_changed, "name with characters outside ASCII as \"?\"",
            "names with characters outside ASCII as \"?\"");
+    change(m.counts.negative_displaced, "negative displaced threshold as 0", "negative displaced thresholds as 0");
     if (!changed.empty()) line += "; " + changed;
     return line;
 }

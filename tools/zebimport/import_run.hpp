@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -31,8 +30,12 @@ enum class Skip {
     closed_runway,
     non_land_runway,     // water runways, helipads
     airport_without_position,
-    duplicate,           // the same airport or beacon from an earlier source
+    duplicate,           // an airport of an identifier kept before, or the same beacon within 5 km
 };
+
+// Two beacons of one kind, identifier and frequency this close are one
+// station, given twice.
+inline constexpr double kDuplicateMetres = 5000;
 
 // One source as the package text's opening comment names it.
 struct SourceNote {
@@ -53,13 +56,20 @@ public:
 
     // Keeps the airport when it lies in the region and no airport kept
     // before has its identifier. Returns its index among the kept airports.
+    // A duplicate left out is said at its FILE:LINE.
     std::optional<std::size_t> add_airport(ImportedAirport airport);
+    // Keeps the beacon unless one of its kind, identifier and frequency
+    // (to the kilohertz) kept before lies within kDuplicateMetres.
     void add_beacon(ImportedBeacon beacon);
     // The kept airport of that identifier whose runways are listed apart.
     ImportedAirport* kept_airport(const std::string& ident);
 
-    // "FILE:LINE: what" on the warning stream, counted.
+    // "FILE:LINE: what" on the warning stream, counted; the line is the
+    // source's last line read unless given.
     void unreadable(const SourceLines& source, const std::string& what);
+    void unreadable(const SourceLines& source, std::uint64_t line, const std::string& what);
+    // "FILE:LINE: what" of a record of a source read, counted under `why`.
+    void left_out(std::size_t source, std::uint64_t line, Skip why, const std::string& what);
     void skip(Skip why, std::uint64_t count = 1) { skipped_[why] += count; }
     std::uint64_t skipped(Skip why) const;
 
@@ -75,7 +85,8 @@ private:
     std::vector<ImportedAirport> airports_;
     std::vector<ImportedBeacon> beacons_;
     std::map<std::string, std::size_t> kept_index_;
-    std::set<std::tuple<int, std::string, long long>> beacon_keys_;
+    // The kept beacons by kind, identifier and kilohertz: their indices.
+    std::map<std::tuple<int, std::string, long long>, std::vector<std::size_t>> beacon_keys_;
     std::map<Skip, std::uint64_t> skipped_;
     std::vector<SourceNote> sources_;
 };

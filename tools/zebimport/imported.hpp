@@ -36,6 +36,8 @@ struct ImportedAirport {
     // Whether its runways come from a list of their own (runways.csv)
     // rather than with the airport (apt.dat).
     bool runways_listed_apart = false;
+    std::uint64_t line = 0;  // where its row begins in its source
+    std::size_t source = 0;  // which source, in the order they were read
 };
 
 enum class BeaconKind { vor, ndb };
@@ -48,6 +50,8 @@ struct ImportedBeacon {
     double elevation_ft = 0;
     double frequency = 0;  // VOR: MHz; NDB: kHz
     std::optional<double> range_nm;
+    std::uint64_t line = 0;  // where its row begins in its source
+    std::size_t source = 0;  // which source, in the order they were read
 };
 
 }  // namespace zeb::import

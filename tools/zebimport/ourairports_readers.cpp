@@ -45,18 +45,20 @@ template <typename F>
 void each_row(OpenedSource& source, ImportRun& run, F&& f) {
     std::vector<std::string> row;
     bool open_quote = false;
-    while (next_csv_row(*source.lines, row, open_quote)) {
+    std::uint64_t line = 0;
+    while (next_csv_row(*source.lines, row, open_quote, &line)) {
         if (open_quote) {
-            run.unreadable(*source.lines, "a quoted field that the file ends inside");
+            run.unreadable(*source.lines, line, "a quoted field that the file ends inside");
             break;
         }
         if (row.size() == 1 && trimmed(row[0]).empty()) continue;
         if (row.size() != source.columns.size()) {
-            run.unreadable(*source.lines, "a row of " + std::to_string(row.size()) + " fields where the header has " +
-                                              std::to_string(source.columns.size()));
+            run.unreadable(*source.lines, line,
+                           "a row of " + std::to_string(row.size()) + " fields where the header has " +
+                               std::to_string(source.columns.size()));
             continue;
         }
-        f(row);
+        f(row, line);
     }
 }
 
@@ -76,13 +78,13 @@ void read_ourairports_airports(OpenedSource& source, ImportRun& run) {
     const Columns c(source.columns);
     const int ident = c["ident"], type = c["type"], name = c["name"], latitude = c["latitude_deg"],
               longitude = c["longitude_deg"], elevation = c["elevation_ft"];
-    each_row(source, run, [&](const std::vector<std::string>& row) {
+    each_row(source, run, [&](const std::vector<std::string>& row, std::uint64_t line) {
         if (!run.wants_airports()) return;
         const std::string_view kind = trimmed(field(row, type));
         const std::optional<double> lat = number_in(row, latitude), lon = number_in(row, longitude);
         const std::string_view id = trimmed(field(row, ident));
         if (!lat || !lon || !valid_position(*lat, *lon) || id.empty()) {
-            run.unreadable(*source.lines, "an airport whose identifier or position cannot be read");
+            run.unreadable(*source.lines, line, "an airport whose identifier or position cannot be read");
             return;
         }
         if (!run.in_region({*lat, *lon})) return;
@@ -101,6 +103,7 @@ void read_ourairports_airports(OpenedSource& source, ImportRun& run) {
         // An airport without an elevation stands at sea level.
         a.elevation_ft = number_in(row, elevation).value_or(0.0);
         a.runways_listed_apart = true;
+        a.line = line;
         run.add_airport(std::move(a));
     });
 }
@@ -118,7 +121,7 @@ void read_ourairports_runways(OpenedSource& source, ImportRun& run) {
         {c["he_latitude_deg"], c["he_longitude_deg"], c["he_elevation_ft"], c["he_heading_degT"],
          c["he_displaced_threshold_ft"]},
     };
-    each_row(source, run, [&](const std::vector<std::string>& row) {
+    each_row(source, run, [&](const std::vector<std::string>& row, std::uint64_t line) {
         ImportedAirport* a = run.kept_airport(std::string(trimmed(field(row, airport))));
         if (!a) return;  // an airport outside the region, or not kept
         if (trimmed(field(row, closed)) == "1") return run.skip(Skip::closed_runway);
@@ -153,7 +156,7 @@ void read_ourairports_runways(OpenedSource& source, ImportRun& run) {
         else if (elevations[0]) r.elevation_ft = elevations[0];
         else if (elevations[1]) r.elevation_ft = elevations[1];
         if (!r.end1 && !r.length_ft) {
-            run.unreadable(*source.lines, "a runway with neither its ends nor its length");
+            run.unreadable(*source.lines, line, "a runway with neither its ends nor its length");
             return;
         }
         a->runways.push_back(r);
@@ -164,7 +167,7 @@ void read_ourairports_navaids(OpenedSource& source, ImportRun& run) {
     const Columns c(source.columns);
     const int ident = c["ident"], name = c["name"], type = c["type"], frequency = c["frequency_khz"],
               latitude = c["latitude_deg"], longitude = c["longitude_deg"], elevation = c["elevation_ft"];
-    each_row(source, run, [&](const std::vector<std::string>& row) {
+    each_row(source, run, [&](const std::vector<std::string>& row, std::uint64_t line) {
         const std::string_view kind = trimmed(field(row, type));
         BeaconKind k;
         if (kind == "VOR" || kind == "VOR-DME" || kind == "VORTAC") k = BeaconKind::vor;
@@ -176,7 +179,7 @@ void read_ourairports_navaids(OpenedSource& source, ImportRun& run) {
                                     khz = number_in(row, frequency);
         const std::string_view id = trimmed(field(row, ident));
         if (!lat || !lon || !khz || !valid_position(*lat, *lon) || id.empty()) {
-            run.unreadable(*source.lines, "a navaid whose identifier, frequency or position cannot be read");
+            run.unreadable(*source.lines, line, "a navaid whose identifier, frequency or position cannot be read");
             return;
         }
         ImportedBeacon b;
@@ -186,6 +189,7 @@ void read_ourairports_navaids(OpenedSource& source, ImportRun& run) {
         b.position = {*lat, *lon};
         b.elevation_ft = number_in(row, elevation).value_or(0.0);
         b.frequency = k == BeaconKind::vor ? *khz / 1000.0 : *khz;
+        b.line = line;
         run.add_beacon(std::move(b));
     });
 }

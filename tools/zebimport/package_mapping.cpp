@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "converter/navaids/navaid_translators.hpp"
+#include "converter/records/bgl_records.hpp"
 #include "converter/records/units.hpp"
 #include "tools/zebimport/record_units.hpp"
 #include "tools/zebimport/runway_geometry.hpp"
@@ -48,9 +48,11 @@ public:
         east_ = std::max(east_, offset(longitude));
     }
 
-    // The box of the records, one unit wider on every side than their
-    // extremes rounded, so that every record the package holds lies inside
-    // it whatever its own field's rounding; an edge at 180° stays there.
+    // The box of the records as written (each position read back from its
+    // own field, whose rounding differs between 32-bit and 24-bit fields),
+    // one unit wider on every side than their extremes rounded, so that
+    // every record the package holds lies inside it; an edge at 180° stays
+    // there.
     AreaBounds bounds() const {
         const auto widened = [](std::int32_t v, int by) {
             return static_cast<std::int32_t>(
@@ -81,10 +83,17 @@ private:
     double south_ = 0, north_ = 0, west_ = 0, east_ = 0;
 };
 
-// The runway record, and its centre in `centre`.
-RunwayRecord runway_record(const ImportedAirport& a, const ImportedRunway& r, Position& centre) {
+// A displaced threshold as the package holds it: a source's negative one
+// (some give them) is none.
+std::int16_t displaced_feet(double feet, MappingCounts& counts) {
+    if (feet >= 0) return feet_of(feet);
+    ++counts.negative_displaced;
+    return 0;
+}
+
+RunwayRecord runway_record(const ImportedAirport& a, const ImportedRunway& r, MappingCounts& counts) {
     RunwayRecord out;
-    centre = a.position;
+    Position centre = a.position;
     std::optional<double> heading = r.heading_true;
     std::optional<double> length = r.length_ft;
     if (r.end1 && r.end2) {
@@ -99,8 +108,8 @@ RunwayRecord runway_record(const ImportedAirport& a, const ImportedRunway& r, Po
     out.field10 = heading_units_of(heading.value_or(0.0));
     out.length = feet_of(length.value_or(0.0));
     out.width = feet_of(r.width_ft);
-    out.d1 = feet_of(r.displaced1_ft);
-    out.d2 = feet_of(r.displaced2_ft);
+    out.d1 = displaced_feet(r.displaced1_ft, counts);
+    out.d2 = displaced_feet(r.displaced2_ft, counts);
     return out;
 }
 
@@ -147,18 +156,17 @@ MappedPackage map_package(ImportRun& run) {
     check_count(airports, "airports");
     for (const ImportedAirport& a : airports) {
         pkg::Airport out;
-        out.ident = field_text(a.ident, kIdentWidth, true, counts.idents_cut, nullptr);
+        out.ident = field_text(a.ident, kIdentWidth, true, counts.idents_cut, &counts.idents_changed);
         out.latitude = metre_latitude_of(a.position.latitude);
         out.longitude = longitude32_of(a.position.longitude);
         out.range = kAirportRange;
-        extent.add(a.position.latitude, a.position.longitude);
+        extent.add(zeb::metre_latitude(out.latitude), zeb::longitude32_degrees(out.longitude));
         if (a.runways.size() > static_cast<std::size_t>(kMaxRunways))
             throw TooManyRecords("airport " + a.ident + " has " + std::to_string(a.runways.size()) +
                                  " runways, more than the " + std::to_string(kMaxRunways) + " an airport holds");
         for (const ImportedRunway& r : a.runways) {
-            Position centre;
-            out.runways.push_back(runway_record(a, r, centre));
-            extent.add(centre.latitude, centre.longitude);
+            const RunwayRecord& written = out.runways.emplace_back(runway_record(a, r, counts));
+            extent.add(zeb::metre_latitude(written.latitude), zeb::longitude32_degrees(written.longitude));
         }
         m.airport_names.push_back(a.name);
         p.airports.push_back(std::move(out));
@@ -180,10 +188,11 @@ MappedPackage map_package(ImportRun& run) {
             pkg::Vor v;
             v.latitude = beacon_latitude_of(b.position.latitude);
             v.longitude = longitude24_of(b.position.longitude);
-            v.ident = field_text(b.ident, kIdentWidth, true, counts.idents_cut, nullptr);
+            v.ident = field_text(b.ident, kIdentWidth, true, counts.idents_cut, &counts.idents_changed);
             v.name = field_text(b.name, kNameWidth, false, counts.names_cut, &counts.names_changed);
             v.frequency = static_cast<std::int16_t>(f);
             vors.push_back({b.position.latitude, v});
+            extent.add(zeb::beacon_latitude(v.latitude), zeb::longitude24_degrees(v.longitude));
         } else {
             const std::optional<NdbFrequencyWords> words = ndb_frequency_of(b.frequency);
             if (!words) {
@@ -197,11 +206,11 @@ MappedPackage map_package(ImportRun& run) {
             n.longitude = longitude24_of(b.position.longitude);
             n.altitude = metres_of_feet(b.elevation_ft);
             n.range = ndb_range_of(b.range_nm.value_or(kNdbRangeNauticalMiles));
-            n.ident = field_text(b.ident, kIdentWidth, true, counts.idents_cut, nullptr);
+            n.ident = field_text(b.ident, kIdentWidth, true, counts.idents_cut, &counts.idents_changed);
             n.name = field_text(b.name, kNameWidth, false, counts.names_cut, &counts.names_changed);
             ndbs.push_back({b.position.latitude, n});
+            extent.add(zeb::beacon_latitude(n.latitude), zeb::longitude24_degrees(n.longitude));
         }
-        extent.add(b.position.latitude, b.position.longitude);
     }
     // One frequency block per frequency, its VORs from south to north.
     std::stable_sort(vors.begin(), vors.end(), [](const Vor& a, const Vor& b) {

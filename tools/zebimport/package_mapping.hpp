@@ -30,6 +30,8 @@ struct MappingCounts {
     std::uint64_t idents_cut = 0;       // identifiers of more than five characters, cut to five
     std::uint64_t names_cut = 0;        // names of more than 24 characters, cut to 24
     std::uint64_t names_changed = 0;    // names with characters outside printable ASCII
+    std::uint64_t idents_changed = 0;   // identifiers with characters outside printable ASCII
+    std::uint64_t negative_displaced = 0;  // displaced thresholds below 0, written as 0
     std::uint64_t vors_off_band = 0;    // VORs outside 108.00 to 117.95 MHz, left out
     std::uint64_t ndbs_off_band = 0;    // NDBs outside 0 to 9999.9 kHz, left out
 };

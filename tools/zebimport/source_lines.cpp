@@ -75,18 +75,24 @@ std::optional<std::string_view> SourceLines::next() {
         const char* start = buffer_.data() + begin_;
         const auto* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
         std::size_t length = 0;
+        bool cut = false;
         if (newline) {
             length = static_cast<std::size_t>(newline - start);
             begin_ += length + 1;
         } else if (end_ - begin_ >= kLongestLine || (!fill() && at_end_)) {
-            if (begin_ == end_) return std::nullopt;
+            if (begin_ == end_) {
+                goes_on_ = false;
+                return std::nullopt;
+            }
             length = std::min(end_ - begin_, kLongestLine);
             start = buffer_.data() + begin_;
             begin_ += length;
+            cut = length == kLongestLine;
         } else {
             continue;
         }
-        ++line_number_;
+        if (!goes_on_) ++line_number_;
+        goes_on_ = cut;
         if (length > 0 && start[length - 1] == '\r') --length;
         return std::string_view(start, length);
     }

@@ -33,8 +33,11 @@ public:
     std::optional<std::string_view> next();
 
     const std::string& path() const { return path_; }
-    // The number of the line next() last gave, counted from 1.
+    // The number of the line next() last gave, counted from 1. A line
+    // longer than a piece comes in pieces of one number.
     std::uint64_t line_number() const { return line_number_; }
+    // Whether the piece next() last gave is cut from a line that goes on.
+    bool line_goes_on() const { return goes_on_; }
 
 private:
     bool fill();
@@ -45,6 +48,7 @@ private:
     std::size_t begin_ = 0, end_ = 0;  // the unread bytes of the buffer
     bool at_end_ = false;
     std::uint64_t line_number_ = 0;
+    bool goes_on_ = false;
 };
 
 }  // namespace zeb::import

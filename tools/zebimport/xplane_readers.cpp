@@ -103,6 +103,7 @@ private:
         open_ = true;
         helipads_and_water_ = 0;
         airport_ = ImportedAirport{std::string(ident), std::string(name), {}, *elevation, {}};
+        airport_.line = source_.lines->line_number();
         datum_latitude_.reset();
         datum_longitude_.reset();
         other_position_.reset();
@@ -276,6 +277,7 @@ void nav_row(OpenedSource& source, ImportRun& run, std::string_view text) {
     // VOR frequencies stand in tens of kilohertz (11580 is 115.80 MHz).
     b.frequency = kind == BeaconKind::vor ? *frequency / 100.0 : *frequency;
     b.range_nm = *range;
+    b.line = source.lines->line_number();
     run.add_beacon(std::move(b));
 }
 

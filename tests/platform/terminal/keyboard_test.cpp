@@ -3,7 +3,7 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
-#include "platform/dos/bios_keys.hpp"
+#include "platform/dos_on_linux/bios_keys.hpp"
 
 namespace zeb::terminal {
 

@@ -1,4 +1,4 @@
-#include "platform/dos/pc_attributes.hpp"
+#include "platform/dos_on_linux/pc_attributes.hpp"
 
 #include <gtest/gtest.h>
 

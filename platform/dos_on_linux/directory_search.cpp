@@ -1,4 +1,4 @@
-#include "platform/dos/directory_search.hpp"
+#include "platform/dos_on_linux/directory_search.hpp"
 
 #include <algorithm>
 #include <dirent.h>

@@ -1,4 +1,4 @@
-#include "platform/dos/text_video.hpp"
+#include "platform/dos_on_linux/text_video.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/dos/code_page_437.hpp"
+#include "platform/dos_on_linux/code_page_437.hpp"
 
 #include <algorithm>
 #include <array>

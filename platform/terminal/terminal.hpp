@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/dos/text_video.hpp"
+#include "platform/dos_on_linux/text_video.hpp"
 
 namespace zeb::dos {
 
