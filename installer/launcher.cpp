@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "installer/archives.hpp"
 #include "platform/dos_on_linux/program_start.hpp"
-#include "platform/interruption.hpp"
+#include "platform/installer_signals.hpp"
 #include "platform/shown_text.hpp"
 #include "platform/text.hpp"
 
@@ -20,14 +21,16 @@ const std::vector<std::string>& longest_run(const std::vector<std::vector<std::s
                              [](const auto& a, const auto& b) { return a[1].size() < b[1].size(); });
 }
 
-// A run ended by a signal that ends an installation, or by the converter's
-// own handler of one (status 128 + the signal).
-bool interrupted(const RunResult& run) {
-    if (run.interrupted) return true;
-    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
-        if (run.signal == signal || run.status == 128 + signal) return true;
-    }
-    return false;
+// A run ended by a signal that ends an installation.
+bool interrupted(const RunResult& run) { return run.interrupted || is_ending_signal(run.signal); }
+
+// The converter's last warning when a signal came once its files were in
+// place, and the signal it names.
+int late_signal_of(const RunResult& run) {
+    if (!is_ending_signal(run.signal)) return 0;
+    const std::string said =
+        format("%s: %s came when %s", kConverterName, ending_signal_name(run.signal), kInstallationComplete);
+    return run.last_warning == said ? run.signal : 0;
 }
 
 constexpr const char* kInterrupted = "the installation was interrupted";
@@ -61,8 +64,12 @@ std::vector<std::vector<std::string>> converter_runs(const Tables& tables) {
 }
 
 std::vector<PackageResult> install_selected(const Tables& tables, std::ostream& out, std::ostream& err,
-                                            const Converter& converter) {
+                                            const Converter& converter, const std::string& folder) {
     const auto runs = converter_runs(tables);
+    std::vector<const Package*> chosen;
+    for (const Package& package : tables.packages) {
+        if (package.selected) chosen.push_back(&package);
+    }
     std::vector<PackageResult> results;
     if (converter.missing) {
         err << "zebinst: cannot install: " << kConverterName << " was not found " << *converter.missing << "\n"
@@ -85,15 +92,29 @@ std::vector<PackageResult> install_selected(const Tables& tables, std::ostream& 
         return results;
     }
     bool stopped = false;
-    for (const auto& argv : runs) {
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const auto& argv = runs[i];
         stopped = stopped || ending_signal() != 0;
         if (stopped) {
             RunResult not_run;
             not_run.not_started = kInterrupted;
-            results.push_back({argv[1], not_run});
+            results.push_back({argv[1], not_run, chosen[i]->archive});
             continue;
         }
-        results.push_back({argv[1], converter.run(argv)});
+        if (!chosen[i]->archive.empty()) {
+            const auto waiting = [&err] {
+                err << "zebinst: another run is installing in this folder; waiting for it to end\n" << std::flush;
+            };
+            if (auto problem = take_out_of_archive(folder, *chosen[i], waiting)) {
+                RunResult not_taken;
+                not_taken.not_started = *problem;
+                if (ending_signal() != 0) not_taken.interrupted = true;
+                results.push_back({argv[1], not_taken, chosen[i]->archive});
+                stopped = not_taken.interrupted;
+                continue;
+            }
+        }
+        results.push_back({argv[1], converter.run(argv), chosen[i]->archive});
         RunResult& run = results.back().run;
         if (ending_signal() != 0) run.interrupted = true;
         stopped = interrupted(run);
@@ -117,8 +138,12 @@ int print_summary(const std::vector<PackageResult>& results, std::ostream& out) 
             << (results.size() == 1 ? " package" : " packages") << " installed\n";
     }
     for (const PackageResult& result : results) {
-        out << "  " << shown_text(result.package) << ": ";
-        if (result.installed()) {
+        out << "  " << shown_text(result.package);
+        if (!result.archive.empty()) out << " (from " << shown_text(result.archive) << ")";
+        out << ": ";
+        if (result.installed() && result.run.late_signal) {
+            out << "installed (" << ending_signal_name(result.run.late_signal) << " came after the files were in place)\n";
+        } else if (result.installed()) {
             out << "installed\n";
         } else {
             out << "not installed, " << shown_text(result.reason()) << "\n";
@@ -146,7 +171,7 @@ Converter system_converter() {
         return converter;
     }
     converter.run = [program = *program](const std::vector<std::string>& argv) {
-        const dos::WatchedRun watched = dos::run_and_watch(program, argv);
+        const dos::WatchedRun watched = dos::run_and_watch(program, argv, std::string(kConverterName) + ": ");
         RunResult run;
         if (watched.start_error != 0) {
             run.not_started = format("%s could not be started: %s", kConverterName, std::strerror(watched.start_error));
@@ -155,8 +180,10 @@ Converter system_converter() {
         run.status = watched.status;
         run.signal = watched.signal;
         run.last_line = watched.last_output_line;
-        run.warnings = watched.error_lines;
-        run.warnings_left_out = watched.error_lines_left_out;
+        run.warnings = watched.warning_lines;
+        run.warnings_left_out = watched.warning_lines_left_out;
+        run.last_warning = watched.last_warning_line;
+        run.late_signal = late_signal_of(run);
         return run;
     };
     return converter;

@@ -19,10 +19,14 @@ struct RunResult {
     std::optional<int> status;         // its exit status when it ended by itself
     int signal = 0;                    // else the signal that ended it
     std::string not_started;           // why it could not be started ("" when it was)
-    std::string last_line;             // the last line it wrote on standard output
-    std::vector<std::string> warnings; // the lines it wrote on standard error (the first of them)
+    std::string last_line;             // the last line it wrote that is no warning
+    std::vector<std::string> warnings; // its lines that begin "zeb2bgl: " (the first of them)
     std::size_t warnings_left_out = 0; // further lines beyond those kept
+    std::string last_warning = {};     // the last of them, kept or not
     bool interrupted = false;          // a signal to end the installation came while it ran
+    // The signal that ended it once its files were in place (it said so as
+    // its last warning): the package is installed all the same.
+    int late_signal = 0;
 };
 
 // Starts the converter with an argument vector and waits for it.
@@ -38,8 +42,9 @@ struct Converter {
 struct PackageResult {
     std::string package;
     RunResult run;
+    std::string archive{};  // the archive it was taken from ("" for a loose package)
 
-    bool installed() const { return run.not_started.empty() && run.status == 0; }
+    bool installed() const { return run.not_started.empty() && (run.status == 0 || run.late_signal != 0); }
     // Why it was not installed, with the converter's status.
     std::string reason() const;
 };
@@ -54,9 +59,12 @@ std::vector<std::vector<std::string>> converter_runs(const Tables& tables);
 // or SIGHUP) ends it after the run it came in: the packages after it are
 // not started. With no converter, err says where it was looked for, nothing
 // is started, and every chosen package is not installed; so too when the
-// sections chosen do not fit into one command line of the system.
+// sections chosen do not fit into one command line of the system. A
+// package from an archive is first taken out of it into folder (the
+// scenery folder, "" for the current one; archives.hpp); when that fails,
+// it is not installed and the converter is not started for it.
 std::vector<PackageResult> install_selected(const Tables& tables, std::ostream& out, std::ostream& err,
-                                            const Converter& converter);
+                                            const Converter& converter, const std::string& folder = "");
 
 // The summary, one line per chosen package (and below it the first
 // kWarningsShown of the converter's warnings, and how many more); names

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     // closed pipe, a full disk under standard output) changes nothing.
     const int status = zeb::run_zeb2bgl(arguments, console, warnings);
     std::fflush(stdout);
-    zeb::tell_late_signal(status == zeb::kExitOk ? "the installation was complete"
-                                                 : "the airports and beacons were installed");
+    zeb::end_by_late_signal(status == zeb::kExitOk ? zeb::kInstallationComplete
+                                                   : "the airports and beacons were installed");
     return status;
 }

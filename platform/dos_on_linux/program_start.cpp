@@ -1,6 +1,6 @@
 #include "platform/dos_on_linux/program_start.hpp"
 
-#include "platform/interruption.hpp"
+#include "platform/installer_signals.hpp"
 #include "platform/shown_text.hpp"
 
 #include <algorithm>
@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -178,11 +177,12 @@ bool fits_one_command_line(const std::vector<std::string>& argv) {
 
 namespace zeb::dos {
 
-WatchedRun run_and_watch(const std::string& program, const std::vector<std::string>& argv) {
+WatchedRun run_and_watch(const std::string& program, const std::vector<std::string>& argv,
+                         std::string_view warning_prefix) {
     WatchedRun run;
-    Channel output, errors;
+    Channel output;
     const bool terminal = ::isatty(STDOUT_FILENO) == 1;
-    if (!(terminal ? open_terminal_like(output, STDOUT_FILENO) : open_pipe(output)) || !open_pipe(errors)) {
+    if (!(terminal ? open_terminal_like(output, STDOUT_FILENO) : open_pipe(output))) {
         run.start_error = errno ? errno : EIO;
         return run;
     }
@@ -193,7 +193,7 @@ WatchedRun run_and_watch(const std::string& program, const std::vector<std::stri
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_adddup2(&actions, output.write_end, STDOUT_FILENO);
-    ::posix_spawn_file_actions_adddup2(&actions, errors.write_end, STDERR_FILENO);
+    ::posix_spawn_file_actions_adddup2(&actions, output.write_end, STDERR_FILENO);
     // The program gets our signals as we got them: a caught one at its
     // default, an ignored one ignored; SIGPIPE, which we ignore, at its
     // default unless it was ignored when we started.
@@ -211,7 +211,7 @@ WatchedRun run_and_watch(const std::string& program, const std::vector<std::stri
     pid_t pid = 0;
     int spawned = 0;
     {
-        EndingSignalsHeld held;
+        SignalsHeld held;
         ::posix_spawnattr_setsigmask(&attributes, &held.before());
         ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
         spawned = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, args.data(), environ);
@@ -220,7 +220,6 @@ WatchedRun run_and_watch(const std::string& program, const std::vector<std::stri
     ::posix_spawn_file_actions_destroy(&actions);
     ::posix_spawnattr_destroy(&attributes);
     close_fd(output.write_end);
-    close_fd(errors.write_end);
     if (spawned != 0) {
         run.start_error = spawned;
         return run;
@@ -229,57 +228,38 @@ WatchedRun run_and_watch(const std::string& program, const std::vector<std::stri
         ~ChildForgotten() { pass_signals_to(0); }
     } child_forgotten;
 
-    LineReader output_lines, error_lines;
-    const auto keep_output = [&](const std::string& line) {
-        if (!line.empty()) run.last_output_line = line;
-    };
-    const auto keep_error = [&](const std::string& line) {
+    LineReader lines;
+    const auto keep = [&](const std::string& line) {
         if (line.empty()) return;
-        if (run.error_lines.size() < kKeptErrorLines) {
-            run.error_lines.push_back(line);
+        if (line.compare(0, warning_prefix.size(), warning_prefix) != 0) {
+            run.last_output_line = line;
+            return;
+        }
+        run.last_warning_line = line;
+        if (run.warning_lines.size() < kKeptWarningLines) {
+            run.warning_lines.push_back(line);
         } else {
-            ++run.error_lines_left_out;
+            ++run.warning_lines_left_out;
         }
     };
     // What the program writes reaches the terminal with names in it shown,
-    // never obeyed.
-    ShownStream shown_output, shown_errors;
-    // A pseudo-terminal whose program has ended reads as an error (EIO)
-    // rather than an end: both end the stream.
-    while (output.read_end >= 0 || errors.read_end >= 0) {
-        struct pollfd watched[2] = {{output.read_end, POLLIN, 0}, {errors.read_end, POLLIN, 0}};
-        if (::poll(watched, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
+    // never obeyed. A pseudo-terminal whose program has ended reads as an
+    // error (EIO) rather than an end: both end the stream.
+    ShownStream shown;
+    while (output.read_end >= 0) {
         char buffer[4096];
-        if (watched[0].revents != 0) {
-            const ssize_t got = ::read(output.read_end, buffer, sizeof buffer);
-            if (got > 0) {
-                const std::string shown = shown_output.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
-                write_all(STDOUT_FILENO, shown.data(), shown.size());
-                output_lines.feed(buffer, static_cast<std::size_t>(got), keep_output);
-            } else if (got == 0 || errno != EINTR) {
-                close_fd(output.read_end);
-            }
-        }
-        if (watched[1].revents != 0) {
-            const ssize_t got = ::read(errors.read_end, buffer, sizeof buffer);
-            if (got > 0) {
-                const std::string shown = shown_errors.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
-                write_all(STDERR_FILENO, shown.data(), shown.size());
-                error_lines.feed(buffer, static_cast<std::size_t>(got), keep_error);
-            } else if (got == 0 || errno != EINTR) {
-                close_fd(errors.read_end);
-            }
+        const ssize_t got = ::read(output.read_end, buffer, sizeof buffer);
+        if (got > 0) {
+            const std::string text = shown.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
+            write_all(STDOUT_FILENO, text.data(), text.size());
+            lines.feed(buffer, static_cast<std::size_t>(got), keep);
+        } else if (got == 0 || errno != EINTR) {
+            close_fd(output.read_end);
         }
     }
-    output_lines.finish(keep_output);
-    error_lines.finish(keep_error);
-    for (const auto& [stream, fd] : {std::pair{&shown_output, STDOUT_FILENO}, std::pair{&shown_errors, STDERR_FILENO}}) {
-        const std::string rest = stream->finish();
-        write_all(fd, rest.data(), rest.size());
-    }
+    lines.finish(keep);
+    const std::string rest = shown.finish();
+    write_all(STDOUT_FILENO, rest.data(), rest.size());
 
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/files.hpp"
+#include "platform/interruption.hpp"
 #include "platform/version.hpp"
 #include "platform/program/command_line.hpp"
 #include "platform/program/exit_status.hpp"
@@ -34,9 +35,12 @@ inline std::optional<std::string> read_whole_file(const char* tool, const std::s
 
 // A tool's whole run, with memory that runs out (under ulimit -v, say) told in
 // one line and status 2 rather than an abort; the stack unwinds, so that
-// -o's temporary file goes and the old file stays as it was.
+// -o's temporary file goes and the old file stays as it was. A signal ends
+// it from the start with one line, "TOOL: SIGNAL: stopped; " what_stays
+// (interruption.hpp).
 template <typename Run>
-int run_guarded(const char* tool, Run run) {
+int run_guarded(const char* tool, Run run, const char* what_stays = "nothing was written") {
+    install_tool_signal_handlers(tool, what_stays);
     try {
         return run();
     } catch (const std::bad_alloc&) {

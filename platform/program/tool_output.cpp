@@ -38,15 +38,15 @@ bool write_standard_output(const char* tool, std::string_view bytes) {
 
 bool write_output(const char* tool, const std::string& path, std::string_view bytes) {
     if (path == "-") return write_standard_output(tool, bytes);
-    // An interrupt while the file is written removes the temporary file.
-    install_signal_handlers(tool);
+    // An interrupt while the file is written removes the temporary file
+    // (the handlers the tool installed when it started, tool_main.hpp).
     try {
         replace_file(path, bytes);
     } catch (const FileError& e) {
         std::fprintf(stderr, "%s: %s\n", tool, e.what());
         return false;
     }
-    tell_late_signal((path + " was complete").c_str());
+    end_by_late_signal((path + " was complete").c_str());
     return true;
 }
 

@@ -18,7 +18,7 @@
 #include "platform/dos_on_linux/bios_keys.hpp"
 #include "platform/dos_on_linux/code_page_437.hpp"
 #include "platform/dos_on_linux/pc_attributes.hpp"
-#include "platform/interruption.hpp"
+#include "platform/installer_signals.hpp"
 #include "platform/terminal/keyboard.hpp"
 
 namespace zeb::terminal {

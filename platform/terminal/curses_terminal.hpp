@@ -20,7 +20,7 @@ public:
     // Takes over the terminal on standard input and output; throws
     // TerminalError when standard input or output is no terminal, or one that
     // cannot place the cursor, or of a type that is not known. Catches the
-    // signals as catch_ending_signals() (interruption.hpp) says: the
+    // signals as catch_ending_signals() (installer_signals.hpp) says: the
     // terminal's suspend key leaves the screen and stops the program, and a
     // signal that ends the installation ends the selection.
     CursesTerminal();

@@ -218,15 +218,15 @@ TEST_F(InstallerRun, TheSummaryShowsAFewWarningsAPackageAndCountsTheRest) {
     }
 }
 
-// Whether the converter's own handler ended it (128 + the signal) or the
-// signal did, the reason is "interrupted" (never its banner line), the
-// packages after it are not started, and the summary starts a line of its
-// own after the terminal's "^C".
+// A run that a signal ended (after the converter's own clean-up) is
+// "interrupted" (never its banner line), the packages after it are not
+// started, and the summary starts a line of its own after the terminal's
+// "^C".
 TEST_F(InstallerRun, AnInterruptedRunEndsTheInstallation) {
     const struct {
         std::optional<int> status;
         int signal;
-    } endings[] = {{130, 0}, {131, 0}, {143, 0}, {129, 0}, {std::nullopt, SIGQUIT}, {std::nullopt, SIGTERM}};
+    } endings[] = {{std::nullopt, SIGINT}, {std::nullopt, SIGHUP}, {std::nullopt, SIGQUIT}, {std::nullopt, SIGTERM}};
     for (const auto& ending : endings) {
         SCOPED_TRACE(ending.status ? "status " + std::to_string(*ending.status) : "signal " + std::to_string(ending.signal));
         const InstallerResult run = run_installer(

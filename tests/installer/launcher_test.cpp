@@ -72,7 +72,7 @@ TEST(Launcher, TheSummaryGivesTheLastReasonARunGave) {
          "  T: not installed, status 3: T.zeb: the last output line\n    first warning\n    last warning\n"},
         // An interrupt is said as such, and the summary starts a line of
         // its own after the terminal's "^C".
-        {{130, 0, "", "", {"first warning", "zeb2bgl: SIGINT: stopped"}},
+        {{std::nullopt, SIGINT, "", "", {"first warning", "zeb2bgl: SIGINT: stopped"}},
          "  T: not installed, interrupted\n    first warning\n    zeb2bgl: SIGINT: stopped\n"},
         {{5, 0, "", "", {}}, "  T: not installed, status 5: no reason given\n"},
         {{std::nullopt, 9, "", "Installing T", {}}, "  T: not installed, zeb2bgl was ended by signal 9 (Killed)\n"},
@@ -84,6 +84,16 @@ TEST(Launcher, TheSummaryGivesTheLastReasonARunGave) {
         EXPECT_EQ(out.str(), (interrupted ? "\nSummary: 0 of 1 package installed\n" : "Summary: 0 of 1 package installed\n") +
                                  c.line);
     }
+}
+
+// A signal that came once the converter's files were in place ended its
+// run, and the package counts as installed, the signal named.
+TEST(Launcher, APackageWhoseRunASignalEndedOnceItsFilesWereInPlaceIsInstalled) {
+    RunResult late{std::nullopt, SIGTERM, "", "3 ATIS entries", {}};
+    late.late_signal = SIGTERM;
+    std::ostringstream out;
+    EXPECT_EQ(print_summary({PackageResult{"T", late}}, out), 0);
+    EXPECT_EQ(out.str(), "\nSummary: 1 of 1 package installed\n  T: installed (SIGTERM came after the files were in place)\n");
 }
 
 }  // namespace

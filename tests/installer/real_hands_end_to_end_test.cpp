@@ -47,12 +47,12 @@ protected:
     }
 
     // An interactive shell with job control in the folder, zebinst typed
-    // into it.
-    std::unique_ptr<TerminalSession> shell(const InstallerWithStandIn& programs) {
+    // into it (with what follows it on the line).
+    std::unique_ptr<TerminalSession> shell(const InstallerWithStandIn& programs, const std::string& then = "") {
         SessionOptions options{folder.path(), {"PS1=$ ", "ENV="}};
         auto session = std::make_unique<TerminalSession>(std::vector<std::string>{"/bin/sh", "-i"}, options);
         EXPECT_TRUE(session->wait_for_text("$ "));
-        type(*session, programs.zebinst());
+        type(*session, programs.zebinst() + then);
         return session;
     }
 
@@ -123,18 +123,22 @@ TEST_F(RealHands, CtrlZAtTheListLeavesTheScreenAndFgDrawsItAgain) {
 
 // Ctrl-\ and Ctrl-C from the keyboard, SIGTERM and SIGHUP from elsewhere:
 // the converter gets the signal, zebinst waits for it, starts nothing more,
-// says "interrupted" and ends with 128 + the signal.
+// says "interrupted" and ends by the signal, so that the shell knows: after
+// Ctrl-C it runs nothing more of the line, after the others it names the
+// signal (no core for SIGQUIT) and the status is 128 + its number.
 TEST_F(RealHands, ASignalDuringAConversionReachesTheConverterAndEndsTheInstallation) {
     const struct {
-        const char* key;  // typed, or
-        int signal;       // sent to zebinst
-        int status;
-    } cases[] = {{"C-\\", 0, 128 + SIGQUIT}, {"C-c", 0, 128 + SIGINT}, {nullptr, SIGTERM, 128 + SIGTERM},
-                 {nullptr, SIGHUP, 128 + SIGHUP}};
+        const char* key;         // typed, or
+        int signal;              // sent to zebinst
+        const char* shell_says;  // after zebinst ended, with the rest of the line
+    } cases[] = {{"C-\\", 0, "Quit\nafter it 131"},
+                 {"C-c", 0, nullptr},  // the line ends there, with status 130
+                 {nullptr, SIGTERM, "Terminated\nafter it 143"},
+                 {nullptr, SIGHUP, "Hangup\nafter it 129"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key ? c.key : std::to_string(c.signal));
         const InstallerWithStandIn programs(slow_stand_in(record, "exec sleep 30\n"));
-        auto session = shell(programs);
+        auto session = shell(programs, "; echo 'after' 'it' $?");
         ASSERT_TRUE(session->wait_for_text("Install:"));
         session->send_keys({"NPage"});
         ASSERT_TRUE(session->wait_for_text("converting A"));
@@ -153,8 +157,18 @@ TEST_F(RealHands, ASignalDuringAConversionReachesTheConverterAndEndsTheInstallat
             << report;
         EXPECT_EQ(report.find("converting B"), std::string::npos) << report;
         EXPECT_FALSE(alive(converter));
-        type(*session, "echo 'ended' 'with' $?");
-        EXPECT_TRUE(session->wait_for_text("ended with " + std::to_string(c.status))) << session->capture().all_text();
+        if (c.shell_says) {
+            ASSERT_TRUE(session->wait_for_text(std::string("interrupted\n") + c.shell_says + "\n"))
+                << session->capture().all_text();
+        } else {
+            type(*session, "echo 'ended' 'with' $?");
+            ASSERT_TRUE(session->wait_for_text("ended with 130")) << session->capture().all_text();
+        }
+        const std::string after = session->capture().all_text();
+        if (!c.shell_says) {
+            EXPECT_EQ(after.find("after it"), std::string::npos) << after;
+        }
+        EXPECT_EQ(after.find("core dumped"), std::string::npos) << after;
         expect_the_users_terminal(*session);
     }
 }

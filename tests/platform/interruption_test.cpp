@@ -1,12 +1,12 @@
 // The signal handlers, in a child process of their own (they are
 // process-wide): before a run is complete a signal removes its temporaries
-// and ends it with 128 + the signal; after, the run ends as it would have,
-// with its own status and its report whole, and one line says the signal
-// came.
+// and ends it by that signal; after, the run goes on to the end of its
+// report, one line says the signal came, and it ends by the signal then.
 #include "platform/interruption.hpp"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,7 +23,9 @@ namespace {
 using testing::TempFolder;
 
 struct Ending {
-    int status;
+    int status;  // the exit status, or -1 when a signal ended it
+    int signal;  // the signal that ended it, or 0
+    bool core_dumped;
     std::string out, err;
 };
 
@@ -51,8 +53,8 @@ Ending in_child(const TempFolder& logs, const std::function<int()>& body) {
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), text_of(logs, "out"),
-            text_of(logs, "err")};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, WIFSIGNALED(status) ? WTERMSIG(status) : 0,
+            WIFSIGNALED(status) && WCOREDUMP(status), text_of(logs, "out"), text_of(logs, "err")};
 }
 
 TEST(Interruption, BeforeTheRunIsCompleteASignalRemovesItsTemporariesAndEndsIt) {
@@ -66,14 +68,54 @@ TEST(Interruption, BeforeTheRunIsCompleteASignalRemovesItsTemporariesAndEndsIt) 
         std::raise(SIGTERM);
         return 0;
     });
-    EXPECT_EQ(e.status, 128 + SIGTERM);
+    EXPECT_EQ(e.signal, SIGTERM);
     EXPECT_EQ(e.err, "prog: SIGTERM: stopped; the folder was left as it was\n");
     EXPECT_FALSE(folder.exists("$zebtemp.tmp"));
 }
 
-// A signal held during the final step comes when the hold ends; it turns
-// no status into another and loses nothing of the report.
-TEST(Interruption, AfterTheRunIsCompleteASignalKeepsItsStatusAndReport) {
+// SIGQUIT ends the run by SIGQUIT too, without the core its default action
+// would leave: the clean-up is done and no core is wanted, whatever limit
+// the user set.
+TEST(Interruption, SigquitEndsTheRunWithoutACore) {
+    TempFolder folder, logs;
+    const Ending e = in_child(logs, [&] {
+        const struct rlimit any_core = {RLIM_INFINITY, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_CORE, &any_core);
+        if (::chdir(folder.path().c_str()) != 0) return 99;
+        install_signal_handlers("prog");
+        std::raise(SIGQUIT);
+        return 0;
+    });
+    EXPECT_EQ(e.signal, SIGQUIT);
+    EXPECT_FALSE(e.core_dumped);
+    EXPECT_EQ(e.err, "prog: SIGQUIT: stopped; the folder was left as it was\n");
+}
+
+// A tool's handlers leave a closed pipe to end it as any filter, and say
+// what stays in their own words.
+TEST(Interruption, AToolKeepsItsPipeSignalAndItsOwnWords) {
+    for (const char* what_stays : {"nothing was written", static_cast<const char*>(nullptr)}) {
+        TempFolder logs;
+        const Ending piped = in_child(logs, [&] {
+            install_tool_signal_handlers("tool", what_stays);
+            std::raise(SIGPIPE);
+            return 0;
+        });
+        EXPECT_EQ(piped.signal, SIGPIPE);
+        const Ending e = in_child(logs, [&] {
+            install_tool_signal_handlers("tool", what_stays);
+            std::raise(SIGHUP);
+            return 0;
+        });
+        EXPECT_EQ(e.signal, SIGHUP);
+        EXPECT_EQ(e.err, what_stays ? "tool: SIGHUP: stopped; nothing was written\n" : "tool: SIGHUP: stopped\n");
+    }
+}
+
+// A signal held during the final step comes when the hold ends; it loses
+// nothing of the report, whatever the run's status, and ends the run by the
+// first signal that came.
+TEST(Interruption, AfterTheRunIsCompleteASignalEndsItAfterItsReport) {
     for (const int status : {0, 5}) {
         SCOPED_TRACE(status);
         TempFolder logs;
@@ -88,17 +130,18 @@ TEST(Interruption, AfterTheRunIsCompleteASignalKeepsItsStatusAndReport) {
             std::raise(SIGHUP);  // a second one is no second line
             std::printf("last line\n");
             std::fflush(stdout);
-            tell_late_signal("it was done");
+            end_by_late_signal("it was done");
             return status;
         });
-        EXPECT_EQ(e.status, status);
+        EXPECT_EQ(e.signal, SIGINT);
         EXPECT_EQ(e.out, "first line\nlast line\n");
         EXPECT_EQ(e.err, "prog: SIGINT came when it was done\n");
     }
 }
 
 // A tool's output file in place is a complete run: a signal then does not
-// say the folder was left as it was.
+// say the folder was left as it was. Without a signal the run ends as it
+// would have.
 TEST(Interruption, AReplacedFileCompletesTheRun) {
     TempFolder folder, logs;
     folder.write_text("out.txt", "old");
@@ -106,12 +149,20 @@ TEST(Interruption, AReplacedFileCompletesTheRun) {
         install_signal_handlers("tool");
         replace_file(folder.file("out.txt"), "new");
         std::raise(SIGINT);
-        tell_late_signal("out.txt was complete");
+        end_by_late_signal("out.txt was complete");
         return 0;
     });
-    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.signal, SIGINT);
     EXPECT_EQ(e.err, "tool: SIGINT came when out.txt was complete\n");
     EXPECT_EQ(text_of(folder, "out.txt"), "new");
+    const Ending quiet = in_child(logs, [&] {
+        install_signal_handlers("tool");
+        replace_file(folder.file("out.txt"), "newer");
+        end_by_late_signal("out.txt was complete");
+        return 4;
+    });
+    EXPECT_EQ(quiet.status, 4);
+    EXPECT_EQ(quiet.err, "");
 }
 
 }  // namespace

@@ -343,10 +343,17 @@ pid_t start(const std::string& folder, const std::vector<std::string>& args, int
     return pid;
 }
 
-int wait_for(pid_t pid) {
+// The wait status as waitpid gives it.
+int wait_raw(pid_t pid) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    return status;
+}
+
+// The exit status, or 128 + the signal that ended the run, as a shell has it.
+int wait_for(pid_t pid) {
+    const int status = wait_raw(pid);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -405,21 +412,33 @@ struct SignalledRuns {
         ::close(log);
         ::usleep(delay);
         ::kill(pid, signal);
-        const int status = wait_for(pid);
+        const int status = wait_raw(pid);
         const Snapshot after = folder.snapshot();
         const std::string output = read_all(logs, "log");
-        if (status != 128 + signal) {
-            EXPECT_EQ(status, 0) << output;
-            EXPECT_EQ(after, complete);
+        const std::string name = signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP";
+        const auto ends_with = [&](const std::string& line) {
+            return output.size() >= line.size() && output.compare(output.size() - line.size(), line.size(), line) == 0;
+        };
+        if (after == complete) {
+            // Ended before the signal came, or the signal came once the
+            // files were in place: the report whole, then the signal's line,
+            // and the run ends by the signal.
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return Ended::complete;
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << output;
+            EXPECT_TRUE(ends_with("ATIS entries\nzeb2bgl: " + name + " came when the installation was complete\n"))
+                << output;
             return Ended::complete;
         }
+        // Whether the handler or the signal's default ended it, it ended by
+        // the signal, not by an exit status a shell cannot tell from a
+        // failure.
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status << output;
         EXPECT_EQ(after, before);
         // A signal that comes before the program has started its own work
         // ends it by the system's default: no line.
         if (output.empty()) return Ended::before_its_handlers;
-        const std::string name = signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP";
         const std::string line = "zeb2bgl: " + name + ": stopped; the folder was left as it was\n";
-        EXPECT_EQ(output.substr(output.size() - std::min(output.size(), line.size())), line) << output;
+        EXPECT_TRUE(ends_with(line)) << output;
         return Ended::part_way;
     }
 };

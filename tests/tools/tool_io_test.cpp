@@ -2,9 +2,13 @@
 // never waiting on a pipe; outputs that cannot be written; the command line;
 // memory that runs out.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "tests/support/test_support.hpp"
@@ -98,6 +102,51 @@ TEST(ToolInput, DashIsStandardInput) {
     EXPECT_EQ(piped.status, 2);
     EXPECT_EQ(piped.output, "bgldump: cannot read -: it is a pipe, and a BGL file is read by position: give its "
                             "name, or redirect it from a file\n");
+}
+
+// A signal while a tool reads ends it with its one line and by that signal,
+// so that a shell knows; nothing is written. The tool is seen reading once
+// it has taken the first bytes from its pipe.
+TEST(ToolSignals, ASignalWhileAToolReadsEndsItByTheSignalWithItsLine) {
+    for (const Tool& tool : tools()) {
+        if (tool.name == "bgldump") continue;  // it takes no pipe
+        SCOPED_TRACE(tool.name);
+        TempFolder folder;
+        int input[2];
+        ASSERT_EQ(::pipe(input), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(input[0], 0);
+            ::close(input[1]);
+            const int log = ::open(folder.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(log, 2);
+            if (::chdir(folder.path().c_str()) != 0) ::_exit(126);
+            std::vector<std::string> arguments = {tool.path, "-"};
+            arguments.insert(arguments.end(), tool.after_input.begin(), tool.after_input.end());
+            std::vector<char*> argv;
+            for (std::string& a : arguments) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::alarm(30);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(input[0]);
+        ASSERT_EQ(::write(input[1], "[bounds]\n", 9), 9);
+        int unread = 9;
+        for (int i = 0; i < 2000 && unread > 0; ++i) {
+            ::usleep(5000);
+            ::ioctl(input[1], FIONREAD, &unread);
+        }
+        ASSERT_EQ(unread, 0) << "the tool never read";
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ::close(input[1]);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+        const Bytes said = folder.read("err");
+        EXPECT_EQ(std::string(said.begin(), said.end()), tool.name + ": SIGTERM: stopped; nothing was written\n");
+        EXPECT_FALSE(folder.exists("out.zeb"));
+    }
 }
 
 // The tools that read a whole input read at most 512 MiB of it: beyond, by

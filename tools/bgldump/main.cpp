@@ -104,5 +104,6 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return zeb::tools::run_guarded("bgldump", [&] { return run(argc, argv); });
+    // A listing is written as it is made: a signal leaves what came so far.
+    return zeb::tools::run_guarded("bgldump", [&] { return run(argc, argv); }, nullptr);
 }

@@ -97,15 +97,49 @@ TEST(Signals, QuitEndsTheRunAsTerminateDoesWithTheFolderAsItWas) {
         ::kill(pid, signal);
         const int status = raw_wait(pid);
         ::close(held);
-        // Ended by our own handler, not by the signal's default (a core dump
-        // for SIGQUIT).
-        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        // Ended by the signal after our own handler's clean-up, with no
+        // core for SIGQUIT.
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_FALSE(WCOREDUMP(status));
         const std::string name = signal == SIGQUIT ? "SIGQUIT" : "SIGTERM";
         EXPECT_EQ(text_of(logs.file("err")),
                   std::string(kWaiting) + "zeb2bgl: " + name + ": stopped; the folder was left as it was\n");
         EXPECT_EQ(folder.snapshot(), before);
     }
+}
+
+// Ctrl-C in a shell's loop over packages: the terminal sends SIGINT to the
+// loop's whole group, and bash goes on with the next package unless the one
+// it waits for was ended by the signal. The run cleans up and ends by it, so
+// the loop stops there.
+TEST(Signals, CtrlCStopsAShellLoopOverPackages) {
+    TempFolder folder, logs;
+    write_package(folder, "P.zeb");
+    write_package(folder, "Q.zeb");
+    const auto before = folder.snapshot();
+    const int held = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();  // a group of its own, as a terminal's foreground job
+        const int fd = ::open(logs.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::chdir(folder.path().c_str()) != 0) ::_exit(126);
+        ::dup2(fd, 2);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::alarm(60);
+        const std::string loop = "for p in P Q; do '" + testing::zeb2bgl_path() + "' \"$p\"; done";
+        ::execl("/bin/bash", "bash", "-c", loop.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_TRUE(waits_for_lock(logs.file("err"))) << text_of(logs.file("err"));
+    ::kill(-pid, SIGINT);
+    ::close(held);  // a next run would get the folder at once
+    const int status = raw_wait(pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    EXPECT_EQ(text_of(logs.file("err")), std::string(kWaiting) + "zeb2bgl: SIGINT: stopped; the folder was left as it was\n");
+    EXPECT_EQ(folder.snapshot(), before);  // Q was not converted
 }
 
 }  // namespace

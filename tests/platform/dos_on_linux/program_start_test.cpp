@@ -66,17 +66,19 @@ TEST(ProgramStart, TellsWhenAProgramCannotBeStartedOrWasKilled) {
     EXPECT_EQ(spawn_and_wait(folder.file("killed"), {"killed"}), 128 + 9);
 }
 
-// The summary names the reason a run gives last: its final line on standard
-// output, and every line of its standard error in order.
-TEST(ProgramStart, AWatchedRunKeepsItsLastOutputLineAndAllItsErrorLines) {
+// The summary names the reason a run gives last: its final line that is no
+// warning, and every warning (a line that begins with the prefix, on either
+// output) in order.
+TEST(ProgramStart, AWatchedRunKeepsItsLastOutputLineAndAllItsWarnings) {
     testing::TempFolder folder;
     write_script(folder, "report",
-                 "echo 'Installing P'\necho 'first error' >&2\necho 'P.zeb: the last line'\n"
-                 "echo 'second error' >&2\necho\nexit 4\n");
-    const WatchedRun run = run_and_watch(folder.file("report"), {"report"});
+                 "echo 'Installing P'\necho 'p: first warning' >&2\necho 'P.zeb: the last line'\n"
+                 "echo 'p: second warning'\necho 'a stray line' >&2\necho 'p: third' >&2\necho\nexit 4\n");
+    const WatchedRun run = run_and_watch(folder.file("report"), {"report"}, "p: ");
     EXPECT_EQ(run.status, 4);
-    EXPECT_EQ(run.last_output_line, "P.zeb: the last line");
-    EXPECT_EQ(run.error_lines, (std::vector<std::string>{"first error", "second error"}));
+    EXPECT_EQ(run.last_output_line, "a stray line");
+    EXPECT_EQ(run.warning_lines, (std::vector<std::string>{"p: first warning", "p: second warning", "p: third"}));
+    EXPECT_EQ(run.last_warning_line, "p: third");
 }
 
 }  // namespace
