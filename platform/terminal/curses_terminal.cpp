@@ -91,11 +91,15 @@ std::vector<std::string> too_small_lines(int columns, int rows) {
     return {std::string(kTooSmall.back().substr(0, static_cast<std::size_t>(std::max(columns, 0))))};
 }
 
+// Whether this process's group owns the terminal.
+bool in_the_foreground() { return ::tcgetpgrp(STDOUT_FILENO) == ::getpgrp(); }
+
 }  // namespace
 
 struct CursesTerminal::State {
     SCREEN* screen = nullptr;
     bool active = false;
+    bool suspended = false;  // left for the shell, not drawn again since
     bool unicode = true;  // whether the locale can show the box-drawing characters
     Palette palette = Palette::monochrome;
     std::array<CursesLook, 256> looks{};
@@ -267,11 +271,17 @@ std::optional<std::uint16_t> CursesTerminal::read_key() {
 }
 
 // The screen is left as the suspend key leaves a program; when the program
-// is continued, it is drawn again in full.
+// is continued, it is drawn again in full. A signal that ends the
+// installation may have come meanwhile (kill %1 sends SIGTERM, then SIGCONT
+// to a stopped job in the background): the screen is then not drawn, for
+// the terminal is not ours to touch.
 void CursesTerminal::suspend() {
     endwin();
     std::fflush(stdout);
     suspend_program();
+    state_->suspended = true;
+    if (ending_signal() != 0) return;
+    state_->suspended = false;
     clearok(curscr, TRUE);
     state_->draw();
 }
@@ -291,9 +301,13 @@ std::uint16_t CursesTerminal::get_key() {
 
 void CursesTerminal::restore_video_mode() {
     if (!state_->active) return;
+    state_->active = false;
+    // Left already for the shell, or the terminal belongs to another job:
+    // its modes are not ours to change (and a background process that
+    // tried would be stopped again).
+    if (state_->suspended || !in_the_foreground()) return;
     curs_set(1);
     endwin();
-    state_->active = false;
     std::fflush(stdout);
 }
 

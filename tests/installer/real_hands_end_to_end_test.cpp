@@ -48,9 +48,10 @@ protected:
 
     // An interactive shell with job control in the folder, zebinst typed
     // into it (with what follows it on the line).
-    std::unique_ptr<TerminalSession> shell(const InstallerWithStandIn& programs, const std::string& then = "") {
+    std::unique_ptr<TerminalSession> shell(const InstallerWithStandIn& programs, const std::string& then = "",
+                                           const std::vector<std::string>& shell = {"/bin/sh", "-i"}) {
         SessionOptions options{folder.path(), {"PS1=$ ", "ENV="}};
-        auto session = std::make_unique<TerminalSession>(std::vector<std::string>{"/bin/sh", "-i"}, options);
+        auto session = std::make_unique<TerminalSession>(shell, options);
         EXPECT_TRUE(session->wait_for_text("$ "));
         type(*session, programs.zebinst() + then);
         return session;
@@ -119,6 +120,63 @@ TEST_F(RealHands, CtrlZAtTheListLeavesTheScreenAndFgDrawsItAgain) {
     session->send_keys({"Escape"});
     ASSERT_TRUE(session->wait_until([](const CapturedScreen& s) { return s.all_text().find("Install:") == std::string::npos; }));
     expect_the_users_terminal(*session);
+}
+
+// bash's kill %1 of zebinst stopped at the lists sends SIGTERM, then
+// SIGCONT to the job, still in the background: zebinst ends at once,
+// without touching the terminal that is no longer its (it was stopped again
+// by SIGTTOU), and the shell's modes stay as the shell set them.
+TEST_F(RealHands, KillOfAStoppedInstallerEndsItInTheBackground) {
+    const InstallerWithStandIn programs(slow_stand_in(record, ""));
+    auto session = shell(programs, "", {"/bin/bash", "--norc", "--noprofile", "-i"});
+    ASSERT_TRUE(session->wait_for_text("Install:"));
+    session->send_keys({"C-z"});
+    ASSERT_TRUE(session->wait_for_text("Stopped")) << session->capture().all_text();
+    type(*session, "kill %1");
+    type(*session, "sleep 1; jobs; echo 'jobs' 'listed'");
+    ASSERT_TRUE(session->wait_for_text("jobs listed")) << session->capture().all_text();
+    // What the jobs builtin (and bash's notice before it) says a second on.
+    const std::string all = session->capture().all_text();
+    const std::size_t from = all.find("sleep 1; jobs");
+    ASSERT_NE(from, std::string::npos) << all;
+    const std::string after = all.substr(from, all.find("jobs listed\n", from) - from);
+    EXPECT_NE(after.find("Terminated"), std::string::npos) << all;
+    EXPECT_EQ(after.find("Stopped"), std::string::npos) << all;
+    expect_the_users_terminal(*session);
+}
+
+// SIGTSTP sent to zebinst alone (kill -TSTP) during a conversion stops the
+// converter with it, and SIGCONT to zebinst alone continues both: the run
+// goes on to its end, in the background.
+TEST_F(RealHands, StopAndContinueSentToTheInstallerReachTheConverter) {
+    const InstallerWithStandIn programs(slow_stand_in(record, "sleep 3; echo \"done $1\"\n"));
+    auto session = shell(programs);
+    ASSERT_TRUE(session->wait_for_text("Install:"));
+    session->send_keys({"NPage"});
+    ASSERT_TRUE(session->wait_for_text("converting A"));
+    const int zebinst = pid_in(record, "zebinst"), converter = pid_in(record, "converter");
+    const auto state_of = [](int pid) {
+        const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+        if (::access(path.c_str(), R_OK) != 0) return '?';  // ended
+        const Bytes b = testing::read_file(path);
+        const std::string stat(b.begin(), b.end());
+        const std::size_t after_name = stat.rfind(')');
+        return after_name == std::string::npos || after_name + 2 >= stat.size() ? '?' : stat[after_name + 2];
+    };
+    const auto becomes = [&](int pid, char state) {
+        for (int i = 0; i < 200; ++i) {
+            if (state_of(pid) == state) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return false;
+    };
+    ::kill(zebinst, SIGTSTP);
+    EXPECT_TRUE(becomes(zebinst, 'T'));
+    EXPECT_TRUE(becomes(converter, 'T')) << "the converter ran on";
+    ASSERT_TRUE(session->wait_for_text("Stopped")) << session->capture().all_text();
+    ::kill(zebinst, SIGCONT);
+    EXPECT_TRUE(becomes(converter, 'S'));
+    EXPECT_TRUE(session->wait_for_text("Summary: 2 of 2 packages installed")) << session->capture().all_text();
 }
 
 // Ctrl-\ and Ctrl-C from the keyboard, SIGTERM and SIGHUP from elsewhere:
