@@ -231,6 +231,41 @@ TEST_F(RealHands, ASignalDuringAConversionReachesTheConverterAndEndsTheInstallat
     }
 }
 
+// What a terminal sends unasked is no key: a legacy mouse click (whose
+// space and "3" switched an entry and installed), SGR and urxvt mouse
+// reports, a colour report; nor is Alt+Esc (Esc twice at once), which ended
+// the installer. Mouse reporting that another program left on is switched
+// off. Keys after them act at once; Esc still ends.
+TEST_F(RealHands, TerminalReportsAndAltEscAreNoKeys) {
+    for (const int rows : {24, 25}) {
+        SCOPED_TRACE(rows);
+        const InstallerWithStandIn programs(slow_stand_in(record, ""));
+        SessionOptions options{folder.path(), {}};
+        options.rows = rows;
+        TerminalSession session({"/bin/sh", "-c", "printf '\\033[?1000h'; exec " + programs.zebinst()}, options);
+        ASSERT_TRUE(session.wait_for_text("Install:"));
+        EXPECT_EQ(session.display("#{mouse_any_flag}"), "0");
+        const auto selected = [](bool on) {
+            return [on](const CapturedScreen& s) { return s.text(5, 5, 3) == (on ? "√ A" : "  A"); };
+        };
+        ASSERT_TRUE(session.wait_until(selected(true))) << session.capture().all_text();
+        for (const char* report : {"1b 5b 4d 20 33 21", "1b 5b 3c 30 3b 31 3b 33 4d", "1b 5b 33 32 3b 31 3b 33 4d",
+                                   "1b 5d 31 31 3b 72 67 62 3a 33 2f 33 2f 33 07", "1b 1b"}) {
+            SCOPED_TRACE(report);
+            std::vector<std::string> keys = {"-H"};
+            for (std::size_t at = 0; at < std::string(report).size(); at += 3) keys.push_back(std::string(report).substr(at, 2));
+            session.send_keys(keys);
+            session.send_keys({"Space"});
+            ASSERT_TRUE(session.wait_until(selected(false))) << session.capture().all_text();
+            session.send_keys({"Space"});
+            ASSERT_TRUE(session.wait_until(selected(true))) << session.capture().all_text();
+        }
+        session.send_keys({"Escape"});
+        EXPECT_EQ(session.wait_for_exit(), 0);
+        EXPECT_FALSE(record.exists("converter")) << "a converter was started";
+    }
+}
+
 // In the C locale a UTF-8 é is two bytes that begin no key, in a UTF-8
 // locale a Latin-1 é one: each is dropped alone, and Space and Esc after it
 // act at once.
