@@ -1,5 +1,6 @@
-# Bash completion for zeb2bgl, zebinst, bgldump, zebdump, zebpack, zebmap
-# and zebimport. One file for all, installed under each program's name.
+# Bash completion for zeb2bgl, zebinst, bgldump, bgl2zeb, zebdiff, zebdump,
+# zebpack, zebmap and zebimport. One file for all, installed under each
+# program's name.
 
 # The current folder's remove.lst, found without regard to case as the
 # programs find it.
@@ -104,18 +105,43 @@ _zeb2bgl() {
     fi
 }
 
-# zebinst [--list | --batch [--exclude SECTION]... [--include SECTION]... [PACKAGE]...]
+# Runs the command in the folder, or in the current one when it is "".
+_zeb_in_folder() {
+    local folder=$1
+    shift
+    if [[ -n $folder ]]; then (cd -- "$folder" 2>/dev/null && "$@"); else "$@"; fi
+}
+
+# zebinst [-C DIR] [--list | --batch [--exclude SECTION]... [--include SECTION]... [PACKAGE]...]
 _zebinst() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+    # Bash splits "--directory=DIR" at the "=".
+    if [[ $prev == -C || $prev == --directory || ($prev == = && ${COMP_WORDS[COMP_CWORD - 2]} == --directory) ]]; then
+        [[ $cur == = ]] && cur=""
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+        return
+    fi
+    # The names come from the folder that -C or --directory names.
+    local folder="" i
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        case ${COMP_WORDS[i]} in
+            -C) folder=${COMP_WORDS[i + 1]} ;;
+            --directory)
+                folder=${COMP_WORDS[i + 1]}
+                [[ $folder == = ]] && folder=${COMP_WORDS[i + 2]} ;;
+        esac
+    done
+    [[ $folder == "~"* ]] && folder=$HOME${folder#"~"}
     case $prev in
         --exclude | --include)
-            _zeb_reply_ignoring_case "$cur" < <(_zeb_sections)
+            _zeb_reply_ignoring_case "$cur" < <(_zeb_in_folder "$folder" _zeb_sections)
             return ;;
     esac
     if [[ $cur == -* ]]; then
-        _zeb_reply_words "$cur" "--list --batch --exclude --include --help --version"
+        _zeb_reply_words "$cur" "--list --batch --exclude --include -C --directory --help --version"
     elif [[ " ${COMP_WORDS[*]:1:COMP_CWORD-1} " == *" --batch "* ]]; then
-        _zeb_reply_ignoring_case "$cur" < <(_zeb_packages)
+        _zeb_reply_ignoring_case "$cur" < <(_zeb_in_folder "$folder" _zeb_packages)
     fi
 }
 
@@ -126,6 +152,31 @@ _bgldump() {
         _zeb_reply_words "$cur" "--summary --help --version"
     else
         _zeb_reply_files "$cur" bgl
+    fi
+}
+
+# The packages whose BGL files lie in the current folder: NAME for each
+# NAME-zeb1.bgl, NAME-zeb3.bgl or NAME-zeb4.bgl (in any case), once.
+_zeb_bgl_packages() {
+    local file
+    while IFS= read -r file; do
+        printf '%s\n' "${file:0:${#file}-9}"
+    done < <(shopt -s nocaseglob nullglob; printf '%s\n' *-zeb[134].bgl) | sort -u
+}
+
+# bgl2zeb [--text] [-o FILE] NAME | FILE.bgl ...
+_bgl2zeb() {
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+    if [[ $prev == -o ]]; then
+        _zeb_reply_files "$cur" zeb txt
+    elif [[ $cur == -* ]]; then
+        _zeb_reply_words "$cur" "-o --text --help --version"
+    else
+        _zeb_reply_files "$cur" bgl
+        local name
+        while IFS= read -r name; do
+            [[ ${name,,} == "${cur,,}"* ]] && COMPREPLY+=("$(printf '%q' "$name")")
+        done < <(_zeb_bgl_packages)
     fi
 }
 
@@ -153,12 +204,12 @@ _zebpack() {
     fi
 }
 
-# zebmap PACKAGE.zeb [SECTION ...] -o MAP.svg|MAP.geojson [--format F]
+# zebmap PACKAGE.zeb [SECTION ...] -o MAP.svg|MAP.geojson|MAP.html [--format F]
 _zebmap() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     case $prev in
-        -o) _zeb_reply_files "$cur" svg geojson json; return ;;
-        --format) _zeb_reply_words "$cur" "svg geojson"; return ;;
+        -o) _zeb_reply_files "$cur" svg geojson json html htm; return ;;
+        --format) _zeb_reply_words "$cur" "svg geojson html"; return ;;
         --bounds) return ;;
     esac
     if [[ $cur == -* ]]; then
@@ -206,6 +257,7 @@ _zebimport() {
 complete -F _zeb2bgl zeb2bgl
 complete -F _zebinst zebinst
 complete -F _bgldump bgldump
+complete -F _bgl2zeb bgl2zeb
 complete -F _zebdump zebdump
 complete -F _zebpack zebpack
 complete -F _zebmap zebmap

@@ -103,6 +103,8 @@ void print_listing(const Tables& tables, const std::string& folder, std::ostream
                                                         : "up to date";
         out << "package " << escaped_name(package.name) << ": BGL files " << (count ? present : "none") << "; " << state;
         if (newer && count < kOutputs.size()) out << ", package newer";
+        if (!package.archive.empty()) out << "; in archive " << escaped_name(package.archive);
+        for (const std::string& archive : package.also_in) out << "; also in archive " << escaped_name(archive);
         out << "\n";
     }
     for (const Section& section : tables.sections) {

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "installer/archives.hpp"
 #include "platform/dos_on_linux/directory_search.hpp"
 #include "platform/dos_text_reader.hpp"
 #include "platform/files.hpp"
@@ -121,7 +122,10 @@ std::optional<std::string> package_name(std::string_view file_name) {
 }
 
 Tables discover_packages_and_sections(const std::string& folder) {
-    return discover_in_listing(folder, dos::list_ordinary_files(folder));
+    const std::vector<std::string> files = dos::list_ordinary_files(folder);
+    Tables tables = discover_in_listing(folder, files);
+    add_archive_packages(folder, files, tables);
+    return tables;
 }
 
 Tables discover_in_listing(const std::string& folder, const std::vector<std::string>& files) {

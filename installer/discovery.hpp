@@ -30,7 +30,8 @@ SectionHead read_section_head(std::string_view line);
 // converter would cut the name there.
 std::optional<std::string> package_name(std::string_view file_name);
 
-// Packages all start selected, whether or not "remove.lst" exists; a section
+// Packages all start selected, whether or not "remove.lst" exists, those in
+// the folder's archives after the loose ones (archives.hpp); a section
 // starts selected when the folder holds a file "NAME.BGL", the section name
 // acting as a wildcard pattern. The folder is read once, and the time taken
 // grows with the folder and remove.lst, not with their product. The folder

@@ -2,7 +2,10 @@
 
 #include <utility>
 
+#include "installer/archives.hpp"
 #include "installer/discovery.hpp"
+#include "platform/dos_on_linux/code_page_437.hpp"
+#include "platform/shown_text.hpp"
 
 namespace zeb::installer {
 
@@ -38,6 +41,10 @@ void Installer::draw_fixed_part() {
         draw_screen_frame(video_, kNoConverter, attribute::highlight);
     } else if (tables_.exclusion_file_too_long) {
         draw_screen_frame(video_, kExclusionListTooLong, attribute::highlight);
+    } else if (!tables_.archive_problems.empty()) {
+        const ArchiveProblem& first = tables_.archive_problems.front();
+        draw_screen_frame(video_, dos::utf8_to_cp437(shown_text(first.archive + ": " + first.reason)),
+                          attribute::highlight);
     } else {
         draw_screen_frame(video_);
     }
@@ -74,7 +81,8 @@ Outcome Installer::selection_loop() {
 
 int Installer::install_selected() {
     terminal_.restore_video_mode();
-    return print_summary(installer::install_selected(tables_, out_, err_, converter_), out_);
+    const int status = print_summary(installer::install_selected(tables_, out_, err_, converter_, folder_), out_);
+    return print_archive_problems(tables_, out_) ? status : 1;
 }
 
 void Installer::exit_installer() { terminal_.restore_video_mode(); }

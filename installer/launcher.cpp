@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "installer/archives.hpp"
 #include "platform/dos_on_linux/program_start.hpp"
 #include "platform/installer_signals.hpp"
 #include "platform/shown_text.hpp"
@@ -63,8 +64,12 @@ std::vector<std::vector<std::string>> converter_runs(const Tables& tables) {
 }
 
 std::vector<PackageResult> install_selected(const Tables& tables, std::ostream& out, std::ostream& err,
-                                            const Converter& converter) {
+                                            const Converter& converter, const std::string& folder) {
     const auto runs = converter_runs(tables);
+    std::vector<const Package*> chosen;
+    for (const Package& package : tables.packages) {
+        if (package.selected) chosen.push_back(&package);
+    }
     std::vector<PackageResult> results;
     if (converter.missing) {
         err << "zebinst: cannot install: " << kConverterName << " was not found " << *converter.missing << "\n"
@@ -87,15 +92,29 @@ std::vector<PackageResult> install_selected(const Tables& tables, std::ostream& 
         return results;
     }
     bool stopped = false;
-    for (const auto& argv : runs) {
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const auto& argv = runs[i];
         stopped = stopped || ending_signal() != 0;
         if (stopped) {
             RunResult not_run;
             not_run.not_started = kInterrupted;
-            results.push_back({argv[1], not_run});
+            results.push_back({argv[1], not_run, chosen[i]->archive});
             continue;
         }
-        results.push_back({argv[1], converter.run(argv)});
+        if (!chosen[i]->archive.empty()) {
+            const auto waiting = [&err] {
+                err << "zebinst: another run is installing in this folder; waiting for it to end\n" << std::flush;
+            };
+            if (auto problem = take_out_of_archive(folder, *chosen[i], waiting)) {
+                RunResult not_taken;
+                not_taken.not_started = *problem;
+                if (ending_signal() != 0) not_taken.interrupted = true;
+                results.push_back({argv[1], not_taken, chosen[i]->archive});
+                stopped = not_taken.interrupted;
+                continue;
+            }
+        }
+        results.push_back({argv[1], converter.run(argv), chosen[i]->archive});
         RunResult& run = results.back().run;
         if (ending_signal() != 0) run.interrupted = true;
         stopped = interrupted(run);
@@ -119,7 +138,9 @@ int print_summary(const std::vector<PackageResult>& results, std::ostream& out) 
             << (results.size() == 1 ? " package" : " packages") << " installed\n";
     }
     for (const PackageResult& result : results) {
-        out << "  " << shown_text(result.package) << ": ";
+        out << "  " << shown_text(result.package);
+        if (!result.archive.empty()) out << " (from " << shown_text(result.archive) << ")";
+        out << ": ";
         if (result.installed() && result.run.late_signal) {
             out << "installed (" << ending_signal_name(result.run.late_signal) << " came after the files were in place)\n";
         } else if (result.installed()) {

@@ -42,6 +42,7 @@ struct Converter {
 struct PackageResult {
     std::string package;
     RunResult run;
+    std::string archive{};  // the archive it was taken from ("" for a loose package)
 
     bool installed() const { return run.not_started.empty() && (run.status == 0 || run.late_signal != 0); }
     // Why it was not installed, with the converter's status.
@@ -58,9 +59,12 @@ std::vector<std::vector<std::string>> converter_runs(const Tables& tables);
 // or SIGHUP) ends it after the run it came in: the packages after it are
 // not started. With no converter, err says where it was looked for, nothing
 // is started, and every chosen package is not installed; so too when the
-// sections chosen do not fit into one command line of the system.
+// sections chosen do not fit into one command line of the system. A
+// package from an archive is first taken out of it into folder (the
+// scenery folder, "" for the current one; archives.hpp); when that fails,
+// it is not installed and the converter is not started for it.
 std::vector<PackageResult> install_selected(const Tables& tables, std::ostream& out, std::ostream& err,
-                                            const Converter& converter);
+                                            const Converter& converter, const std::string& folder = "");
 
 // The summary, one line per chosen package (and below it the first
 // kWarningsShown of the converter's warnings, and how many more); names

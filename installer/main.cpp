@@ -1,17 +1,23 @@
 // zebinst: lists the packages of the current folder and the exclusion
 // sections of its "remove.lst", lets the user choose, and runs zeb2bgl for
 // each chosen package; or does the same without the screen (--list, --batch).
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <variant>
 
+#include "installer/archives.hpp"
 #include "installer/batch.hpp"
 #include "installer/discovery.hpp"
 #include "installer/installer.hpp"
 #include "installer/launcher.hpp"
 #include "platform/installer_signals.hpp"
+#include "platform/shown_text.hpp"
 #include "platform/terminal/curses_terminal.hpp"
 #include "platform/program/command_line.hpp"
 #include "platform/program/tool_output.hpp"
@@ -21,9 +27,9 @@ namespace {
 namespace installer = zeb::installer;
 
 const char* const kHelp =
-    "Usage: zebinst\n"
-    "       zebinst --list\n"
-    "       zebinst --batch [--exclude SECTION]... [--include SECTION]... [PACKAGE]...\n"
+    "Usage: zebinst [-C DIR]\n"
+    "       zebinst [-C DIR] --list\n"
+    "       zebinst [-C DIR] --batch [--exclude SECTION]... [--include SECTION]... [PACKAGE]...\n"
     "Lists the scenery packages (*.zeb) of the current folder and the sections\n"
     "of its remove.lst on a full screen, lets you choose, and runs zeb2bgl for\n"
     "each chosen package. Keys: arrows move, Tab jumps between the lists, Space\n"
@@ -36,6 +42,7 @@ const char* const kHelp =
     "                       when none is named) with the sections that start on\n"
     "  --exclude SECTION    with --batch: switch the section on (leave out what it lists)\n"
     "  --include SECTION    with --batch: switch the section off\n"
+    "  -C, --directory=DIR  work on the scenery folder DIR as if started there\n"
     "  --help               show this text\n"
     "  --version            show the version\n"
     "\n"
@@ -48,6 +55,27 @@ const char* const kHelp =
 constexpr const char* kName = "zebinst";
 
 int usage_error(const std::string& problem) { return zeb::tools::usage_error(kName, problem); }
+
+// -C DIR: the folder becomes the current one, as if zebinst were started
+// there; the converter, found beside zebinst or on PATH's absolute folders,
+// then starts there too. False, with one line, when it cannot be used.
+bool enter_folder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::fchdir(fd) != 0) {
+        const int error = errno;
+        if (fd >= 0) ::close(fd);
+        std::fprintf(stderr, "zebinst: %s: cannot be used as the scenery folder: %s\n",
+                     zeb::shown_text(folder).c_str(), std::strerror(error));
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+void announce_waiting() {
+    std::fputs("zebinst: another run is installing in this folder; waiting for it to end\n", stderr);
+    std::fflush(stderr);
+}
 
 enum class Mode { screen, list, batch };
 
@@ -72,11 +100,22 @@ installer::Tables discover_with_notice() {
     return tables;
 }
 
+// --list says on standard error which archives could not be read; --batch
+// says it in its summary.
+installer::Tables discover_for_listing() {
+    installer::Tables tables = discover_with_notice();
+    for (const installer::ArchiveProblem& problem : tables.archive_problems)
+        std::fprintf(stderr, "zebinst: %s: %s\n", zeb::shown_text(problem.archive).c_str(),
+                     zeb::shown_text(problem.reason).c_str());
+    return tables;
+}
+
 int run_batch(const installer::BatchChoices& choices) {
     installer::Tables tables = discover_with_notice();
     if (auto unknown = installer::apply_batch_choices(tables, choices)) return usage_error(*unknown);
     const auto results = installer::install_selected(tables, std::cout, std::cerr, installer::system_converter());
-    return installer::print_summary(results, std::cout);
+    const int status = installer::print_summary(results, std::cout);
+    return installer::print_archive_problems(tables, std::cout) ? status : 1;
 }
 
 // A run that a signal ended ends by that signal, once the converter has
@@ -92,7 +131,9 @@ int with_ending_signal(int status) {
 
 int main(int argc, char** argv) {
     const zeb::tools::Option exclude{"exclude", 0, "a section name", true}, include{"include", 0, "a section name", true};
-    const auto read = zeb::tools::read_command_line(argc, argv, {kName, kHelp}, {{"list"}, {"batch"}, exclude, include});
+    const zeb::tools::Option directory{"directory", 'C', "a folder"};
+    const auto read =
+        zeb::tools::read_command_line(argc, argv, {kName, kHelp}, {{"list"}, {"batch"}, exclude, include, directory});
     if (const int* status = std::get_if<int>(&read)) return *status;
     const zeb::tools::CommandLine& line = std::get<zeb::tools::CommandLine>(read);
     if (line.has("list") && line.has("batch")) return usage_error("--list and --batch exclude each other");
@@ -107,9 +148,12 @@ int main(int argc, char** argv) {
         return usage_error(mode == Mode::list ? "--list takes no package names"
                                               : "package names need --batch (unexpected " + choices.packages[0] + ")");
     }
+    if (auto folder = line.value("directory"); folder && !enter_folder(*folder)) return zeb::tools::kToolUsageOrFile;
+    if (const std::size_t removed = installer::remove_leftovers_at_start("", announce_waiting))
+        std::fprintf(stderr, "zebinst: removed %zu temporary files that a stopped zebinst left\n", removed);
     if (mode == Mode::list) {
         std::ostringstream listing;
-        installer::print_listing(discover_with_notice(), "", listing);
+        installer::print_listing(discover_for_listing(), "", listing);
         zeb::tools::StandardOutput out(kName);
         out.write(listing.str());
         return out.finish(0);

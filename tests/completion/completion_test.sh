@@ -63,16 +63,27 @@ expect "BAYAREA bayobjects" zeb2bgl KSFO ba
 expect "OAKLAND" zeb2bgl --dry-run KSFO BAYAREA o
 expect "--dry-run" zeb2bgl KSFO --d
 
-expect "--batch --exclude --help --include --list --version" zebinst --
+expect "--batch --directory --exclude --help --include --list --version" zebinst --
 expect "--exclude" zebinst --batch --ex
 expect "BAYAREA bayobjects" zebinst --batch --exclude BA
 expect 'BAYAREA My\ Scenery OAKLAND bayobjects' zebinst --include ""
 expect "KSFO sanfrancisco" zebinst --batch --exclude OAKLAND ""
 expect "" zebinst ""
+# -C and --directory= offer folders, and the names then come from there.
+expect "pkgs" zebinst -C ""
+expect "pkgs" zebinst --directory = p
+expect "OAK" zebinst -C pkgs --batch ""
+expect "OAK" zebinst --directory = pkgs --batch ""
+expect "" zebinst -C pkgs --batch --exclude ""
 
 expect "KSFO-ZEB3.BGL KSFO-zeb1.bgl pkgs" bgldump ""
 expect "KSFO-ZEB3.BGL" bgldump KSFO-zeb1.bgl KSFO-Z
 expect "--help --summary --version" bgldump --
+
+expect "KSFO KSFO-ZEB3.BGL KSFO-zeb1.bgl pkgs" bgl2zeb ""
+expect "KSFO-ZEB3.BGL KSFO-zeb1.bgl" bgl2zeb KSFO-
+expect "--help --text --version -o" bgl2zeb -
+expect "KSFO.txt KSFO.zeb bay.v2.zeb notes.txt pkgs sanfrancisco.ZEB" bgl2zeb KSFO -o ""
 
 expect "KSFO.zeb bay.v2.zeb pkgs sanfrancisco.ZEB" zebdump ""
 expect "pkgs/OAK.zeb" zebdump pkgs/
@@ -84,11 +95,13 @@ expect "KSFO.zeb" zebpack KSFO.txt -o KSFO.
 
 touch OLD.SVG
 expect "OLD.SVG pkgs" zebmap KSFO.zeb -o ""
+touch Map.Html
+expect "Map.Html OLD.SVG pkgs" zebmap KSFO.zeb -o ""
 expect "KSFO.zeb bay.v2.zeb pkgs sanfrancisco.ZEB" zebmap ""
 expect "BAYAREA bayobjects" zebmap KSFO.zeb ba
 expect 'BAYAREA My\ Scenery OAKLAND bayobjects' zebmap -o map.svg KSFO.zeb BAYAREA ""
 expect "KSFO.zeb bay.v2.zeb pkgs sanfrancisco.ZEB" zebmap --format svg ""
-expect "geojson svg" zebmap KSFO.zeb --format ""
+expect "geojson html svg" zebmap KSFO.zeb --format ""
 expect "--format" zebmap KSFO.zeb --f
 expect "--bounds" zebmap KSFO.zeb --b
 expect "BAYAREA bayobjects" zebmap --bounds 37,-123,38,-121 KSFO.zeb ba
@@ -110,7 +123,7 @@ expect "" zeb2bgl ""
 expect "" zeb2bgl KSFO ""
 
 # Every option that a program's --help names is offered.
-for program in zeb2bgl zebinst bgldump zebdump zebpack zebmap zebimport; do
+for program in zeb2bgl zebinst bgldump bgl2zeb zebdump zebpack zebmap zebimport; do
     offered=" $(candidates "$program" -) "
     while IFS= read -r option; do
         if [[ $offered != *" $option "* ]]; then
