@@ -57,11 +57,15 @@
     }
   }
 
-  // Where the map is cut: as the SVG map is, at the 180th meridian when
-  // the package has bounds (whose west lies west of their east), else in
-  // the widest gap between its longitudes, so that a package across the
-  // 180th meridian is one piece.
+  // Where the map is cut: as the SVG map is, outside the package's bounds
+  // where it has them (at the 180th meridian, or between their east and
+  // west edges for bounds across it), else in the widest gap between its
+  // longitudes, so that a package across the 180th meridian is one piece.
   function seamOf() {
+    // A view or bounds across the meridian (west east of east): cut in the
+    // middle of the gap outside them.
+    var box = data.view || data.bounds;
+    if (box && box[1] > box[3]) return box[3] + (box[1] - box[3]) / 2;
     if (data.bounds && data.bounds[1] <= data.bounds[3]) return -180;
     var lons = [];
     records.forEach(function (r) {
@@ -97,7 +101,10 @@
 
   // The extent of what is drawn, for the first view and the projection.
   function extentOf() {
-    if (data.view) return { s: data.view[0], w: data.view[1], n: data.view[2], e: data.view[3] };
+    if (data.view) {
+      var east = data.view[1] > data.view[3] ? data.view[3] + 360 : data.view[3];
+      return { s: data.view[0], w: data.view[1], n: data.view[2], e: east };
+    }
     var x = { s: 90, n: -90, w: 540, e: -540 };
     function take(lat, unwrapped) {
       x.s = Math.min(x.s, lat); x.n = Math.max(x.n, lat);
