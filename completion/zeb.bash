@@ -178,12 +178,12 @@ _zebpack() {
     fi
 }
 
-# zebmap PACKAGE.zeb [SECTION ...] -o MAP.svg|MAP.geojson [--format F]
+# zebmap PACKAGE.zeb [SECTION ...] -o MAP.svg|MAP.geojson|MAP.html [--format F]
 _zebmap() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     case $prev in
-        -o) _zeb_reply_files "$cur" svg geojson json; return ;;
-        --format) _zeb_reply_words "$cur" "svg geojson"; return ;;
+        -o) _zeb_reply_files "$cur" svg geojson json html htm; return ;;
+        --format) _zeb_reply_words "$cur" "svg geojson html"; return ;;
         --bounds) return ;;
     esac
     if [[ $cur == -* ]]; then

@@ -4,13 +4,14 @@
 #
 #   scripts/install-deps.sh         building and running the programs:
 #                                   the compiler, CMake 3.25 or later, Ninja
-#                                   and make, ncurses, toml11, zlib and libarchive
+#                                   and make, ncurses, toml11, zlib, libarchive
+#                                   and Leaflet (zebmap's HTML page carries it)
 #   scripts/install-deps.sh --dev   that, and what the tests, the fuzz
 #                                   targets, the benchmarks and building and
 #                                   checking the Debian package need
 set -euo pipefail
 
-packages=(g++ make cmake ninja-build libncurses-dev libtoml11-dev zlib1g-dev libarchive-dev)
+packages=(g++ make cmake ninja-build libncurses-dev libtoml11-dev zlib1g-dev libarchive-dev libjs-leaflet)
 case "${1-}" in
   "") ;;
   --dev)
@@ -21,6 +22,7 @@ case "${1-}" in
       debhelper build-essential dpkg-dev  # building the Debian source package (dpkg-buildpackage)
       lintian file groff-base           # checking it: lintian, its dependencies, the manual pages
       librsvg2-bin libxml2-utils jq     # the map test: the SVG renders and is well-formed XML, the GeoJSON reads in jq
+      chromium chromium-driver python3-selenium  # the map page's test in a real, headless browser
       bc time                           # the benchmark scripts: ratios, and /usr/bin/time's peak memory
       debian-archive-keyring            # scripts/toml11-debian13.sh: Debian 13's toml11, checked against its keys
     ) ;;

@@ -90,11 +90,13 @@ expect "KSFO.zeb" zebpack KSFO.txt -o KSFO.
 
 touch OLD.SVG
 expect "OLD.SVG pkgs" zebmap KSFO.zeb -o ""
+touch Map.Html
+expect "Map.Html OLD.SVG pkgs" zebmap KSFO.zeb -o ""
 expect "KSFO.zeb bay.v2.zeb pkgs sanfrancisco.ZEB" zebmap ""
 expect "BAYAREA bayobjects" zebmap KSFO.zeb ba
 expect 'BAYAREA My\ Scenery OAKLAND bayobjects' zebmap -o map.svg KSFO.zeb BAYAREA ""
 expect "KSFO.zeb bay.v2.zeb pkgs sanfrancisco.ZEB" zebmap --format svg ""
-expect "geojson svg" zebmap KSFO.zeb --format ""
+expect "geojson html svg" zebmap KSFO.zeb --format ""
 expect "--format" zebmap KSFO.zeb --f
 expect "--bounds" zebmap KSFO.zeb --b
 expect "BAYAREA bayobjects" zebmap --bounds 37,-123,38,-121 KSFO.zeb ba

@@ -22,6 +22,7 @@ explained_info=(
   "I: zeb: spelling-error-in-binary lengH length [usr/bin/zebdump]"
   "I: zeb: spelling-error-in-binary lengH length [usr/bin/zebimport]"
   "I: zeb: spelling-error-in-binary positionn position [usr/bin/zebimport]"
+  "I: zeb: spelling-error-in-binary lon long [usr/bin/zebmap]"
 )
 
 copy=$work/src/zeb

@@ -1,4 +1,4 @@
-// zebmap: a map of what a scenery package holds, as SVG or GeoJSON.
+// zebmap: a map of what a scenery package holds, as SVG, GeoJSON or an HTML page.
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -19,7 +19,7 @@
 namespace {
 
 const char* const kHelp =
-    "Usage: zebmap PACKAGE.zeb [SECTION ...] [--bounds S,W,N,E] -o MAP.svg|MAP.geojson\n"
+    "Usage: zebmap PACKAGE.zeb [SECTION ...] [--bounds S,W,N,E] -o MAP.svg|MAP.geojson|MAP.html\n"
     "Draws a map of what the package holds: airports with their runways to scale\n"
     "and heading, VORs and NDBs with their ranges, scenery object boxes, point\n"
     "records and ATIS positions, with labels, a latitude and longitude grid and a\n"
@@ -29,8 +29,10 @@ const char* const kHelp =
     "\n"
     "  -o MAP.svg      a standalone SVG picture\n"
     "  -o MAP.geojson  GeoJSON (RFC 7946), one feature per record (also .json)\n"
+    "  -o MAP.html     one interactive page, whole in itself: pan, zoom, search,\n"
+    "                  a switch per kind, a record's fields at a click (also .htm)\n"
     "  -o -            standard output, in the --format given\n"
-    "  --format F      svg or geojson, whatever the map's name\n"
+    "  --format F      svg, geojson or html, whatever the map's name\n"
     "  --bounds S,W,N,E  only the part of the package from latitude S to N and\n"
     "                  longitude W to E, in degrees (north and east positive)\n"
     "  --help          show this text\n"
@@ -79,7 +81,7 @@ namespace {
 int run(int argc, char** argv) {
     const auto read = zeb::tools::read_command_line(argc, argv, {"zebmap", kHelp},
                                                     {{nullptr, 'o', "a file name"},
-                                                     {"format", 0, "svg or geojson"},
+                                                     {"format", 0, "svg, geojson or html"},
                                                      {"bounds", 0, "S,W,N,E"}});
     if (const int* status = std::get_if<int>(&read)) return *status;
     const zeb::tools::CommandLine& command_line = std::get<zeb::tools::CommandLine>(read);
@@ -87,16 +89,21 @@ int run(int argc, char** argv) {
     const std::string package = command_line.operands.front();
     const std::vector<std::string> sections(command_line.operands.begin() + 1, command_line.operands.end());
     const std::optional<std::string> output = command_line.value("o");
-    if (!output) return usage("no map named (-o MAP.svg or -o MAP.geojson)");
+    if (!output) return usage("no map named (-o MAP.svg, -o MAP.geojson or -o MAP.html)");
 
-    bool svg = false;
-    if (const std::optional<std::string> format = command_line.value("format")) {
-        if (*format != "svg" && *format != "geojson") return usage("--format is svg or geojson, not " + *format);
-        svg = *format == "svg";
+    std::string format;
+    if (const std::optional<std::string> given = command_line.value("format")) {
+        if (*given != "svg" && *given != "geojson" && *given != "html")
+            return usage("--format is svg, geojson or html, not " + *given);
+        format = *given;
     } else if (ends_with(*output, ".svg")) {
-        svg = true;
-    } else if (!ends_with(*output, ".geojson") && !ends_with(*output, ".json")) {
-        return usage("the map's name must end in .svg, .geojson or .json (or give --format): " + *output);
+        format = "svg";
+    } else if (ends_with(*output, ".html") || ends_with(*output, ".htm")) {
+        format = "html";
+    } else if (ends_with(*output, ".geojson") || ends_with(*output, ".json")) {
+        format = "geojson";
+    } else {
+        return usage("the map's name must end in .svg, .geojson, .json or .html (or give --format): " + *output);
     }
 
     std::optional<std::pair<zeb::map::LatLon, zeb::map::LatLon>> view;
@@ -117,8 +124,9 @@ int run(int argc, char** argv) {
     std::vector<std::string> arguments = {"zebmap", package};
     arguments.insert(arguments.end(), sections.begin(), sections.end());
     zeb::ExclusionLists exclusions;
+    const std::string list_path = zeb::existing_or_given("remove.lst");
     try {
-        exclusions = zeb::load_exclusion_lists(zeb::existing_or_given("remove.lst"), arguments);
+        exclusions = zeb::load_exclusion_lists(list_path, arguments);
     } catch (const zeb::ExclusionFileTooLong& e) {
         std::fprintf(stderr, "zebmap: %s\n", e.what());
         return zeb::tools::kToolUsageOrFile;
@@ -128,12 +136,17 @@ int run(int argc, char** argv) {
     try {
         map = zeb::map::map_package(
             {reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, exclusions, base_name(path));
+        if (format == "html")
+            zeb::map::name_excluding_sections(map, {reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()},
+                                              list_path, package, sections);
     } catch (const zeb::DamagedPackage& e) {
         std::fprintf(stderr, "zebmap: %s: damaged package: %s\n", path.c_str(), e.what());
         return zeb::tools::kToolInputRefused;
     }
     if (view) zeb::map::crop(map, view->first, view->second);
-    const std::string text = svg ? zeb::map::svg_map(map) : zeb::map::geojson_map(map);
+    const std::string text = format == "svg"    ? zeb::map::svg_map(map)
+                             : format == "html" ? zeb::map::html_map(map, sections)
+                                                : zeb::map::geojson_map(map);
     return zeb::tools::write_output("zebmap", *output, text) ? zeb::tools::kToolDone : zeb::tools::kToolUsageOrFile;
 }
 

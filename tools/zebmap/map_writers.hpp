@@ -1,7 +1,9 @@
-// The map of a package as a standalone SVG picture and as GeoJSON (RFC 7946).
+// The map of a package as a standalone SVG picture, as GeoJSON (RFC 7946)
+// and as an interactive HTML page.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tools/zebmap/package_map.hpp"
 
@@ -14,5 +16,10 @@ std::string svg_map(const PackageMap& map);
 
 // A FeatureCollection of one feature per record, in package order.
 std::string geojson_map(const PackageMap& map);
+
+// One HTML page that needs nothing else: Leaflet, the page's script and
+// style and the records are inside it, and it fetches nothing. The sections
+// are those of remove.lst the map was made with, for its key.
+std::string html_map(const PackageMap& map, const std::vector<std::string>& sections);
 
 }  // namespace zeb::map

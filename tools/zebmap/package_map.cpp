@@ -110,6 +110,7 @@ PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists
         f.kind = Kind::airport;
         f.record = record_name(Section::airports, i);
         f.label = trimmed(a.ident);
+        f.ident = f.label;
         f.at = {metre_latitude(a.latitude), longitude32_degrees(a.longitude)};
         f.excluded = ex.airport_exclusions.find(a.ident) != nullptr;
         const int runways = pkg::count_of(a.runway_count, a.runways);
@@ -125,6 +126,10 @@ PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists
             rf.at = {metre_latitude(r.latitude), longitude32_degrees(r.longitude)};
             const double heading = r.heading_degrees();
             rf.outline = runway_outline(rf.at, heading, feet_in_metres(r.length), feet_in_metres(r.width));
+            rf.heading_degrees = heading;
+            rf.length_ft = r.length;
+            rf.width_ft = r.width;
+            rf.elevation_ft = r.feet;
             rf.detail = format("runway of %s, heading %.0f°, %d × %d ft, elevation %d ft", f.label.c_str(), heading,
                                r.length, r.width, r.feet);
             map.features.push_back(rf);
@@ -139,6 +144,9 @@ PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists
         f.at = {beacon_latitude(v.latitude), longitude24_degrees(v.longitude)};
         const std::string mhz = text::megahertz(v.frequency);
         f.label = trimmed(v.ident) + " " + mhz.substr(0, mhz.find(' '));
+        f.ident = trimmed(v.ident);
+        f.name = trimmed(v.name);
+        f.frequency = mhz;
         f.detail = format("VOR %s %s, %s", trimmed(v.ident).c_str(), trimmed(v.name).c_str(), mhz.c_str());
         f.range_km = kVorNominalRangeKm;
         f.excluded = ex.vor_exclusions.find(v.ident) != nullptr;
@@ -154,6 +162,9 @@ PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists
         std::string khz = text::ndb_kilohertz(n.frequency, n.frequency_ext);
         if (khz.empty()) khz = "frequency not decimal";
         f.label = trimmed(n.ident);
+        f.ident = f.label;
+        f.name = trimmed(n.name);
+        f.frequency = khz;
         f.detail = format("NDB %s %s, %s, range %.1f km", f.label.c_str(), trimmed(n.name).c_str(), khz.c_str(),
                           ndb_range_km(n.range));
         f.range_km = ndb_range_km(n.range);

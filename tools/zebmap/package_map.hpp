@@ -30,7 +30,13 @@ struct Feature {
     std::string record;  // "airport 2", "airport 2, runway 1"
     std::string label;   // what the map writes beside it
     std::string detail;  // a line of what the record says, for the GeoJSON and the SVG's tooltip
+    std::string ident;      // the record's identifier, trailing spaces dropped; empty where it has none
+    std::string name;       // a beacon's name
+    std::string frequency;  // a beacon's frequency in its unit: "116.80 MHz", "362.0 kHz"
+    std::optional<double> heading_degrees;  // a runway's heading, degrees true
+    std::optional<int> length_ft, width_ft, elevation_ft;  // a runway's
     bool excluded = false;
+    std::string excluded_by;      // the section of remove.lst that leaves it out, where name_excluding_sections told
     bool located = true;          // false for a geographic area, which has no place
     LatLon at;                    // the record's own position
     std::vector<LatLon> outline;  // a closed ring, for a runway or an object box
@@ -49,6 +55,12 @@ struct PackageMap {
 // converter would leave out. A package that ends inside a record or a count
 // is a DamagedPackage.
 PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists& exclusions, std::string name);
+
+// Names in each record left out the first of the sections (in the order
+// given) whose own lists leave it out, reading the list file once for each.
+// The map is the package's whole, before any crop.
+void name_excluding_sections(PackageMap& map, std::span<const std::uint8_t> bytes, const std::string& list_path,
+                             const std::string& package_argument, const std::vector<std::string>& sections);
 
 // Keeps the records whose place lies within the box (south-west, north-east)
 // and the geographic areas, which have none, and makes the box the map's
