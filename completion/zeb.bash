@@ -1,5 +1,6 @@
-# Bash completion for zeb2bgl, zebinst, bgldump, zebdump, zebpack, zebmap
-# and zebimport. One file for all, installed under each program's name.
+# Bash completion for zeb2bgl, zebinst, bgldump, bgl2zeb, zebdiff, zebdump,
+# zebpack, zebmap and zebimport. One file for all, installed under each
+# program's name.
 
 # The current folder's remove.lst, found without regard to case as the
 # programs find it.
@@ -155,6 +156,31 @@ _bgldump() {
     fi
 }
 
+# The packages whose BGL files lie in the current folder: NAME for each
+# NAME-zeb1.bgl, NAME-zeb3.bgl or NAME-zeb4.bgl (in any case), once.
+_zeb_bgl_packages() {
+    local file
+    while IFS= read -r file; do
+        printf '%s\n' "${file:0:${#file}-9}"
+    done < <(shopt -s nocaseglob nullglob; printf '%s\n' *-zeb[134].bgl) | sort -u
+}
+
+# bgl2zeb [--text] [-o FILE] NAME | FILE.bgl ...
+_bgl2zeb() {
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+    if [[ $prev == -o ]]; then
+        _zeb_reply_files "$cur" zeb txt
+    elif [[ $cur == -* ]]; then
+        _zeb_reply_words "$cur" "-o --text --help --version"
+    else
+        _zeb_reply_files "$cur" bgl
+        local name
+        while IFS= read -r name; do
+            [[ ${name,,} == "${cur,,}"* ]] && COMPREPLY+=("$(printf '%q' "$name")")
+        done < <(_zeb_bgl_packages)
+    fi
+}
+
 # zebdump [--raw] [-o TEXT] PACKAGE.zeb
 _zebdump() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
@@ -232,6 +258,7 @@ _zebimport() {
 complete -F _zeb2bgl zeb2bgl
 complete -F _zebinst zebinst
 complete -F _bgldump bgldump
+complete -F _bgl2zeb bgl2zeb
 complete -F _zebdump zebdump
 complete -F _zebpack zebpack
 complete -F _zebmap zebmap

@@ -20,10 +20,9 @@ void show_spinner(Conversion& c) {
 }
 
 std::int16_t column_of(double longitude) {
-    const double t = longitude * kColumnsPerDegree;
-    if (!(t > -32769.0 && t < 32768.0))
-        throw DamagedPackage(format("its longitude %.17g lies beyond the object grid's columns", longitude));
-    return static_cast<std::int16_t>(t);
+    const std::optional<std::int16_t> column = grid_column(longitude);
+    if (!column) throw DamagedPackage(format("its longitude %.17g lies beyond the object grid's columns", longitude));
+    return *column;
 }
 
 // The entries of the table, with the running offset of their row lists.
@@ -46,6 +45,12 @@ private:
 };
 
 }  // namespace
+
+std::optional<std::int16_t> grid_column(double longitude) {
+    const double t = longitude * kColumnsPerDegree;
+    if (!(t > -32769.0 && t < 32768.0)) return std::nullopt;
+    return static_cast<std::int16_t>(t);
+}
 
 ObjectPlan place_objects(Conversion& c, const std::vector<SceneryObjectRecord>& objects, const LatitudeScale& scale) {
     ObjectPlan plan;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "converter/conversion.hpp"
@@ -15,8 +16,11 @@
 namespace zeb {
 
 inline constexpr double kColumnsPerDegree = 22.755555555555556;  // 8192 / 360
-inline constexpr int kType16Limit = 5323;  // 5333 slots less a margin of 10
 inline constexpr std::size_t kObjectCellSize = ObjectCell::kSize;
+
+// The column of a longitude in degrees: longitude * 8192 / 360 truncated
+// toward zero; none when that lies beyond 16 bits (or is not a number).
+std::optional<std::int16_t> grid_column(double longitude);
 
 struct Type16Entry {
     std::int16_t row;
