@@ -182,6 +182,7 @@ int main(int argc, char** argv) {
         return out.finish(0);
     }
     if (mode == Mode::remove) {
+        complete_stopped_step();
         if (auto unknown = installer::unknown_package(choices.packages, "")) {
             return usage_error("no package " + zeb::shown_text(*unknown) + " in this folder");
         }
