@@ -284,7 +284,6 @@
       keyboard: true, title: members.length + ' records: zoom in'
     });
     marker.on('click', function () {
-      if (map.getZoom() >= MAX_ZOOM) { showList(members); return; }
       var b = L.latLngBounds(members.map(function (i) { return latLng(records[i].p); }));
       if (b.getNorth() - b.getSouth() < 1e-6 && b.getEast() - b.getWest() < 1e-6) {
         map.setView(b.getCenter(), Math.min(MAX_ZOOM, map.getZoom() + 3));
@@ -487,13 +486,13 @@
       var label = document.createElement('div');
       label.className = 'zeb-grid-label';
       label.textContent = degrees(lat, step, 'N', 'S');
-      label.style.left = '2px';
+      label.style.right = '2px';
       label.style.top = Math.round(y - 7) + 'px';
       gridLabelBox.appendChild(label);
     });
     gridLines.lons.forEach(function (lng) {
       var x = map.latLngToContainerPoint([map.getCenter().lat, lng]).x;
-      if (x < 60 || x > size.x - 40) return;
+      if (x < 60 || x > size.x - 70) return;
       var label = document.createElement('div');
       label.className = 'zeb-grid-label';
       var real = lng > 180 ? lng - 360 : lng < -180 ? lng + 360 : lng;
@@ -560,17 +559,6 @@
       tr.insertCell().textContent = row[1];
     });
     details.appendChild(table);
-  }
-
-  function showList(members) {
-    details.textContent = '';
-    var head = document.createElement('h2');
-    head.textContent = members.length + ' records at one place';
-    details.appendChild(head);
-    var list = document.createElement('ul');
-    list.className = 'zeb-member-list';
-    members.forEach(function (i) { list.appendChild(resultItem(i)); });
-    details.appendChild(list);
   }
 
   function select(i, centre) {
