@@ -14,6 +14,7 @@
 #include "installer/archives.hpp"
 #include "installer/batch.hpp"
 #include "installer/discovery.hpp"
+#include "installer/exit_status.hpp"
 #include "installer/installer.hpp"
 #include "installer/launcher.hpp"
 #include "installer/removal.hpp"
@@ -101,7 +102,7 @@ int run_screen() {
         return run.run();
     } catch (const zeb::terminal::TerminalError& error) {
         std::fprintf(stderr, "zebinst: %s\n", error.what());
-        return 1;
+        return installer::kInstallIncomplete;
     }
 }
 
@@ -131,7 +132,7 @@ int run_batch(const installer::BatchChoices& choices) {
     if (auto unknown = installer::apply_batch_choices(tables, choices)) return usage_error(*unknown);
     const auto results = installer::install_selected(tables, std::cout, std::cerr, installer::system_converter());
     const int status = installer::print_summary(results, std::cout);
-    return installer::print_archive_problems(tables, std::cout) ? status : 1;
+    return installer::print_archive_problems(tables, std::cout) ? status : installer::kInstallIncomplete;
 }
 
 // A run that a signal ended ends by that signal, once the converter has
@@ -170,7 +171,7 @@ int main(int argc, char** argv) {
         return usage_error(mode == Mode::list ? "--list takes no package names"
                                               : "package names need --batch (unexpected " + choices.packages[0] + ")");
     }
-    if (auto folder = line.value("directory"); folder && !enter_folder(*folder)) return zeb::tools::kToolUsageOrFile;
+    if (auto folder = line.value("directory"); folder && !enter_folder(*folder)) return installer::kInstallUsageOrOutput;
     if (const std::size_t removed = installer::remove_leftovers_at_start("", announce_waiting))
         std::fprintf(stderr, "zebinst: removed %zu temporary files that a stopped zebinst left\n", removed);
     if (mode == Mode::list) {
@@ -179,7 +180,7 @@ int main(int argc, char** argv) {
         installer::print_listing(discover_for_listing(), "", listing);
         zeb::tools::StandardOutput out(kName);
         out.write(listing.str());
-        return out.finish(0);
+        return out.finish(installer::kInstallDone);
     }
     if (mode == Mode::remove) {
         complete_stopped_step();
