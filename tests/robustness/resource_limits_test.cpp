@@ -86,9 +86,10 @@ TEST(ResourceLimits, EveryAddressSpaceLimitEndsWithADocumentedStatusAndNothingLe
 }
 
 // Open files that run out (ulimit -n) are a file that cannot be opened or
-// created: status 3 and one line naming it (the first BGL file in the
-// original's words), the folder as it was, from too few to start to enough.
-TEST(ResourceLimits, OpenFilesThatRunOutEndWithStatus3AndOneLine) {
+// created: the package (status 2) or an output (3), with one line naming it
+// (in the original's words for the package and the first BGL file), the
+// folder as it was, from too few to start to enough.
+TEST(ResourceLimits, OpenFilesThatRunOutEndAsAFileThatCannotBeOpened) {
     TempFolder folder;
     testing::write_one_airport_package(folder.file("T.zeb"));
     const Snapshot before = folder.snapshot();
@@ -104,12 +105,17 @@ TEST(ResourceLimits, OpenFilesThatRunOutEndWithStatus3AndOneLine) {
             completed = true;
             continue;
         }
-        EXPECT_EQ(r.status, 3) << r.output;
         ++refused;
         const std::size_t line_start = r.output.rfind('\n', r.output.size() - 2) + 1;
         const std::string line = r.output.substr(line_start);
-        EXPECT_TRUE(line == "unable to open T-zeb1.bgl for reading\n" || line.find(": Too many open files\n") != std::string::npos)
-            << line;
+        if (r.status == 2) {
+            EXPECT_EQ(line, "unable to open T.zeb for reading\n");
+        } else {
+            EXPECT_EQ(r.status, 3) << r.output;
+            EXPECT_TRUE(line == "unable to open T-zeb1.bgl for reading\n" ||
+                        line.find(": Too many open files\n") != std::string::npos)
+                << line;
+        }
         EXPECT_EQ(folder.snapshot(), before);
     }
     EXPECT_TRUE(completed) << "no limit let the run complete";
