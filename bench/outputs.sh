@@ -7,7 +7,8 @@
 # and with bytes flipped (the converter's, zebdump's and zebmap's lines and
 # statuses), and runs that end in errors (usage, missing and unreadable
 # files, a full standard output). Every run's standard output, standard
-# error and status are kept, with the scratch folder's path taken out.
+# error and status are kept, with the paths of the scratch folder and of
+# the programs taken out.
 # Usage: bench/outputs.sh OUT_DIR   (the programs from ZEB_BIN, or the
 # default preset's build)
 set -uo pipefail
@@ -26,7 +27,7 @@ run() {
   shift
   "$@" >"$out/$name.out" 2>"$out/$name.err"
   echo $? >"$out/$name.status"
-  sed -i "s|$work|WORK|g" "$out/$name.out" "$out/$name.err"
+  sed -i "s|$work|WORK|g; s|$bin|BIN|g" "$out/$name.out" "$out/$name.err"
 }
 # keep NAME FILE...: copies of the files, or their checksums when large
 keep() {

@@ -12,7 +12,7 @@
 
 #include "converter/conversion.hpp"
 #include "converter/driver/zeb2bgl.hpp"
-#include "converter/output/bgl_header.hpp"
+#include "converter/records/bgl_header.hpp"
 #include "converter/output/counting_folder.hpp"
 #include "fuzz/fuzz_input.hpp"
 #include "platform/dos_text_reader.hpp"

@@ -9,7 +9,6 @@
 
 #include "installer/tables.hpp"
 #include "platform/dos_on_linux/text_video.hpp"
-#include "platform/version.hpp"
 
 namespace zeb::installer {
 
@@ -19,7 +18,8 @@ inline constexpr std::uint8_t text = 0x13;       // cyan on blue
 inline constexpr std::uint8_t highlight = 0x34;  // red on cyan
 }  // namespace attribute
 
-inline constexpr std::string_view kTitle = "ZEB Installer v" ZEB_VERSION " (FS5)";
+// The original's fixed title, whatever the package's version.
+inline constexpr std::string_view kTitle = "ZEB Installer v1.14 (FS5)";
 inline constexpr std::string_view kNotice = "Select packages and Install";
 static_assert(kNotice.size() == 27, "the notice fills the title box from column 27");
 // The room inside the title box, between its sides at columns 15 and 65.

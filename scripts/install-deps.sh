@@ -20,7 +20,7 @@ case "${1-}" in
       tmux                              # the installer's tests in a real terminal
       clang libclang-rt-dev             # the fuzz targets: libFuzzer and the sanitizer runtimes
       debhelper build-essential dpkg-dev  # building the Debian source package (dpkg-buildpackage)
-      lintian file groff-base           # checking it: lintian, its dependencies, the manual pages
+      lintian file groff-base mandoc    # checking it: lintian, its dependencies, the manual pages (groff and mandoc lint them)
       librsvg2-bin libxml2-utils jq     # the map test: the SVG renders and is well-formed XML, the GeoJSON reads in jq
       chromium chromium-driver python3-selenium  # the map page's test in a real, headless browser
       bc time                           # the benchmark scripts: ratios, and /usr/bin/time's peak memory

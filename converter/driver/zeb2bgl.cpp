@@ -23,10 +23,10 @@ namespace zeb {
 namespace {
 
 void print_banner(Console& console) {
-    console.print("\nZEB2BGL v" ZEB_VERSION "\n");
+    console.print("\nZEB2BGL v1.14\n");  // the original's fixed text, whatever the package's version
     console.print("ZEB Format translator for Microsoft FS5\n");
     console.print("Linux edition: converts ZEB scenery packages into BGL scenery files\n");
-    console.print("Freely distributable under the MIT licence; see LICENSE\n");
+    console.print("Freely distributable under the MIT licence; see zeb2bgl(1)\n");
 }
 
 std::string damaged_line(const std::string& package, const ReadingPlace& place, const std::string& problem) {

@@ -5,11 +5,10 @@
 #pragma once
 
 #include "converter/conversion.hpp"
+#include "converter/records/bgl_records.hpp"
 #include "converter/records/package_records.hpp"
 
 namespace zeb {
-
-inline constexpr int kMaxRunways = 1023;  // the 16-bit length fields hold no more
 
 // True when the list names the beacon's identifier: the beacon is left out,
 // with a line naming the list's entry ("Excluding VOR: ..."), and counted.

@@ -16,7 +16,6 @@
 namespace zeb {
 
 inline constexpr double kColumnsPerDegree = 22.755555555555556;  // 8192 / 360
-inline constexpr int kType16Limit = 5323;  // 5333 slots less a margin of 10
 inline constexpr std::size_t kObjectCellSize = ObjectCell::kSize;
 
 // The column of a longitude in degrees: longitude * 8192 / 360 truncated

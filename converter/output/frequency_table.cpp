@@ -1,6 +1,6 @@
 #include "converter/output/frequency_table.hpp"
 
-#include "converter/output/bgl_header.hpp"
+#include "converter/records/bgl_header.hpp"
 #include "platform/bytes.hpp"
 
 namespace zeb {

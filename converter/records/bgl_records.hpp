@@ -132,6 +132,10 @@ struct RunwayBlockHead {
     static constexpr std::array kFields = {kOpcodePlace, place(kByte1), place(kLength)};
 };
 
+// The most runways an airport's block holds: its 16-bit length fields hold
+// no more.
+inline constexpr int kMaxRunways = 1023;
+
 struct RunwayBlockEnd {
     static constexpr std::uint8_t kOpcode = 0x22;
     static constexpr std::size_t kSize = 2;
@@ -263,6 +267,10 @@ struct GridIndexRecord {
 
     static constexpr std::array kFields = {kOpcodePlace, place(kRow), place(kOffset)};
 };
+
+// The most entries the grid index (the Type 16 table) takes: its 5333 slots
+// less a margin of 10.
+inline constexpr int kType16Limit = 5323;
 
 // One object in one column of a row list.
 struct ObjectCell {

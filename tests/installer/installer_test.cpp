@@ -12,7 +12,6 @@
 #include "platform/dos_on_linux/bios_keys.hpp"
 #include "tests/installer/screen_expectations.hpp"
 #include "platform/text.hpp"
-#include "platform/version.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace zeb::installer {
@@ -106,7 +105,7 @@ TEST_F(InstallerRun, ShowsTheScreenWithTheFirstPackageHighlightedAndEscEndsWithS
     EXPECT_EQ(run.output, "");
     ASSERT_EQ(run.frames.size(), 1u);
     const dos::TextVideo& screen = run.frames[0];
-    EXPECT_TRUE(shows(screen, 28, 1, U"ZEB Installer v" ZEB_VERSION " (FS5)", 0x13));
+    EXPECT_TRUE(shows(screen, 28, 1, U"ZEB Installer v1.14 (FS5)", 0x13));
     EXPECT_TRUE(shows(screen, 27, 2, U"Select packages and Install", 0x13));
     EXPECT_TRUE(shows(screen, 5, 5, U"√ bay", 0x34));
     EXPECT_TRUE(shows(screen, 5, 6, U"√ lake", 0x13));

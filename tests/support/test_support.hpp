@@ -54,7 +54,7 @@ std::string zeb2bgl_path();
 inline constexpr const char* kBanner =
     "\nZEB2BGL v1.14\nZEB Format translator for Microsoft FS5\n"
     "Linux edition: converts ZEB scenery packages into BGL scenery files\n"
-    "Freely distributable under the MIT licence; see LICENSE\n";
+    "Freely distributable under the MIT licence; see zeb2bgl(1)\n";
 
 // The exit status of a run that the time limit ended.
 inline constexpr int kHung = 128 + 14;  // SIGALRM

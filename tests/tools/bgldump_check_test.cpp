@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "converter/output/bgl_header.hpp"
+#include "converter/records/bgl_header.hpp"
 #include "converter/records/bgl_records.hpp"
 #include "tests/tools/converted_files.hpp"
 #include "tools/bgldump/bgl_dump.hpp"

@@ -2,6 +2,7 @@
 // on the terminal, the Unix options, and the README's first command.
 #include <gtest/gtest.h>
 
+#include "platform/version.hpp"
 #include "tests/support/test_support.hpp"
 #include "tests/tools/converted_files.hpp"
 
@@ -63,7 +64,7 @@ TEST(BgldumpProgram, UnixOptions) {
     EXPECT_EQ(help.output.rfind("Usage: bgldump [--summary] FILE.bgl ...\n", 0), 0u) << help.output;
     const RunResult version = bgldump(folder, {"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.output, "bgldump 1.14\n");
+    EXPECT_EQ(version.output, "bgldump " ZEB_VERSION "\n");
     for (const std::vector<std::string>& wrong : std::vector<std::vector<std::string>>{{}, {"--sumary", "x.bgl"}}) {
         const RunResult r = bgldump(folder, wrong);
         EXPECT_EQ(r.status, 2);

@@ -2,6 +2,7 @@
 // a damaged package, a text with a mistake, and the Unix options.
 #include <gtest/gtest.h>
 
+#include "platform/version.hpp"
 #include "tests/support/test_support.hpp"
 #include "tests/tools/converted_files.hpp"
 
@@ -63,7 +64,7 @@ TEST(PackageTextPrograms, UnixOptionsAndUsage) {
         const RunResult help = run_tool(folder, program, {"--help"});
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.output.rfind("Usage: " + name + " ", 0), 0u) << help.output;
-        EXPECT_EQ(run_tool(folder, program, {"--version"}).output, name + " 1.14\n");
+        EXPECT_EQ(run_tool(folder, program, {"--version"}).output, name + " " ZEB_VERSION "\n");
         const RunResult none = run_tool(folder, program, {});
         EXPECT_EQ(none.status, 2);
         EXPECT_NE(none.output.find("Try '" + name + " --help'."), std::string::npos) << none.output;

@@ -437,5 +437,27 @@ TEST(PackageTextText, AnOddFileNameStaysInItsComment) {
     EXPECT_EQ(pack(text), p.bytes());
 }
 
+// Values at the edges of the unit forms are written in their unit and pack
+// back to the same bytes: a VOR on a 50 kHz channel keeps both decimals,
+// the largest and smallest raw latitudes are still degrees, and a longitude
+// that needs seven decimals gets them.
+TEST(PackageTextText, UnitFormsAtTheirEdges) {
+    pkg::Package p;
+    pkg::Airport highest, lowest;
+    highest.latitude = std::numeric_limits<std::int32_t>::max();
+    highest.longitude = 1000;  // 0.0000838°: six decimals read back as 1001
+    lowest.latitude = std::numeric_limits<std::int32_t>::min();
+    p.airports = {highest, lowest};
+    pkg::Vor vor;
+    vor.frequency = 11585;
+    p.vors = {vor};
+    const std::string units = dump(p.bytes());
+    expect_lines(units, {"latitude = 19323.97113            # degrees north",
+                         "longitude = 0.0000838             # degrees east",
+                         "latitude = -19323.97114           # degrees north",
+                         "frequency = 115.85                # MHz"});
+    EXPECT_EQ(pack(units), p.bytes());
+}
+
 }  // namespace
 }  // namespace zeb::tools_test

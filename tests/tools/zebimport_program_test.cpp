@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "converter/output/bgl_header.hpp"
+#include "converter/records/bgl_header.hpp"
 #include "converter/records/bgl_records.hpp"
 #include "converter/records/units.hpp"
 #include "tests/support/test_support.hpp"

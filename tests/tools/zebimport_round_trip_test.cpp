@@ -17,7 +17,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "converter/output/bgl_header.hpp"
+#include "converter/records/bgl_header.hpp"
 #include "converter/records/bgl_records.hpp"
 #include "converter/records/units.hpp"
 #include "tests/support/test_support.hpp"

@@ -7,7 +7,8 @@ data-ident, shows a record's fields at a click and at Enter, says what the
 section BAYAREA leaves out, finds OAK, hides the NDBs at their switch, never
 lets labels overlap and draws a picture that is not blank; a package across
 the 180th meridian stays one piece; a world-sized package opens, gathered
-into clusters, and the time it takes is printed.
+into clusters, and the time it takes is printed (and so does the world's
+import from flightgear-data-base, where that is installed).
 
 Exits 77 (skipped) with its reason where no browser, driver or Selenium is
 installed.
@@ -258,13 +259,15 @@ def sample_checks(driver, args, work):
 
     # The NDB switch hides the NDBs and nothing else.
     vors = len(elements(driver, "#zeb-map [data-kind='vor']"))
-    check(len(elements(driver, "#zeb-map [data-kind='ndb']")) > 0, "NDBs are drawn before their switch")
+    driver.execute_script("window.zebMap.render(true)")  # what the view holds, as the switches draw it
+    ndbs = len(elements(driver, "#zeb-map [data-kind='ndb']"))
+    check(ndbs > 0, "NDBs are drawn before their switch")
     driver.find_element("css selector", "input[data-switch='ndb']").click()
     check(len(elements(driver, "#zeb-map [data-kind='ndb']")) == 0, "the NDB switch hides the NDBs")
     check(len(elements(driver, "#zeb-map [data-kind='vor']")) == vors and vors > 0, "the VORs stay")
     check(not elements(driver, ".zeb-label[data-label-of='SJ']"), "and so does the NDBs' labels")
     driver.find_element("css selector", "input[data-switch='ndb']").click()
-    check(len(elements(driver, "#zeb-map [data-kind='ndb']")) == 2, "the NDBs come back")
+    check(len(elements(driver, "#zeb-map [data-kind='ndb']")) == ndbs, "the NDBs come back")
     check(console_problems(driver) == [], "no error after the clicks: %s" % console_problems(driver))
 
 
@@ -313,25 +316,22 @@ def world_text(path, airports=14000, vors=6000, ndbs=6000):
     return airports * 2 + airports // 2 + vors + ndbs
 
 
-def world_checks(driver, args, work):
-    folder = os.path.join(work, "world")
-    os.makedirs(folder)
-    text = os.path.join(folder, "world.txt")
-    records = world_text(text)
-    page = make_page(args, folder, text, [])
+def big_page_checks(driver, page, what, records, ident):
+    """A big package's page opens, gathered into clusters, and is timed;
+    zoomed in on one airport, its records are drawn one by one."""
     megabytes = os.path.getsize(page) / 1e6
     milliseconds = open_page(driver, page)
     drawn = driver.execute_script("return window.zebMap.lastRender")
-    print("a world-sized package (%d records, a page of %.1f MB) was drawn %.0f ms after its navigation began; "
+    print("%s (%d records, a page of %.1f MB) was drawn %.0f ms after its navigation began; "
           "its first view: %d markers and %d clusters, drawn in %.0f ms"
-          % (records, megabytes, milliseconds, drawn["markers"], drawn["clusters"], drawn["ms"]), flush=True)
-    check(console_problems(driver) == [], "no error on the world's page: %s" % console_problems(driver))
+          % (what, records, megabytes, milliseconds, drawn["markers"], drawn["clusters"], drawn["ms"]), flush=True)
+    check(console_problems(driver) == [], "no error on the page of %s: %s" % (what, console_problems(driver)))
     check(drawn["clusters"] > 0 and drawn["markers"] + drawn["clusters"] <= 3000,
-          "the world's view gathers its records: %s" % drawn)
+          "the first view of %s gathers its records: %s" % (what, drawn))
     labels, met = overlapping_labels(driver)
-    check(met == 0, "no label meets another on the world's view (%d labels, %d pairs meet)" % (labels, met))
+    check(met == 0, "no label meets another on the first view of %s (%d labels, %d pairs meet)" % (what, labels, met))
 
-    # Panning the whole world's view: the time of each drawing, stated.
+    # Panning the whole view: the time of each drawing, stated.
     times = driver.execute_script("""
         var map = window.zebMap.map, times = [];
         for (var k = 0; k < 6; ++k) {
@@ -340,21 +340,49 @@ def world_checks(driver, args, work):
           times.push(window.zebMap.lastRender.ms);
         }
         return times;""")
-    print("drawing the world's view again after a pan: %s ms" % ", ".join("%.0f" % t for t in times), flush=True)
+    print("  drawing its view again after a pan: %s ms" % ", ".join("%.0f" % t for t in times), flush=True)
 
-    # Zoomed in on one airport, its records are drawn one by one.
-    driver.find_element("id", "zeb-search").send_keys("W0042\n")
+    driver.find_element("id", "zeb-search").send_keys(ident + "\n")
     time.sleep(0.8)
-    check(elements(driver, "#zeb-map [data-ident='W0042'][data-kind='airport']"),
-          "zoomed in on W0042, it is drawn by itself")
-    check("W0042" in details_text(driver), "and its fields are shown")
+    check(elements(driver, "#zeb-map [data-ident='%s'][data-kind='airport']" % ident),
+          "zoomed in on %s, it is drawn by itself" % ident)
+    check(ident in details_text(driver), "and its fields are shown")
+    labels, met = overlapping_labels(driver)
+    check(labels > 0 and met == 0, "zoomed in, labels are drawn (%d) and none meets another (%d pairs)" % (labels, met))
     check(console_problems(driver) == [], "no error after zooming in: %s" % console_problems(driver))
+
+
+def world_checks(driver, args, work):
+    folder = os.path.join(work, "world")
+    os.makedirs(folder)
+    text = os.path.join(folder, "world.txt")
+    records = world_text(text)
+    big_page_checks(driver, make_page(args, folder, text, []), "a world-sized package", records, "W0042")
+
+
+def world_import_checks(driver, args, work):
+    """The world's import from Debian's flightgear-data-base, where it is
+    installed (CI has it not: the made-up world above stands for it)."""
+    apt = "/usr/share/games/flightgear/Airports/apt.dat.gz"
+    nav = "/usr/share/games/flightgear/Navaids/nav.dat.gz"
+    if not (os.path.exists(apt) and os.path.exists(nav)):
+        print("the world's import is not timed: flightgear-data-base is not installed")
+        return
+    folder = os.path.join(work, "world-import")
+    os.makedirs(folder)
+    text = os.path.join(folder, "world.txt")
+    run([args.zebimport, apt, nav, "-o", text])
+    page = make_page(args, folder, text, [])
+    with open(text) as f:
+        records = sum(1 for line in f if line.startswith("[["))
+    big_page_checks(driver, page, "the world's import", records, "KSFO")
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--zebmap", required=True)
     parser.add_argument("--zebpack", required=True)
+    parser.add_argument("--zebimport", required=True)
     parser.add_argument("--sample-text", required=True)
     parser.add_argument("--remove-lst", required=True)
     parser.add_argument("--out", required=True, help="where the screenshot is kept")
@@ -376,6 +404,7 @@ def main():
         sample_checks(driver, args, work)
         meridian_checks(driver, args, work)
         world_checks(driver, args, work)
+        world_import_checks(driver, args, work)
     finally:
         if driver is not None:
             driver.quit()

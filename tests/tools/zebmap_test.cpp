@@ -14,6 +14,7 @@
 #include <sstream>
 #include <variant>
 
+#include "platform/version.hpp"
 #include "converter/exclusions/exclusion_lists.hpp"
 #include "platform/text.hpp"
 #include "tests/support/package_fixtures.hpp"
@@ -229,7 +230,7 @@ TEST(Zebmap, DamagedPackagesAndWrongCommandLines) {
     const RunResult out = zebmap(folder, {"--format", "geojson", "P.zeb", "-o", "-"});
     EXPECT_EQ(out.status, 0);
     EXPECT_EQ(out.output.rfind("{\"type\": \"FeatureCollection\"", 0), 0u) << out.output;
-    EXPECT_EQ(zebmap(folder, {"--version"}).output, "zebmap 1.14\n");
+    EXPECT_EQ(zebmap(folder, {"--version"}).output, "zebmap " ZEB_VERSION "\n");
     EXPECT_EQ(zebmap(folder, {"--help"}).output.rfind("Usage: zebmap PACKAGE.zeb", 0), 0u);
     EXPECT_FALSE(folder.exists("m.svg"));
     EXPECT_FALSE(folder.exists("a.svg"));

@@ -8,6 +8,7 @@
 #include "tests/tools/converted_files.hpp"
 #include "tools/package_text/package_lint.hpp"
 #include "tools/package_text/text_reader.hpp"
+#include "tools/package_text/text_writer.hpp"
 
 namespace zeb::tools_test {
 namespace {
@@ -274,7 +275,18 @@ TEST(LintWarnings, SoundTextsGiveNone) {
                               "[[vor]]\nident = \"TOP  \"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 117.95\n";
     EXPECT_EQ(all_lines(lint(edges)), "");
     const Bytes sample = testing::read_file(ZEB_SAMPLE_TEXT);
-    EXPECT_EQ(all_lines(lint(std::string(sample.begin(), sample.end()))), "");
+    const std::string sample_text(sample.begin(), sample.end());
+    EXPECT_EQ(all_lines(lint(sample_text)), "");
+    // zebdump's text of the same package writes out every field the sample
+    // leaves out, its NDBs' frequency 0.0 among them: it lints alike, in
+    // either form.
+    const text::PackageText packed = text::text_to_package(sample_text, "bayarea.txt");
+    for (const text::TextForm form : {text::TextForm::units, text::TextForm::raw})
+        EXPECT_EQ(all_lines(lint(text::package_to_text(packed, "SAMPLE.zeb", "", form))), "");
+    // A frequency of 0 is the value a left-out field takes, however written.
+    for (const char* zero : {"frequency = 0.0\n", "frequency = 0\n", "frequency = 0x0000\nfrequency_ext = 0\n"})
+        EXPECT_EQ(all_lines(lint(kHead + "[[ndb]]\nident = \"RTT  \"\nlatitude = 47.2\nlongitude = 11.1\n" + zero)), "")
+                << zero;
 }
 
 TEST(LintWarnings, ComeInTheOrderOfTheirLines) {

@@ -1,6 +1,6 @@
 #include "tools/bgldump/bgl_dump.hpp"
 
-#include "converter/output/bgl_header.hpp"
+#include "converter/records/bgl_header.hpp"
 #include "converter/records/package_sections.hpp"
 #include "platform/text.hpp"
 #include "tools/bgldump/record_text.hpp"

@@ -1,6 +1,6 @@
 #include "tools/bgldump/sections.hpp"
 
-#include "converter/output/bgl_header.hpp"
+#include "converter/records/bgl_header.hpp"
 #include "platform/text.hpp"
 
 namespace zeb::bgl {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "converter/output/bgl_header.hpp"
+#include "converter/records/bgl_header.hpp"
 #include "tools/bgldump/walk.hpp"
 
 namespace zeb::bgl {

@@ -1,6 +1,5 @@
 // The -zeb1 file: the airport section, then the scenery objects' grid.
-#include "converter/objects/object_grid.hpp"
-#include "converter/output/bgl_header.hpp"
+#include "converter/records/bgl_header.hpp"
 #include "platform/text.hpp"
 #include "tools/bgldump/record_text.hpp"
 #include "tools/bgldump/sections.hpp"

@@ -2,7 +2,7 @@
 // frequency), the NDB section and the point-record section.
 #include <algorithm>
 
-#include "converter/output/bgl_header.hpp"
+#include "converter/records/bgl_header.hpp"
 #include "platform/text.hpp"
 #include "tools/bgldump/record_text.hpp"
 #include "tools/bgldump/sections.hpp"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "converter/output/bgl_header.hpp"
+#include "converter/records/bgl_header.hpp"
 #include "converter/records/package_sections.hpp"
 #include "platform/text.hpp"
 #include "tools/bgldump/record_text.hpp"

@@ -375,7 +375,7 @@ void PackageLint::ndb(const std::string& record, const NdbRecord& n, const Table
                 format("0x%04X with extension 0x%02X is not decimal: each hex digit of an NDB frequency is one "
                        "decimal digit (0x0362 is 362 kHz), so the simulator tunes some other frequency",
                        n.frequency, n.frequency_ext));
-    } else if (written.written != Written::absent && (*khz < kLowestNdbKhz || *khz > kHighestNdbKhz)) {
+    } else if (*khz != 0.0 && (*khz < kLowestNdbKhz || *khz > kHighestNdbKhz)) {  // 0: left out, or as zebdump writes that
         warn(written.line, record, N::kFrequency.name,
              format("%.1f kHz lies outside the NDB band of %.0f to %.0f kHz%s", *khz, kLowestNdbKhz, kHighestNdbKhz,
                     written.written == Written::floating ? " (a float here is kilohertz)"

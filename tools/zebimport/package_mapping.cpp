@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "converter/navaids/navaid_translators.hpp"
+#include "converter/records/bgl_records.hpp"
 #include "converter/records/units.hpp"
 #include "tools/zebimport/record_units.hpp"
 #include "tools/zebimport/runway_geometry.hpp"

@@ -19,7 +19,8 @@
 namespace {
 
 const char* const kHelp =
-    "Usage: zebmap PACKAGE.zeb [SECTION ...] [--bounds S,W,N,E] -o MAP.svg|MAP.geojson|MAP.html\n"
+    "Usage: zebmap PACKAGE.zeb [SECTION ...] [--bounds S,W,N,E]\n"
+    "              -o MAP.svg|MAP.geojson|MAP.html\n"
     "Draws a map of what the package holds: airports with their runways to scale\n"
     "and heading, VORs and NDBs with their ranges, scenery object boxes, point\n"
     "records and ATIS positions, with labels, a latitude and longitude grid and a\n"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/version.hpp"
 #include "converter/driver/zeb2bgl.hpp"
 #include "converter/records/package_records.hpp"
 #include "platform/text.hpp"
@@ -359,7 +360,7 @@ TEST(EndToEnd, HelpAndVersionAnswerWithoutConverting) {
     EXPECT_EQ(help.output.rfind("Usage: zeb2bgl [--dry-run] PACKAGE [SECTION ...]\n", 0), 0u);
     testing::RunResult version = convert(folder.path(), {"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.output, "zeb2bgl 1.14\n");
+    EXPECT_EQ(version.output, "zeb2bgl " ZEB_VERSION "\n");
     // Anywhere but in the package's place an option is a section name.
     pkg::Package().write(folder.file("F.zeb"));
     EXPECT_EQ(convert(folder.path(), {"F", "--help"}).status, 0);

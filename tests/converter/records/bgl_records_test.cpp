@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/output/bgl_header.hpp"
+#include "converter/records/bgl_header.hpp"
 #include "tests/converter/records/tiling.hpp"
 
 namespace zeb {

@@ -33,7 +33,7 @@
 
   // Beyond these many in view, markers are gathered into clusters of a
   // cell of the screen, and runways and object boxes are left out.
-  var MARKER_LIMIT = 1200;
+  var MARKER_LIMIT = 1500;
   var SHAPE_LIMIT = 1500;
   var CLUSTER_CELL = 56;
   var MAX_ZOOM = 17;
@@ -57,18 +57,18 @@
     }
   }
 
-  // Where the map is cut: in the widest gap between the package's
-  // longitudes, so that a package across the 180th meridian is one piece.
+  // Where the map is cut: as the SVG map is, at the 180th meridian when
+  // the package has bounds (whose west lies west of their east), else in
+  // the widest gap between its longitudes, so that a package across the
+  // 180th meridian is one piece.
   function seamOf() {
+    if (data.bounds && data.bounds[1] <= data.bounds[3]) return -180;
     var lons = [];
     records.forEach(function (r) {
       if (!r.p) return;
       lons.push(r.p[1]);
       if (r.o) r.o.forEach(function (q) { lons.push(q[1]); });
     });
-    if (data.bounds && data.bounds[1] <= data.bounds[3]) {
-      lons.push(data.bounds[1], data.bounds[3]);
-    }
     if (lons.length < 2) return -180;
     lons.sort(function (a, b) { return a - b; });
     var seam = -180, widest = lons[0] + 360 - lons[lons.length - 1];
@@ -346,7 +346,7 @@
     var view = map.getBounds();
     var zoom = map.getZoom();
     if (!force && rendered && rendered.zoom === zoom && rendered.bounds.contains(view)) return;
-    var bounds = view.pad(0.5);
+    var bounds = view.pad(0.25);
     rendered = { zoom: zoom, bounds: bounds };
     layers.clearLayers();
     drawnElements.clear();
@@ -411,10 +411,12 @@
     };
   }
 
-  // The degree grid: a step of 1, 2 or 5 times a power of ten (or a
-  // quarter) near a sixth of what is in view, labelled along the edges.
+  // The degree grid: a step of 1, 2, 2.5 or 5 times a power of ten, or
+  // 15 to 60 degrees, near a sixth of what is in view, labelled along the
+  // edges.
   function niceStep(extentDegrees) {
     var raw = extentDegrees / 6;
+    if (raw > 10) return raw <= 15 ? 15 : raw <= 20 ? 20 : raw <= 30 ? 30 : raw <= 45 ? 45 : 60;
     var power = Math.pow(10, Math.floor(Math.log10(raw)));
     var steps = [1, 2, 2.5, 5, 10];
     for (var k = 0; k < steps.length; ++k) if (steps[k] * power >= raw) return steps[k] * power;
