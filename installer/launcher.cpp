@@ -165,9 +165,14 @@ Converter system_converter() {
     Converter converter;
     auto program = dos::find_program(kConverterName, own_folder, path);
     if (!program) {
+        // Only the folders that were searched: "." and other relative ones
+        // never are.
+        const std::string searched = dos::searched_folders(path);
         converter.missing = format("beside zebinst (in %s) or on PATH (%s)",
                                    own_folder.empty() ? "an unknown folder" : own_folder.c_str(),
-                                   path.empty() ? "not set" : path.c_str());
+                                   path_variable == nullptr ? "not set"
+                                   : searched.empty()       ? "which names no folder that is searched"
+                                                            : searched.c_str());
         return converter;
     }
     converter.run = [program = *program](const std::vector<std::string>& argv) {

@@ -13,7 +13,7 @@ bool BandIndex::open(std::uint16_t key, std::int32_t predicted) {
             return false;
     }
     BandEntry entry;
-    entry.lo = static_cast<std::uint16_t>(key - key % 400);
+    entry.lo = band_low_key(key);
     bool first = entries_.empty();
     // The first band has no terminator before its first record; every later
     // band's terminator stands just before its first record.

@@ -12,6 +12,9 @@
 
 namespace zeb {
 
+// The lowest key of the band of 400 keys that holds a key.
+inline std::uint16_t band_low_key(std::uint16_t key) { return static_cast<std::uint16_t>(key - key % 400); }
+
 struct BandEntry {
     std::uint16_t lo = 0;  // key rounded down to a multiple of 400
     std::int32_t offset = 0;

@@ -107,6 +107,9 @@ private:
     std::string line_;
 };
 
+// A folder of the list that find_program looks into: an absolute one.
+bool searched(std::string_view folder) { return !folder.empty() && folder.front() == '/'; }
+
 }  // namespace
 
 std::optional<std::string> find_program(std::string_view name, const std::string& own_folder,
@@ -118,11 +121,22 @@ std::optional<std::string> find_program(std::string_view name, const std::string
     while (true) {
         std::size_t colon = path_list.find(':');
         std::string_view folder = path_list.substr(0, colon);
-        if (!folder.empty() && folder.front() == '/') {
+        if (searched(folder)) {
             std::string candidate = std::string(folder) + "/" + std::string(name);
             if (is_executable_file(candidate)) return candidate;
         }
         if (colon == std::string_view::npos) return std::nullopt;
+        path_list.remove_prefix(colon + 1);
+    }
+}
+
+std::string searched_folders(std::string_view path_list) {
+    std::string folders;
+    while (true) {
+        const std::size_t colon = path_list.find(':');
+        const std::string_view folder = path_list.substr(0, colon);
+        if (searched(folder)) folders += (folders.empty() ? "" : ":") + std::string(folder);
+        if (colon == std::string_view::npos) return folders;
         path_list.remove_prefix(colon + 1);
     }
 }

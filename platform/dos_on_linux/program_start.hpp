@@ -16,6 +16,10 @@ namespace zeb::dos {
 std::optional<std::string> find_program(std::string_view name, const std::string& own_folder,
                                         std::string_view path_list);
 
+// The folders of a PATH-style list that find_program searches, in order,
+// joined by ":" (what a message may say was searched).
+std::string searched_folders(std::string_view path_list);
+
 // The folder that holds the running executable, or "" when it cannot be told.
 std::string own_executable_folder();
 

@@ -91,11 +91,28 @@ std::vector<std::string> too_small_lines(int columns, int rows) {
     return {std::string(kTooSmall.back().substr(0, static_cast<std::size_t>(std::max(columns, 0))))};
 }
 
+// Every mouse-reporting mode a terminal may have been left in, switched off.
+constexpr std::string_view kMouseReportingOff = "\x1b[?1000l\x1b[?1001l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l";
+
+void write_to_terminal(std::string_view text) {
+    std::fflush(stdout);
+    while (!text.empty()) {
+        const ssize_t put = ::write(STDOUT_FILENO, text.data(), text.size());
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return;  // the screen's own writes will tell
+        text.remove_prefix(static_cast<std::size_t>(put));
+    }
+}
+
+// Whether this process's group owns the terminal.
+bool in_the_foreground() { return ::tcgetpgrp(STDOUT_FILENO) == ::getpgrp(); }
+
 }  // namespace
 
 struct CursesTerminal::State {
     SCREEN* screen = nullptr;
     bool active = false;
+    bool suspended = false;  // left for the shell, not drawn again since
     bool unicode = true;  // whether the locale can show the box-drawing characters
     Palette palette = Palette::monochrome;
     std::array<CursesLook, 256> looks{};
@@ -209,6 +226,12 @@ CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
     // The keypad's application-mode sequences are read alike whatever the
     // terminal description says of them (read_after_escape).
     for (const std::string& sequence : keypad_sequences()) define_key(sequence.c_str(), 0);
+    // So are mouse reports, which the library would cut into a mouse key
+    // and keys; reporting is switched off, should another program have left
+    // it on (a terminal that has no such modes ignores the request).
+    const char* mouse_report = tigetstr("kmous");
+    if (mouse_report && mouse_report != reinterpret_cast<char*>(-1)) define_key(mouse_report, 0);
+    write_to_terminal(kMouseReportingOff);
     set_escdelay(kEscapeDelayMs);
     curs_set(0);
     state_->choose_palette();
@@ -267,11 +290,17 @@ std::optional<std::uint16_t> CursesTerminal::read_key() {
 }
 
 // The screen is left as the suspend key leaves a program; when the program
-// is continued, it is drawn again in full.
+// is continued, it is drawn again in full. A signal that ends the
+// installation may have come meanwhile (kill %1 sends SIGTERM, then SIGCONT
+// to a stopped job in the background): the screen is then not drawn, for
+// the terminal is not ours to touch.
 void CursesTerminal::suspend() {
     endwin();
     std::fflush(stdout);
     suspend_program();
+    state_->suspended = true;
+    if (ending_signal() != 0) return;
+    state_->suspended = false;
     clearok(curscr, TRUE);
     state_->draw();
 }
@@ -291,9 +320,13 @@ std::uint16_t CursesTerminal::get_key() {
 
 void CursesTerminal::restore_video_mode() {
     if (!state_->active) return;
+    state_->active = false;
+    // Left already for the shell, or the terminal belongs to another job:
+    // its modes are not ours to change (and a background process that
+    // tried would be stopped again).
+    if (state_->suspended || !in_the_foreground()) return;
     curs_set(1);
     endwin();
-    state_->active = false;
     std::fflush(stdout);
 }
 

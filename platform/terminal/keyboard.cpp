@@ -81,6 +81,36 @@ std::optional<std::uint16_t> cursor_key(char32_t final) {
 bool is_parameter(char32_t c) { return c >= 0x20 && c <= 0x3F; }  // parameters and intermediates
 bool is_final(char32_t c) { return c >= 0x40 && c <= 0x7E; }
 
+// A terminal's report or string that is read only to be dropped is given
+// no more than this; what comes after is read as keys again.
+constexpr int kLongestString = 4096;
+
+// The legacy mouse report Esc [ M Cb Cx Cy: three characters that may be
+// anything (a click at column 1 is a space), each of them one or, where the
+// terminal extends the coordinates past 223 in UTF-8, two bytes.
+void drop_mouse_report(const std::function<std::optional<char32_t>()>& next) {
+    for (int i = 0; i < 3; ++i) {
+        const auto c = next();
+        if (!c) return;
+        if (*c >= 0xC2 && *c <= 0xDF) next();
+    }
+}
+
+// A control string (Esc ] ..., Esc P ..., Esc _ ..., Esc ^ ..., Esc X ...:
+// a colour or status the terminal reports) up to its end, BEL or Esc \.
+void drop_control_string(const std::function<std::optional<char32_t>()>& next) {
+    for (int i = 0; i < kLongestString; ++i) {
+        const auto c = next();
+        if (!c || *c == 0x07) return;
+        if (*c == kEscape) {
+            next();  // the "\\" of the string terminator
+            return;
+        }
+    }
+}
+
+bool introduces_control_string(char32_t c) { return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X'; }
+
 // Reads parameters up to the final character; nothing when the sequence
 // broke off (no character came, or one that cannot stand in a sequence).
 std::optional<char32_t> read_to_final(const std::function<std::optional<char32_t>()>& next,
@@ -105,6 +135,10 @@ std::optional<std::uint16_t> read_sequence(char32_t introducer,
             next();
             return std::nullopt;
         }
+        if (*final == 'M' && parameters.empty()) {
+            drop_mouse_report(next);
+            return std::nullopt;
+        }
         if (parameters.empty()) return cursor_key(*final);
         if (parameters == U"6" && *final == '~') return bios_key::page_down;
         return std::nullopt;
@@ -117,6 +151,7 @@ std::optional<std::uint16_t> read_sequence(char32_t introducer,
         }
         return cursor_key(*final);
     }
+    if (introduces_control_string(introducer)) drop_control_string(next);
     return std::nullopt;  // Alt and a key
 }
 
@@ -140,10 +175,8 @@ AfterEscape read_after_escape(const std::function<std::optional<char32_t>()>& ne
     auto first = next();
     if (!first) return AfterEscape{true, std::nullopt};
     if (*first == kEscape) {
-        // Esc twice is the Esc key; Esc before a sequence is Alt with its key.
-        auto second = next();
-        if (!second || *second == kEscape) return AfterEscape{true, std::nullopt};
-        read_sequence(*second, next);
+        // Esc twice at once is Alt with Esc: dropped, as Alt with any key
+        // (Esc pressed twice comes as two lone Escs).
         return AfterEscape{};
     }
     return AfterEscape{false, read_sequence(*first, next)};

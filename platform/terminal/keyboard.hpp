@@ -28,7 +28,11 @@ struct AfterEscape {
 // or a single shift (Esc O ...) is read to its end: the keypad's application
 // keys give what the PC keypad gives with Num Lock on (8, 2, 4, 6 the
 // digits, Enter, "*", ...), plain arrows and PgDn give those keys, and every
-// other sequence is dropped. Esc and another key (Alt+key) is dropped too.
+// other sequence is dropped. So are the reports a terminal may send
+// unasked: mouse reports in every form (the legacy Esc [ M and its three
+// characters, SGR's Esc [ < ... M, urxvt's Esc [ ... M), focus and cursor
+// reports, and control strings (Esc ], Esc P, Esc _, Esc ^, Esc X) to their
+// BEL or Esc \. Esc and another key (Alt+key, Alt+Esc) is dropped too.
 AfterEscape read_after_escape(const std::function<std::optional<char32_t>()>& next);
 
 // The keypad's application-mode sequences that read_after_escape decodes.

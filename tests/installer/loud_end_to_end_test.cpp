@@ -178,10 +178,11 @@ TEST_F(Folder, SummarisesTheRunsAndEndsWithOneWhenAPackageWasNotInstalled) {
 }
 
 // With no converter beside zebinst or on PATH the notice row says so; PgDn
-// says where it was looked for, converts nothing and ends with 1.
+// says where it was looked for (the current folder and other relative
+// entries of PATH never are), converts nothing and ends with 1.
 TEST_F(Folder, AMissingConverterIsSaidOnTheNoticeRowAndAfterPgDn) {
     InstallerWithStandIn programs(false);
-    TerminalSession session({programs.zebinst()}, options({"PATH=/nonexistent"}));
+    TerminalSession session({programs.zebinst()}, options({"PATH=.:/nonexistent::bin"}));
     ASSERT_TRUE(session.wait_for_text("zeb2bgl not found beside zebinst or on PATH")) << session.capture().all_text();
     session.send_keys({"NPage"});
     EXPECT_EQ(session.wait_for_exit(), 1);

@@ -48,9 +48,10 @@ protected:
 
     // An interactive shell with job control in the folder, zebinst typed
     // into it (with what follows it on the line).
-    std::unique_ptr<TerminalSession> shell(const InstallerWithStandIn& programs, const std::string& then = "") {
+    std::unique_ptr<TerminalSession> shell(const InstallerWithStandIn& programs, const std::string& then = "",
+                                           const std::vector<std::string>& shell = {"/bin/sh", "-i"}) {
         SessionOptions options{folder.path(), {"PS1=$ ", "ENV="}};
-        auto session = std::make_unique<TerminalSession>(std::vector<std::string>{"/bin/sh", "-i"}, options);
+        auto session = std::make_unique<TerminalSession>(shell, options);
         EXPECT_TRUE(session->wait_for_text("$ "));
         type(*session, programs.zebinst() + then);
         return session;
@@ -121,6 +122,63 @@ TEST_F(RealHands, CtrlZAtTheListLeavesTheScreenAndFgDrawsItAgain) {
     expect_the_users_terminal(*session);
 }
 
+// bash's kill %1 of zebinst stopped at the lists sends SIGTERM, then
+// SIGCONT to the job, still in the background: zebinst ends at once,
+// without touching the terminal that is no longer its (it was stopped again
+// by SIGTTOU), and the shell's modes stay as the shell set them.
+TEST_F(RealHands, KillOfAStoppedInstallerEndsItInTheBackground) {
+    const InstallerWithStandIn programs(slow_stand_in(record, ""));
+    auto session = shell(programs, "", {"/bin/bash", "--norc", "--noprofile", "-i"});
+    ASSERT_TRUE(session->wait_for_text("Install:"));
+    session->send_keys({"C-z"});
+    ASSERT_TRUE(session->wait_for_text("Stopped")) << session->capture().all_text();
+    type(*session, "kill %1");
+    type(*session, "sleep 1; jobs; echo 'jobs' 'listed'");
+    ASSERT_TRUE(session->wait_for_text("jobs listed")) << session->capture().all_text();
+    // What the jobs builtin (and bash's notice before it) says a second on.
+    const std::string all = session->capture().all_text();
+    const std::size_t from = all.find("sleep 1; jobs");
+    ASSERT_NE(from, std::string::npos) << all;
+    const std::string after = all.substr(from, all.find("jobs listed\n", from) - from);
+    EXPECT_NE(after.find("Terminated"), std::string::npos) << all;
+    EXPECT_EQ(after.find("Stopped"), std::string::npos) << all;
+    expect_the_users_terminal(*session);
+}
+
+// SIGTSTP sent to zebinst alone (kill -TSTP) during a conversion stops the
+// converter with it, and SIGCONT to zebinst alone continues both: the run
+// goes on to its end, in the background.
+TEST_F(RealHands, StopAndContinueSentToTheInstallerReachTheConverter) {
+    const InstallerWithStandIn programs(slow_stand_in(record, "sleep 3; echo \"done $1\"\n"));
+    auto session = shell(programs);
+    ASSERT_TRUE(session->wait_for_text("Install:"));
+    session->send_keys({"NPage"});
+    ASSERT_TRUE(session->wait_for_text("converting A"));
+    const int zebinst = pid_in(record, "zebinst"), converter = pid_in(record, "converter");
+    const auto state_of = [](int pid) {
+        const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+        if (::access(path.c_str(), R_OK) != 0) return '?';  // ended
+        const Bytes b = testing::read_file(path);
+        const std::string stat(b.begin(), b.end());
+        const std::size_t after_name = stat.rfind(')');
+        return after_name == std::string::npos || after_name + 2 >= stat.size() ? '?' : stat[after_name + 2];
+    };
+    const auto becomes = [&](int pid, char state) {
+        for (int i = 0; i < 200; ++i) {
+            if (state_of(pid) == state) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return false;
+    };
+    ::kill(zebinst, SIGTSTP);
+    EXPECT_TRUE(becomes(zebinst, 'T'));
+    EXPECT_TRUE(becomes(converter, 'T')) << "the converter ran on";
+    ASSERT_TRUE(session->wait_for_text("Stopped")) << session->capture().all_text();
+    ::kill(zebinst, SIGCONT);
+    EXPECT_TRUE(becomes(converter, 'S'));
+    EXPECT_TRUE(session->wait_for_text("Summary: 2 of 2 packages installed")) << session->capture().all_text();
+}
+
 // Ctrl-\ and Ctrl-C from the keyboard, SIGTERM and SIGHUP from elsewhere:
 // the converter gets the signal, zebinst waits for it, starts nothing more,
 // says "interrupted" and ends by the signal, so that the shell knows: after
@@ -170,6 +228,41 @@ TEST_F(RealHands, ASignalDuringAConversionReachesTheConverterAndEndsTheInstallat
         }
         EXPECT_EQ(after.find("core dumped"), std::string::npos) << after;
         expect_the_users_terminal(*session);
+    }
+}
+
+// What a terminal sends unasked is no key: a legacy mouse click (whose
+// space and "3" switched an entry and installed), SGR and urxvt mouse
+// reports, a colour report; nor is Alt+Esc (Esc twice at once), which ended
+// the installer. Mouse reporting that another program left on is switched
+// off. Keys after them act at once; Esc still ends.
+TEST_F(RealHands, TerminalReportsAndAltEscAreNoKeys) {
+    for (const int rows : {24, 25}) {
+        SCOPED_TRACE(rows);
+        const InstallerWithStandIn programs(slow_stand_in(record, ""));
+        SessionOptions options{folder.path(), {}};
+        options.rows = rows;
+        TerminalSession session({"/bin/sh", "-c", "printf '\\033[?1000h'; exec " + programs.zebinst()}, options);
+        ASSERT_TRUE(session.wait_for_text("Install:"));
+        EXPECT_EQ(session.display("#{mouse_any_flag}"), "0");
+        const auto selected = [](bool on) {
+            return [on](const CapturedScreen& s) { return s.text(5, 5, 3) == (on ? "√ A" : "  A"); };
+        };
+        ASSERT_TRUE(session.wait_until(selected(true))) << session.capture().all_text();
+        for (const char* report : {"1b 5b 4d 20 33 21", "1b 5b 3c 30 3b 31 3b 33 4d", "1b 5b 33 32 3b 31 3b 33 4d",
+                                   "1b 5d 31 31 3b 72 67 62 3a 33 2f 33 2f 33 07", "1b 1b"}) {
+            SCOPED_TRACE(report);
+            std::vector<std::string> keys = {"-H"};
+            for (std::size_t at = 0; at < std::string(report).size(); at += 3) keys.push_back(std::string(report).substr(at, 2));
+            session.send_keys(keys);
+            session.send_keys({"Space"});
+            ASSERT_TRUE(session.wait_until(selected(false))) << session.capture().all_text();
+            session.send_keys({"Space"});
+            ASSERT_TRUE(session.wait_until(selected(true))) << session.capture().all_text();
+        }
+        session.send_keys({"Escape"});
+        EXPECT_EQ(session.wait_for_exit(), 0);
+        EXPECT_FALSE(record.exists("converter")) << "a converter was started";
     }
 }
 

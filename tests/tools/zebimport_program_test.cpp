@@ -329,6 +329,23 @@ TEST(Zebimport, NegativeDisplacedThresholdsAndIdentifiersOutsideAsciiAreCounted)
     for (const text::TextWarning& w : warnings) ADD_FAILURE() << text::warning_line("O.txt", w);
 }
 
+// A file of junk is not told line by line: the first 20 lines that cannot
+// be read, then how many more, and all of them counted.
+TEST(Zebimport, UnreadableLinesOfAFileAreSaidUpTo20ThenCounted) {
+    TempFolder folder;
+    std::string junk = "I\n810 Version - then junk\n3 45.1 10.1 0 11580 40 0.0 ZZV ZULU VOR\n";
+    for (int i = 0; i < 25; ++i) junk += "\x8f\x1e junk\n";
+    folder.write_text("junk.nav.dat", junk + "99\n");
+    const RunResult r = zebimport(folder, {"junk.nav.dat", "-o", "J.txt"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string expected;
+    for (int line = 4; line < 24; ++line)
+        expected += "junk.nav.dat:" + std::to_string(line) + ": a row that does not begin with its code\n";
+    expected += "junk.nav.dat: and 5 more lines that cannot be read\n"
+                "zebimport: 0 airports (0 runways), 1 VOR, 0 NDBs; left out: 25 unreadable lines\n";
+    EXPECT_EQ(r.output, expected);
+}
+
 // "-" is standard input, as for the other authoring tools: a file or a
 // pipe, plain or gzipped, gives the package its file's name gives.
 TEST(Zebimport, DashIsStandardInput) {

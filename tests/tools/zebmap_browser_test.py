@@ -279,8 +279,11 @@ def meridian_checks(driver, args, work):
     text = os.path.join(folder, "fiji.txt")
     with open(text, "w") as f:
         f.write("[bounds]\nnorth = -16.0\nsouth = -18.0\nwest = 179.5\neast = -179.5\n")
-        for ident, lon in (("NFFA ", 179.9), ("NFFB ", -179.9)):
+        for ident, lon in (("NFFA ", 179.9), ("NFFB ", -179.9), ("NFFC ", 179.9995)):
             f.write('[[airport]]\nident = "%s"\nlatitude = -17.0\nlongitude = %.4f\nrange = 20\n' % (ident, lon))
+        # A runway of 10 000 ft from east to west across the meridian.
+        f.write("[[airport.runway]]\nlatitude = -17.0\nlongitude = 179.9995\nheading = 90.0\nlength = 10000\n"
+                "width = 150\n")
     page = make_page(args, folder, text, [])
     open_page(driver, page)
     xs, km = driver.execute_script("""
@@ -291,7 +294,30 @@ def meridian_checks(driver, args, work):
         return [[at[0].lng, at[1].lng], map.distance(at[0], at[1]) / 1000];""")
     check(xs[0] < xs[1] and 19 < km < 24,
           "across 180 degrees the map is one piece: NFFA west of NFFB, %.1f km apart (%s)" % (km, xs))
+    runway_km = driver.execute_script("""
+        var map = window.zebMap.map, box = document.getElementById('zeb-map').getBoundingClientRect();
+        var r = document.querySelector("[data-ident='runway-3-1']").getBoundingClientRect();
+        var y = r.top + r.height / 2 - box.top;
+        return map.distance(map.containerPointToLatLng([r.left - box.left, y]),
+                            map.containerPointToLatLng([r.right - box.left, y])) / 1000;""")
+    check(2.8 < runway_km < 3.4, "a runway across 180 degrees is drawn 3 km long, not round the world: %.1f km"
+          % runway_km)
     check(console_problems(driver) == [], "no error on the meridian's page: %s" % console_problems(driver))
+
+    # A box round the whole world, where the map is cut away from 180
+    # degrees (in the widest gap, east of 179.9), keeps its width.
+    text = os.path.join(folder, "band.txt")
+    with open(text, "w") as f:
+        for ident, lon in (("NFFA ", 179.9), ("NFFB ", -179.9)):
+            f.write('[[airport]]\nident = "%s"\nlatitude = -17.0\nlongitude = %.4f\nrange = 20\n' % (ident, lon))
+        f.write("[[object]]\nlower_latitude = 10.0\nupper_latitude = 20.0\nlower_longitude = -180.0\n"
+                "upper_longitude = 180.0\n")
+    open_page(driver, make_page(args, folder, text, [], "band.html"))
+    width, world = driver.execute_script("""
+        var map = window.zebMap.map;
+        return [document.querySelector("[data-ident='object-1']").getBoundingClientRect().width,
+                map.latLngToContainerPoint([15, 360]).x - map.latLngToContainerPoint([15, 0]).x];""")
+    check(abs(width - world) < 4, "a box round the world is as wide as the world: %.0f of %.0f pixels" % (width, world))
 
 
 def world_text(path, airports=14000, vors=6000, ndbs=6000):

@@ -285,6 +285,35 @@ TEST(Zebmap, ADamagedPackageIsNamedToThePieceItEndsInside) {
 }
 
 
+struct SvgLabel {
+    double x0, y0, x1, y1;
+    std::string text;
+};
+
+// The map's labels with their boxes, as wide as the picture reckons them.
+std::vector<SvgLabel> svg_labels(const std::string& svg) {
+    std::vector<SvgLabel> labels;
+    const std::regex label(R"re(<text class="label[a-z ]*" x="([-0-9.]+)" y="([-0-9.]+)" text-anchor="([a-z]+)">([^<]*))re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), label); it != std::sregex_iterator(); ++it) {
+        const std::smatch& t = *it;
+        const double x = std::stod(t[1]), y = std::stod(t[2]);
+        const std::string anchor = t[3], content = t[4];
+        const double w = static_cast<double>(content.size()) * 11 * 0.62;
+        const double x0 = anchor == "end" ? x - w : anchor == "middle" ? x - w / 2 : x;
+        labels.push_back({x0, y - 9, x0 + w, y + 3, content});
+    }
+    return labels;
+}
+
+std::string first_meeting(const std::vector<SvgLabel>& labels) {
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        for (std::size_t k = i + 1; k < labels.size(); ++k) {
+            const SvgLabel &a = labels[i], &b = labels[k];
+            if (a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1) return a.text + " meets " + b.text;
+        }
+    return "";
+}
+
 // A package far wider than high: the picture grows to hold the key and the
 // list of geographic areas, every label stays inside the map and clear of
 // the others, and an airport of one runway says "1 runway".
@@ -418,6 +447,104 @@ TEST(ZebmapSvg, APackageAcrossTheMeridianIsOnePiece) {
     EXPECT_NEAR((xs[1] - xs[0]) / (xs[2] - xs[0]), 0.8 / 0.3, 0.05);
     EXPECT_NE(svg.find(">180.0°E<"), std::string::npos);
     EXPECT_EQ(svg.find("90°W"), std::string::npos);
+}
+
+// A crowded map: where no free place is left beside a marker its label is
+// left out, so that no two labels meet, and the key says how many.
+TEST(ZebmapSvg, LabelsWithoutRoomAreLeftOutAndCountedNeverDrawnOnEachOther) {
+    std::string text = "[bounds]\nnorth = 19.8\nsouth = 19.6\neast = -155.0\nwest = -155.2\n";
+    // Thirty VORs and an airport on one spot, and a line of close NDBs.
+    for (int i = 0; i < 30; ++i)
+        text += format("[[vor]]\nident = \"V%02d  \"\nlatitude = 19.7\nlongitude = -155.1\nfrequency = 116.90\n", i);
+    text += "[[airport]]\nident = \"PHTO \"\nlatitude = 19.7\nlongitude = -155.1\n";
+    for (int i = 0; i < 20; ++i)
+        text += format("[[ndb]]\nident = \"N%02d  \"\nlatitude = 19.65\nlongitude = %.4f\nfrequency = 330.0\n", i,
+                       -155.19 + 0.001 * i);
+    const Bytes bytes = text::assemble(text::text_to_package(text, "crowd.txt"));
+    const std::string svg = map::svg_map(map::map_package(bytes, ExclusionLists{}, "CROWD"));
+    const std::vector<SvgLabel> labels = svg_labels(svg);
+    EXPECT_EQ(first_meeting(labels), "");
+    ASSERT_LT(labels.size(), 51u);
+    EXPECT_GT(labels.size(), 5u);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(svg, m, std::regex(R"re(>([0-9]+) labels left out: no room<)re"))) << svg;
+    EXPECT_EQ(std::stoul(m[1]) + labels.size(), 51u);
+}
+
+// Grid labels carry as many decimals as their step: a step of 0.25° writes
+// 37.25, not 37.2.
+TEST_F(ZebmapSample, GridLabelsHaveTheDecimalsOfTheirStep) {
+    ASSERT_EQ(zebmap(folder, {"SAMPLE", "--bounds", "37,-123,38.9,-121.1", "-o", "grid.svg"}).status, 0);
+    const std::string svg = text_of(folder.read("grid.svg"));
+    EXPECT_NE(svg.find(">37.25°N</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">37.50°N</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">122.75°W</text>"), std::string::npos);
+    EXPECT_EQ(svg.find(">37.2°N</text>"), std::string::npos);
+}
+
+// Bounds across the 180th meridian (west east of east): the SVG draws their
+// rectangle, the GeoJSON gives their bbox as RFC 7946 writes such a box,
+// --bounds takes such a box, and a runway across the meridian is cut there
+// into two polygons whose longitudes stay within 180°.
+TEST(Zebmap, BoundsAndRunwaysAcrossTheMeridian) {
+    const std::string text =
+        "[bounds]\nnorth = -15.0\nsouth = -21.0\neast = -178.0\nwest = 176.0\n"
+        "[[airport]]\nident = \"NFEE \"\nlatitude = -17.0\nlongitude = 179.999\n"
+        "[[airport.runway]]\nlatitude = -17.0\nlongitude = 179.999\nheading = 90.0\nlength = 6000\nwidth = 150\n"
+        "[[airport]]\nident = \"NFWW \"\nlatitude = -18.0\nlongitude = -179.5\n"
+        "[[vor]]\nident = \"VVV  \"\nlatitude = -16.0\nlongitude = 177.0\nfrequency = 114.00\n"
+        "[[ndb]]\nident = \"FAR  \"\nlatitude = -15.5\nlongitude = -170.0\nfrequency = 330.0\n";
+    TempFolder folder;
+    folder.write("FIJI.zeb", text::assemble(text::text_to_package(text, "fiji.txt")));
+
+    ASSERT_EQ(zebmap(folder, {"FIJI.zeb", "-o", "fiji.svg"}).status, 0);
+    const std::string svg = text_of(folder.read("fiji.svg"));
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(svg, m, std::regex(R"re(<rect class="bounds" x="([-0-9.]+)" y="[-0-9.]+" width="([0-9.]+)")re")))
+        << "no bounds rectangle";
+    // The box's 6° of the map's 15.4° (176°E to 170°W and a margin).
+    EXPECT_NEAR(std::stod(m[2]), 900 * 6 / 15.4, 1);
+
+    ASSERT_EQ(zebmap(folder, {"FIJI.zeb", "-o", "fiji.geojson"}).status, 0);
+    const Json all = JsonReader(text_of(folder.read("fiji.geojson"))).document();
+    const std::vector<Json>& bbox = all["bbox"].array();
+    ASSERT_EQ(bbox.size(), 4u);
+    EXPECT_NEAR(bbox[0].number(), 176.0, 1e-6);
+    EXPECT_NEAR(bbox[1].number(), -21.0, 1e-4);
+    EXPECT_NEAR(bbox[2].number(), -178.0, 1e-6);
+    EXPECT_NEAR(bbox[3].number(), -15.0, 1e-4);
+    const Json& runway = all["features"].array().at(1)["geometry"];
+    ASSERT_EQ(runway["type"].string(), "MultiPolygon");
+    ASSERT_EQ(runway["coordinates"].array().size(), 2u);
+    std::vector<std::pair<double, double>> spans;  // each part's westmost and eastmost longitude
+    for (const Json& polygon : runway["coordinates"].array()) {
+        std::pair<double, double> span{180, -180};
+        for (const Json& point : polygon.array().at(0).array()) {
+            const double lon = point.array().at(0).number();
+            EXPECT_LE(std::fabs(lon), 180.0);
+            span = {std::min(span.first, lon), std::max(span.second, lon)};
+        }
+        spans.push_back(span);
+    }
+    std::sort(spans.begin(), spans.end());
+    // Half of 6000 ft is 0.0086° of longitude at 17°S: the runway reaches
+    // from 179.9904°E over the meridian to 179.9924°W.
+    EXPECT_DOUBLE_EQ(spans[0].first, -180.0);
+    EXPECT_NEAR(spans[0].second, -179.99240, 2e-5);
+    EXPECT_NEAR(spans[1].first, 179.99040, 2e-5);
+    EXPECT_DOUBLE_EQ(spans[1].second, 180.0);
+
+    const RunResult part = zebmap(folder, {"FIJI.zeb", "--bounds", "-21,176,-15,-178", "-o", "part.geojson"});
+    ASSERT_EQ(part.status, 0) << part.output;
+    std::set<std::string> labels;
+    const Json part_map = JsonReader(text_of(folder.read("part.geojson"))).document();
+    for (const Json& f : part_map["features"].array()) labels.insert(f["properties"]["label"].string());
+    EXPECT_EQ(labels, (std::set<std::string>{"NFEE", "", "NFWW", "VVV 114.00"}));
+    ASSERT_EQ(zebmap(folder, {"FIJI.zeb", "--bounds", "-21,176,-15,-178", "-o", "part.svg"}).status, 0);
+    const std::string part_svg = text_of(folder.read("part.svg"));
+    EXPECT_NE(part_svg.find(">180°E</text>"), std::string::npos);
+    EXPECT_NE(part_svg.find(">178°W</text>"), std::string::npos);
+    EXPECT_EQ(zebmap(folder, {"FIJI.zeb", "--bounds", "-21,176,-15,176", "-o", "none.svg"}).status, 2);
 }
 
 }  // namespace

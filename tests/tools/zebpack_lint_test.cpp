@@ -85,6 +85,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "[[vor]]\nident = \"INN  \"\nlatitude = 47.2\nlongitude = 12.00002\nfrequency = 114.00\n", 1,
                  "VOR 1: it lies at 47.2°, 12.00001°, outside the package's [bounds] (46° to 48° north, 10° to 12° "
                  "east)"},
+        // A record back in a latitude band its section left.
+        LintCase{"NdbBackInABandLeft", kHead,
+                 "[[ndb]]\nident = \"AA   \"\nlatitude = 47.95\nlongitude = 11.0\nfrequency = 420.0\n"
+                 "[[ndb]]\nident = \"BB   \"\nlatitude = 46.1\nlongitude = 11.0\nfrequency = 420.0\n"
+                 "[[ndb]]\nident = \"CC   \"\nlatitude = 47.95\nlongitude = 11.0\nfrequency = 420.0\n"
+                 "[[ndb]]\nident = \"DD   \"\nlatitude = 46.1\nlongitude = 11.0\nfrequency = 420.0\n",
+                 13,
+                 "NDB 3, field latitude: 47.95° lies north of NDB 2, in a band of latitudes that the NDBs left before "
+                 "it: the converter opens a second band of the same keys for it"},
         // Identifiers that remove.lst cannot match.
         LintCase{"AirportWithoutTrailingSpace", kHead,
                  "[[airport]]\nident = \"LOWI\"\nlatitude = 47.26\nlongitude = 11.34\n", 2,
@@ -274,6 +283,15 @@ TEST(LintWarnings, SoundTextsGiveNone) {
                               "[[vor]]\nident = \"MID  \"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 114.85\n"
                               "[[vor]]\nident = \"TOP  \"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 117.95\n";
     EXPECT_EQ(all_lines(lint(edges)), "");
+    // North to south opens each band once, and each VOR frequency block has
+    // bands of its own.
+    const std::string falling = kHead +
+                                "[[ndb]]\nident = \"AA   \"\nlatitude = 47.95\nlongitude = 11.0\nfrequency = 420.0\n"
+                                "[[ndb]]\nident = \"BB   \"\nlatitude = 46.1\nlongitude = 11.0\nfrequency = 420.0\n"
+                                "[[vor]]\nident = \"NNN  \"\nlatitude = 47.95\nlongitude = 11.0\nfrequency = 114.00\n"
+                                "[[vor]]\nident = \"SSS  \"\nlatitude = 46.1\nlongitude = 11.0\nfrequency = 115.00\n"
+                                "[[vor]]\nident = \"MMM  \"\nlatitude = 47.95\nlongitude = 11.0\nfrequency = 116.00\n";
+    EXPECT_EQ(all_lines(lint(falling)), "");
     const Bytes sample = testing::read_file(ZEB_SAMPLE_TEXT);
     const std::string sample_text(sample.begin(), sample.end());
     EXPECT_EQ(all_lines(lint(sample_text)), "");

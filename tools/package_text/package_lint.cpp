@@ -6,6 +6,7 @@
 
 #include "converter/exclusions/exclusion_lists.hpp"
 #include "converter/objects/latitude_scale.hpp"
+#include "converter/output/band_index.hpp"
 #include "converter/output/frequency_table.hpp"
 #include "platform/text.hpp"
 
@@ -204,6 +205,25 @@ void PackageLint::inside_bounds(const TableSpots& spots, const std::string& reco
                 deg(west, d).c_str(), deg(east, d).c_str()));
 }
 
+void PackageLint::band_order(BandOrder& order, const TableSpots& spots, const std::string& record,
+                             const char* records, double lat) {
+    const std::uint16_t band = band_low_key(latitude_key(lat));
+    if (order.last != band) {
+        if (!order.opened.insert(band).second && !order.told) {
+            order.told = true;
+            warn_at(spots, record, "latitude",
+                    format("%s lies %s of %s, in a band of latitudes that the %s left before it: the "
+                           "converter opens a second band of the same keys for it, where the simulator may not "
+                           "look; write the %s from south to north (the text's order stays the package's)",
+                           deg(lat).c_str(), lat < order.last_latitude ? "south" : "north",
+                           order.last_record.c_str(), records, records));
+        }
+        order.last = band;
+    }
+    order.last_record = record;
+    order.last_latitude = lat;
+}
+
 void PackageLint::bounds(const AreaBounds& b, const TableSpots* spots) {
     if (!spots) {
         warn(1, "[bounds]", "",
@@ -257,6 +277,7 @@ void PackageLint::airport(const std::string& record, const pkg::Airport& a, cons
     longitude(spots, record, A::kLongitude.name, Angle::longitude32, a.longitude);
     inside_bounds(spots, record, angle_degrees(Angle::metre_latitude, a.latitude),
                   angle_degrees(Angle::longitude32, a.longitude));
+    band_order(airport_bands_, spots, record, "airports", angle_degrees(Angle::metre_latitude, a.latitude));
     if (a.runway_count && *a.runway_count != static_cast<std::int64_t>(a.runways.size()))
         warn_at(spots, record, A::kRunwayCount.name,
                 format("%d runways are given but %zu follow: the converter reads %d runway records, so the rest of "
@@ -344,6 +365,8 @@ void PackageLint::vor(const std::string& record, const VorRecord& v, const Table
                     format("%s is not on the 50 kHz raster of VOR channels: the simulator tunes it as %s",
                            megahertz(f).c_str(), megahertz(10800 + 5 * channel).c_str()));
     }
+    if (f != last_frequency_) vor_bands_ = {};
+    band_order(vor_bands_, spots, record, "VORs of its frequency", angle_degrees(Angle::beacon_latitude, v.latitude));
     if (f != last_frequency_) {
         const auto [first, fresh] = first_block_.emplace(channel, record);
         if (!fresh)
@@ -388,6 +411,7 @@ void PackageLint::ndb(const std::string& record, const NdbRecord& n, const Table
     longitude(spots, record, N::kLongitude.name, Angle::longitude24, n.longitude);
     inside_bounds(spots, record, angle_degrees(Angle::beacon_latitude, n.latitude),
                   angle_degrees(Angle::longitude24, n.longitude));
+    band_order(ndb_bands_, spots, record, "NDBs", angle_degrees(Angle::beacon_latitude, n.latitude));
 }
 
 void PackageLint::point(const std::string& record, const pkg::Point& p, const TableSpots& spots) {
@@ -396,6 +420,7 @@ void PackageLint::point(const std::string& record, const pkg::Point& p, const Ta
     latitude(spots, record, P::kLatitude.name, Angle::beacon_latitude, p.latitude);
     longitude(spots, record, P::kLongitude.name, Angle::longitude24, p.longitude());
     inside_bounds(spots, record, beacon_latitude(p.latitude), longitude24_degrees(p.longitude()));
+    band_order(point_bands_, spots, record, "point records", beacon_latitude(p.latitude));
 }
 
 void PackageLint::object(const std::string& record, const pkg::SceneryObject& o, const TableSpots& spots) {
@@ -457,6 +482,7 @@ void PackageLint::atis(const std::string& record, const pkg::Atis& a, const Tabl
     latitude(spots, record, A::kLatitude.name, Angle::beacon_latitude, a.latitude);
     longitude(spots, record, A::kLongitude.name, Angle::longitude24, a.longitude());
     inside_bounds(spots, record, beacon_latitude(a.latitude), longitude24_degrees(a.longitude()));
+    band_order(atis_bands_, spots, record, "ATIS entries", beacon_latitude(a.latitude));
     const char* text = spots.field("text_bytes").written == Written::absent ? "text" : "text_bytes";
     if (A::kMinimumLength + a.text.size() > A::kLargestLength)
         warn_at(spots, record, text,

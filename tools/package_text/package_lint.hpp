@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,21 @@ private:
     void unique(const TableSpots& spots, const std::string& record, const char* field, const std::string& ident,
                 char list_letter);
 
+    // The latitude bands a section (or a VOR frequency block) has opened:
+    // a record whose band one before it left opens a second band of the
+    // same keys, said at the first such record of the section.
+    struct BandOrder {
+        std::optional<std::uint16_t> last;
+        std::set<std::uint16_t> opened;
+        std::string last_record;
+        double last_latitude = 0;
+        bool told = false;
+    };
+    void band_order(BandOrder& order, const TableSpots& spots, const std::string& record, const char* records,
+                    double latitude);
+
     std::vector<TextWarning> warnings_;
+    BandOrder airport_bands_, vor_bands_, ndb_bands_, point_bands_, atis_bands_;
     std::size_t record_start_ = 0;  // the warnings before the record being checked
     std::optional<AreaBounds> bounds_;
     bool frequencies_given_ = false;

@@ -67,9 +67,19 @@ void ImportRun::unreadable(const SourceLines& source, const std::string& what) {
 }
 
 void ImportRun::unreadable(const SourceLines& source, std::uint64_t line, const std::string& what) {
-    std::fprintf(warnings_, "%s:%llu: %s\n", source.path().c_str(), static_cast<unsigned long long>(line),
-                 what.c_str());
+    // A file of junk (gzip data that decodes to gigabytes of it) is not
+    // told line by line.
+    if (++unreadable_in_source_ <= kUnreadableShown)
+        std::fprintf(warnings_, "%s:%llu: %s\n", source.path().c_str(), static_cast<unsigned long long>(line),
+                     what.c_str());
     skip(Skip::unreadable_line);
+}
+
+void ImportRun::finish_source() {
+    if (unreadable_in_source_ > kUnreadableShown && !sources_.empty())
+        std::fprintf(warnings_, "%s: and %llu more lines that cannot be read\n", sources_.back().path.c_str(),
+                     static_cast<unsigned long long>(unreadable_in_source_ - kUnreadableShown));
+    unreadable_in_source_ = 0;
 }
 
 void ImportRun::left_out(std::size_t source, std::uint64_t line, Skip why, const std::string& what) {

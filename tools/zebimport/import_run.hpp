@@ -73,7 +73,14 @@ public:
     void skip(Skip why, std::uint64_t count = 1) { skipped_[why] += count; }
     std::uint64_t skipped(Skip why) const;
 
-    void add_source(SourceNote note) { sources_.push_back(std::move(note)); }
+    // The source read next, and the end of its reading: of its unreadable
+    // lines the first kUnreadableShown are said, then how many more.
+    void add_source(SourceNote note) {
+        sources_.push_back(std::move(note));
+        unreadable_in_source_ = 0;
+    }
+    void finish_source();
+    static constexpr std::uint64_t kUnreadableShown = 20;
     const std::vector<SourceNote>& sources() const { return sources_; }
 
     std::vector<ImportedAirport>& airports() { return airports_; }
@@ -88,6 +95,7 @@ private:
     // The kept beacons by kind, identifier and kilohertz: their indices.
     std::map<std::tuple<int, std::string, long long>, std::vector<std::size_t>> beacon_keys_;
     std::map<Skip, std::uint64_t> skipped_;
+    std::uint64_t unreadable_in_source_ = 0;
     std::vector<SourceNote> sources_;
 };
 

@@ -135,9 +135,11 @@ int run(int argc, char** argv) {
         try {
             read_source(s, run);
         } catch (const SourceError& e) {
+            run.finish_source();
             std::fprintf(stderr, "%s: %s\n", kTool, e.what());
             return zeb::tools::kToolUsageOrFile;
         }
+        run.finish_source();
         s.lines.reset();
     }
 

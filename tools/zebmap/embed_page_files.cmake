@@ -1,8 +1,9 @@
 # Writes a C++ source that holds the map page's files: ENTRIES is
 # NAME=FILE|NAME=FILE..., and each file becomes a function NAME() returning
-# its text. Leaflet's files are made to fetch nothing: the style's images (used only by the layer
-# switcher and the default marker, which the page has none of) and the
-# source map are dropped, and the attribution's link becomes plain text.
+# its text. Leaflet's files are made to fetch nothing: the style's images
+# (used only by the layer switcher and the default marker, which the page
+# has none of) and the source map are dropped, and the attribution's link
+# becomes plain text.
 #   cmake -DOUTPUT=page_files.cpp -DENTRIES="a=x.js|b=y.css" -DLEAFLET_VERSION=1.7.1 -P embed_page_files.cmake
 set(source "// Made by tools/zebmap/embed_page_files.cmake when zebmap is built: do not edit.\n")
 string(APPEND source "#include \"tools/zebmap/page_files.hpp\"\n\nnamespace zeb::map::page {\n\n")

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "platform/text.hpp"
@@ -41,15 +42,47 @@ bool finite(const std::vector<LatLon>& ring) {
     return true;
 }
 
+// The part of a closed ring on one side of the meridian at `lon` (east of
+// it when `east`), cut along it.
+std::vector<LatLon> clipped(const std::vector<LatLon>& ring, double lon, bool east) {
+    const auto inside = [&](const LatLon& p) { return east ? p.lon >= lon : p.lon <= lon; };
+    std::vector<LatLon> out;
+    for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+        const LatLon &p = ring[i], &q = ring[i + 1];
+        if (inside(p)) out.push_back(p);
+        if (inside(p) != inside(q)) out.push_back({p.lat + (q.lat - p.lat) * (lon - p.lon) / (q.lon - p.lon), lon});
+    }
+    if (!out.empty()) out.push_back(out.front());
+    return out;
+}
+
+std::string ring_text(std::vector<LatLon> ring, double shift = 0) {
+    for (LatLon& p : ring) p.lon += shift;
+    if (signed_area(ring) < 0) std::reverse(ring.begin(), ring.end());
+    std::string out = "[[";
+    for (std::size_t i = 0; i < ring.size(); ++i) out += (i ? ", " : "") + position(ring[i]);
+    return out + "]]";
+}
+
 std::string geometry(const Feature& f) {
     if (!f.located || !std::isfinite(f.at.lat) || !std::isfinite(f.at.lon)) return "null";
     if (f.outline.empty()) return "{\"type\": \"Point\", \"coordinates\": " + position(f.at) + "}";
     if (!finite(f.outline)) return "null";
-    std::vector<LatLon> ring = f.outline;
-    if (signed_area(ring) < 0) ring.assign(f.outline.rbegin(), f.outline.rend());
-    std::string out = "{\"type\": \"Polygon\", \"coordinates\": [[";
-    for (std::size_t i = 0; i < ring.size(); ++i) out += (i ? ", " : "") + position(ring[i]);
-    return out + "]]}";
+    // A runway across the 180th meridian reaches beyond 180° on one side:
+    // RFC 7946 keeps longitudes within 180° and cuts such a shape in two
+    // where it crosses, the part beyond moved a turn back.
+    const auto [west, east] = std::minmax_element(f.outline.begin(), f.outline.end(),
+                                                  [](const LatLon& a, const LatLon& b) { return a.lon < b.lon; });
+    for (const double edge : {180.0, -180.0}) {
+        if (edge > 0 ? east->lon <= edge : west->lon >= edge) continue;
+        const std::vector<LatLon> near = clipped(f.outline, edge, edge < 0);
+        const std::vector<LatLon> beyond = clipped(f.outline, edge, edge > 0);
+        if (near.size() < 4)
+            return "{\"type\": \"Polygon\", \"coordinates\": " + ring_text(f.outline, edge > 0 ? -360 : 360) + "}";
+        return "{\"type\": \"MultiPolygon\", \"coordinates\": [" + ring_text(near) + ", " +
+               ring_text(beyond, edge > 0 ? -360 : 360) + "]}";
+    }
+    return "{\"type\": \"Polygon\", \"coordinates\": " + ring_text(f.outline) + "}";
 }
 
 }  // namespace

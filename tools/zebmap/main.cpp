@@ -35,7 +35,8 @@ const char* const kHelp =
     "  -o -            standard output, in the --format given\n"
     "  --format F      svg, geojson or html, whatever the map's name\n"
     "  --bounds S,W,N,E  only the part of the package from latitude S to N and\n"
-    "                  longitude W to E, in degrees (north and east positive)\n"
+    "                  longitude W to E, in degrees (north and east positive;\n"
+    "                  W east of E goes across the 180th meridian)\n"
     "  --help          show this text\n"
     "  --version       show the version\n"
     "\n"
@@ -66,7 +67,10 @@ std::optional<std::pair<zeb::map::LatLon, zeb::map::LatLon>> read_bounds(const s
         at = end + 1;
     }
     const double south = v[0], west = v[1], north = v[2], east = v[3];
-    if (south < -90 || north > 90 || south >= north || west < -180 || east > 180 || west >= east) return std::nullopt;
+    // A west edge east of the east edge goes across the 180th meridian.
+    if (south < -90 || north > 90 || south >= north || west < -180 || west > 180 || east < -180 || east > 180 ||
+        west == east)
+        return std::nullopt;
     return std::pair{zeb::map::LatLon{south, west}, zeb::map::LatLon{north, east}};
 }
 
@@ -111,8 +115,8 @@ int run(int argc, char** argv) {
     if (const std::optional<std::string> bounds = command_line.value("bounds")) {
         view = read_bounds(*bounds);
         if (!view)
-            return usage("--bounds is S,W,N,E in degrees, south below north and west below east, within -90 to 90 "
-                         "and -180 to 180: " +
+            return usage("--bounds is S,W,N,E in degrees, south below north and west apart from east (west east of "
+                         "east goes across the 180th meridian), within -90 to 90 and -180 to 180: " +
                          *bounds);
     }
 

@@ -102,7 +102,9 @@ PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists
     const AreaBounds& b = package.bounds;
     const LatLon south_west{metre_latitude(b.south), longitude32_degrees(b.west)};
     const LatLon north_east{metre_latitude(b.north), longitude32_degrees(b.east)};
-    if (north_east.lat > south_west.lat && north_east.lon > south_west.lon) map.bounds = {south_west, north_east};
+    // Bounds whose west lies east of their east run across the 180th
+    // meridian; bounds of no width or height are none.
+    if (north_east.lat > south_west.lat && north_east.lon != south_west.lon) map.bounds = {south_west, north_east};
 
     for (std::size_t i = 0; i < package.airports.size(); ++i) {
         const pkg::Airport& a = package.airports[i];
@@ -226,13 +228,17 @@ PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists
     return map;
 }
 
+bool within(const std::pair<LatLon, LatLon>& box, LatLon p) {
+    const auto& [sw, ne] = box;
+    if (p.lat < sw.lat || p.lat > ne.lat) return false;
+    if (crosses_meridian(box)) return p.lon >= sw.lon || p.lon <= ne.lon;
+    return p.lon >= sw.lon && p.lon <= ne.lon;
+}
+
 void crop(PackageMap& map, LatLon south_west, LatLon north_east) {
-    const auto within = [&](const LatLon& p) {
-        return p.lat >= south_west.lat && p.lat <= north_east.lat && p.lon >= south_west.lon &&
-               p.lon <= north_east.lon;
-    };
-    std::erase_if(map.features, [&](const Feature& f) { return f.located && !within(f.at); });
-    map.view = {south_west, north_east};
+    const std::pair box{south_west, north_east};
+    std::erase_if(map.features, [&](const Feature& f) { return f.located && !within(box, f.at); });
+    map.view = box;
 }
 
 }  // namespace zeb::map

@@ -67,6 +67,12 @@ void name_excluding_sections(PackageMap& map, std::span<const std::uint8_t> byte
 // view.
 void crop(PackageMap& map, LatLon south_west, LatLon north_east);
 
+// A box (south-west, north-east) whose west edge lies east of its east edge
+// runs across the 180th meridian, as the package's bounds and --bounds may.
+inline bool crosses_meridian(const std::pair<LatLon, LatLon>& box) { return box.first.lon > box.second.lon; }
+// Whether a place lies within such a box, edges included.
+bool within(const std::pair<LatLon, LatLon>& box, LatLon p);
+
 // The nominal range drawn around a VOR, whose record holds none: the service
 // volume of a terminal VOR, 40 nautical miles.
 inline constexpr double kVorNominalRangeKm = 74.08;

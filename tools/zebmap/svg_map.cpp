@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/text.hpp"
@@ -41,8 +44,18 @@ double nice_step(double span, double parts) {
     return 10 * power;
 }
 
+// As many decimals as the step needs: 0.25 has two (37.25, not 37.2).
+int step_decimals(double step) {
+    int decimals = 0;
+    for (double scaled = step; decimals < 9 && std::fabs(scaled - std::round(scaled)) > 1e-6 * scaled; scaled *= 10)
+        ++decimals;
+    return decimals;
+}
+
 std::string degrees_label(double v, double step, char positive, char negative) {
-    const int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
+    const int decimals = step_decimals(step);
+    // A value a rounding step away from 0 is 0, written without a sign.
+    if (std::fabs(v) < step * 1e-6) v = 0;
     return format("%.*f°%c", decimals, std::fabs(v), v < 0 ? negative : positive);
 }
 
@@ -52,7 +65,12 @@ public:
     explicit Frame(const PackageMap& map) {
         if (map.view) {
             const auto& [sw, ne] = *map.view;
-            place(sw.lat, ne.lat, sw.lon, ne.lon);
+            if (!crosses_meridian(*map.view)) {
+                place(sw.lat, ne.lat, sw.lon, ne.lon);
+                return;
+            }
+            seam_ = seam_between(ne.lon, sw.lon);
+            place(sw.lat, ne.lat, sw.lon, ne.lon + 360);
             return;
         }
         seam_ = seam_of(map);
@@ -113,11 +131,17 @@ private:
         height_ = (north_ - south_) * scale_;
     }
 
-    // Where the map is cut: in the widest gap between the package's
-    // longitudes, which is the 180th meridian (seam -180) unless the gap
-    // around it is narrower than one between the records.
+    // The middle of the gap east of a box's east edge and west of its west
+    // edge, for a box across the meridian: the map is cut there.
+    static double seam_between(double east, double west) { return east + (west - east) / 2; }
+
+    // Where the map is cut: outside the package's bounds where it has them
+    // (across the meridian, between their east and west edges); otherwise in
+    // the widest gap between its longitudes, which is the 180th meridian
+    // (seam -180) unless the gap around it is narrower than one between the
+    // records.
     static double seam_of(const PackageMap& map) {
-        if (map.bounds) return -180;  // bounds whose west lies west of their east cross no meridian
+        if (map.bounds) return crosses_meridian(*map.bounds) ? seam_between(map.bounds->second.lon, map.bounds->first.lon) : -180;
         std::vector<double> lons;
         for (const Feature& f : map.features) {
             if (!f.located) continue;
@@ -230,20 +254,24 @@ struct LabelSpot {
 };
 
 // The kind's own spot first, then the others around the marker.
-std::vector<LabelSpot> label_spots(Kind kind) {
-    std::vector<LabelSpot> spots;
+std::array<LabelSpot, 9> label_spots(Kind kind) {
+    LabelSpot own{8, 4, "start"};
     switch (kind) {
-        case Kind::vor: spots.push_back({8, -8, "start"}); break;
-        case Kind::ndb: spots.push_back({8, 12, "start"}); break;
-        case Kind::atis: spots.push_back({-8, 14, "end"}); break;
-        case Kind::point: spots.push_back({6, -6, "start"}); break;
-        default: spots.push_back({8, 4, "start"}); break;
+        case Kind::vor: own = {8, -8, "start"}; break;
+        case Kind::ndb: own = {8, 12, "start"}; break;
+        case Kind::atis: own = {-8, 14, "end"}; break;
+        case Kind::point: own = {6, -6, "start"}; break;
+        default: break;
     }
-    for (const LabelSpot& s : {LabelSpot{8, 4, "start"}, LabelSpot{8, -8, "start"}, LabelSpot{8, 16, "start"},
-                               LabelSpot{-8, 4, "end"}, LabelSpot{-8, -8, "end"}, LabelSpot{-8, 16, "end"},
-                               LabelSpot{0, -10, "middle"}, LabelSpot{0, 20, "middle"}})
-        spots.push_back(s);
-    return spots;
+    return {own,
+            LabelSpot{8, 4, "start"},
+            LabelSpot{8, -8, "start"},
+            LabelSpot{8, 16, "start"},
+            LabelSpot{-8, 4, "end"},
+            LabelSpot{-8, -8, "end"},
+            LabelSpot{-8, 16, "end"},
+            LabelSpot{0, -10, "middle"},
+            LabelSpot{0, 20, "middle"}};
 }
 
 struct Box {
@@ -269,7 +297,7 @@ struct Extent {
     double right = 0, bottom = 0;
 };
 
-Extent legend(std::string& out, const Frame& fr, const PackageMap& map) {
+Extent legend(std::string& out, const Frame& fr, const PackageMap& map, std::size_t labels_left_out) {
     const double x = kLeft + fr.width() + 30;
     double y = kTop + 10;
     Extent extent{x + kLegendWidth - 30, y};
@@ -298,6 +326,14 @@ Extent legend(std::string& out, const Frame& fr, const PackageMap& map) {
     y += 22;
     out += format("<circle class=\"airport excluded\" cx=\"%.1f\" cy=\"%.1f\" r=\"5\"/>\n", x, y);
     out += format("<text x=\"%.1f\" y=\"%.1f\">left out by remove.lst</text>\n", x + 14, y + 4);
+    if (labels_left_out > 0) {
+        // Labels never meet: those with no room beside their marker are
+        // counted here, and their records keep their tooltips.
+        const std::string text = format("%zu label%s left out: no room", labels_left_out, labels_left_out == 1 ? "" : "s");
+        y += 22;
+        out += format("<text class=\"labels-left-out\" x=\"%.1f\" y=\"%.1f\">%s</text>\n", x, y + 4, text.c_str());
+        reach(x, text);
+    }
     bool head = false;
     for (const Feature& f : map.features) {
         if (f.kind != Kind::geo_area) continue;
@@ -322,15 +358,77 @@ Extent legend(std::string& out, const Frame& fr, const PackageMap& map) {
     return extent;
 }
 
+// The boxes taken on the map, found by the cells of a grid they cover, so
+// that asking whether a box meets one costs the boxes near it, not all.
+class TakenBoxes {
+public:
+    TakenBoxes(const Box& area, double cell)
+        : area_(area), cell_(cell), columns_(cells_across(area.right - area.left)),
+          rows_(cells_across(area.bottom - area.top)), cells_(columns_ * rows_) {}
+
+    void add(const Box& b) {
+        const std::uint32_t index = static_cast<std::uint32_t>(boxes_.size());
+        boxes_.push_back(b);
+        for_cells(b, [&](std::vector<std::uint32_t>& cell) {
+            cell.push_back(index);
+            return false;
+        });
+    }
+
+    bool meets(const Box& b) {
+        return for_cells(b, [&](std::vector<std::uint32_t>& cell) {
+            return std::any_of(cell.begin(), cell.end(), [&](std::uint32_t i) { return boxes_[i].overlaps(b); });
+        });
+    }
+
+private:
+    std::size_t cells_across(double pixels) const {
+        return std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(pixels / cell_)));
+    }
+    std::size_t cell_of(double offset, std::size_t count) const {
+        const double c = std::floor(offset / cell_);
+        return c <= 0 ? 0 : std::min(static_cast<std::size_t>(c), count - 1);
+    }
+    // Calls `visit` on each cell the box covers (boxes beyond the area in
+    // its edge cells) until it returns true.
+    template <typename Visit>
+    bool for_cells(const Box& b, Visit visit) {
+        const std::size_t c0 = cell_of(b.left - area_.left, columns_), c1 = cell_of(b.right - area_.left, columns_);
+        const std::size_t r0 = cell_of(b.top - area_.top, rows_), r1 = cell_of(b.bottom - area_.top, rows_);
+        for (std::size_t r = r0; r <= r1; ++r)
+            for (std::size_t c = c0; c <= c1; ++c)
+                if (visit(cells_[r * columns_ + c])) return true;
+        return false;
+    }
+
+    Box area_;
+    double cell_;
+    std::size_t columns_, rows_;
+    std::vector<std::vector<std::uint32_t>> cells_;
+    std::vector<Box> boxes_;
+};
+
 // Each label at the first spot beside its marker that stays inside the map
-// and clear of the markers and the labels placed before it; where none is
-// clear, at the spot inside the map that meets the fewest.
-void place_labels(std::string& out, const Frame& fr, const PackageMap& map) {
+// and clear of the markers and the labels placed before it; a label with no
+// such spot is left out, so that no two labels ever meet. Returns how many
+// were left out.
+std::size_t place_labels(std::string& out, const Frame& fr, const PackageMap& map) {
     const Box frame{kLeft, kTop, kLeft + fr.width(), kTop + fr.height()};
-    std::vector<Box> taken;
-    for (const Feature& f : map.features)
-        if (f.located && f.kind != Kind::runway && f.kind != Kind::object)
-            taken.push_back({fr.x(f.at.lon) - 6, fr.y(f.at.lat) - 6, fr.x(f.at.lon) + 6, fr.y(f.at.lat) + 6});
+    constexpr double kCell = 32;  // pixels: about a label's width
+    TakenBoxes taken(frame, kCell);
+    // A marker on the very pixel of another takes no more room.
+    std::unordered_set<std::uint64_t> marker_pixels;
+    for (const Feature& f : map.features) {
+        if (!f.located || f.kind == Kind::runway || f.kind == Kind::object) continue;
+        const double x = fr.x(f.at.lon), y = fr.y(f.at.lat);
+        if (!std::isfinite(x) || !std::isfinite(y)) continue;
+        const Box box{x - 6, y - 6, x + 6, y + 6};
+        if (!box.overlaps(frame)) continue;
+        const auto px = static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::lround(x)));
+        const auto py = static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::lround(y)));
+        if (marker_pixels.insert(px << 32 | py).second) taken.add(box);
+    }
+    std::size_t left_out = 0;
     for (const Feature& f : map.features) {
         // Runways and objects show their airport's identifier only in their tooltips.
         if (!f.located || f.label.empty() || f.kind == Kind::runway || f.kind == Kind::object) continue;
@@ -341,32 +439,23 @@ void place_labels(std::string& out, const Frame& fr, const PackageMap& map) {
                                                                       : mx + s.dx - w / 2;
             return Box{left, my + s.dy - 9, left + w, my + s.dy + 3};
         };
-        const std::vector<LabelSpot> spots = label_spots(f.kind);
-        std::optional<std::pair<std::size_t, LabelSpot>> best;  // fewest boxes met
-        for (const LabelSpot& s : spots) {
+        std::optional<LabelSpot> spot;
+        for (const LabelSpot& s : label_spots(f.kind)) {
             const Box box = box_at(s);
-            if (!box.within(frame)) continue;
-            const auto met = static_cast<std::size_t>(
-                std::count_if(taken.begin(), taken.end(), [&](const Box& t) { return t.overlaps(box); }));
-            if (!best || met < best->first) best = {met, s};
-            if (met == 0) break;
+            if (box.within(frame) && !taken.meets(box)) {
+                spot = s;
+                break;
+            }
         }
-        LabelSpot s = best ? best->second : spots.front();
-        Box box = box_at(s);
-        if (!best) {  // wider than the room beside it: shifted into the map
-            double shift = 0, drop = 0;
-            if (box.right > frame.right) shift = frame.right - box.right;
-            if (box.left + shift < frame.left) shift = frame.left - box.left;
-            if (box.bottom > frame.bottom) drop = frame.bottom - box.bottom;
-            if (box.top + drop < frame.top) drop = frame.top - box.top;
-            s.dx += shift;
-            s.dy += drop;
-            box = box_at(s);
+        if (!spot) {
+            ++left_out;
+            continue;
         }
-        taken.push_back(box);
+        taken.add(box_at(*spot));
         out += format("<text class=\"label%s\" x=\"%.1f\" y=\"%.1f\" text-anchor=\"%s\">%s</text>\n",
-                      f.excluded ? " excluded" : "", mx + s.dx, my + s.dy, s.anchor, xml(f.label).c_str());
+                      f.excluded ? " excluded" : "", mx + spot->dx, my + spot->dy, spot->anchor, xml(f.label).c_str());
     }
+    return left_out;
 }
 
 const char* const kStyle =
@@ -405,9 +494,11 @@ const char* const kStyle =
 
 std::string svg_map(const PackageMap& map) {
     const Frame fr(map);
+    std::string labels;
+    const std::size_t labels_left_out = place_labels(labels, fr, map);
     // The key and the area list decide the picture's size as much as the map.
     std::string key;
-    const Extent extent = legend(key, fr, map);
+    const Extent extent = legend(key, fr, map, labels_left_out);
     const double width = std::max(kLeft + fr.width() + kLegendWidth, extent.right + 20);
     const double height = std::max(kTop + fr.height() + kBottom, extent.bottom + 20);
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -425,10 +516,13 @@ std::string svg_map(const PackageMap& map) {
     grid(out, fr);
     out += "<g clip-path=\"url(#map-area)\">\n";
     if (map.bounds) {
+        // Across the meridian too: the frame draws the east edge a turn on.
         const auto& [sw, ne] = *map.bounds;
-        out += format("<rect class=\"bounds\" x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\"><title>the "
-                      "package's area bounds</title></rect>\n",
-                      fr.x(sw.lon), fr.y(ne.lat), fr.x(ne.lon) - fr.x(sw.lon), fr.y(sw.lat) - fr.y(ne.lat));
+        const double across = fr.x(ne.lon) - fr.x(sw.lon);
+        if (across > 0)
+            out += format("<rect class=\"bounds\" x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\"><title>the "
+                          "package's area bounds</title></rect>\n",
+                          fr.x(sw.lon), fr.y(ne.lat), across, fr.y(sw.lat) - fr.y(ne.lat));
     }
     // Ranges first, then areas, runways and markers, labels on top.
     for (const Feature& f : map.features)
@@ -441,7 +535,7 @@ std::string svg_map(const PackageMap& map) {
                           points(fr, f.outline).c_str(), title(f).c_str());
     for (const Feature& f : map.features)
         if (f.located) marker(out, f, fr.x(f.at.lon), fr.y(f.at.lat));
-    place_labels(out, fr, map);
+    out += labels;
     out += "</g>\n";
     scale_bar(out, fr);
     out += key;

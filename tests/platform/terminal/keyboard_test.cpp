@@ -55,7 +55,17 @@ TEST(Keyboard, ReadsEscapeSequencesToTheirEndAndKeepsOnlyTheKeypadArrowsAndPgDn)
         // dropped: modified keys, function keys, Alt with a key, broken sequences
         {U"[1;5A", std::nullopt}, {U"[1;2P", std::nullopt}, {U"[25~", std::nullopt}, {U"[15~", std::nullopt},
         {U"[Z", std::nullopt},    {U"[[A", std::nullopt},   {U"O2P", std::nullopt},  {U"a", std::nullopt},
-        {U"\x1b[A", std::nullopt}, {U"[1;", std::nullopt}, {U"[", std::nullopt},
+        {U"[1;", std::nullopt}, {U"[", std::nullopt},
+        // Alt with Esc: the two at once
+        {U"\x1b", std::nullopt},
+        // reports a terminal sends unasked, read whole: mouse reports (legacy,
+        // with a click at column 1 a space and row 3 a "3"; extended in UTF-8;
+        // SGR; urxvt), focus, the cursor's place, control strings
+        {U"[M 3!", std::nullopt}, {U"[M#\xC4\x80\xC3\xBF", std::nullopt}, {U"[<0;10;5M", std::nullopt},
+        {U"[<0;10;5m", std::nullopt}, {U"[32;10;5M", std::nullopt}, {U"[I", std::nullopt}, {U"[O", std::nullopt},
+        {U"[12;40R", std::nullopt}, {U"]11;rgb:0000/0000/0000\x07", std::nullopt},
+        {U"]11;rgb:2323/2626/2727\x1b\\", std::nullopt}, {U"P1$r0m\x1b\\", std::nullopt},
+        {U"_app 2 3\x1b\\", std::nullopt},
     };
     for (const Case& c : cases) {
         std::size_t left = 99;
@@ -65,7 +75,6 @@ TEST(Keyboard, ReadsEscapeSequencesToTheirEndAndKeepsOnlyTheKeypadArrowsAndPgDn)
         EXPECT_EQ(left, 0u) << "the whole sequence is read";
     }
     EXPECT_TRUE(after_escape(U"").lone_escape);
-    EXPECT_TRUE(after_escape(U"\x1b").lone_escape);
     // A key after a complete sequence is left for the next read.
     std::size_t left = 0;
     EXPECT_EQ(after_escape(U"Ox ", &left).key, '8');

@@ -57,11 +57,15 @@
     }
   }
 
-  // Where the map is cut: as the SVG map is, at the 180th meridian when
-  // the package has bounds (whose west lies west of their east), else in
-  // the widest gap between its longitudes, so that a package across the
-  // 180th meridian is one piece.
+  // Where the map is cut: as the SVG map is, outside the package's bounds
+  // where it has them (at the 180th meridian, or between their east and
+  // west edges for bounds across it), else in the widest gap between its
+  // longitudes, so that a package across the 180th meridian is one piece.
   function seamOf() {
+    // A view or bounds across the meridian (west east of east): cut in the
+    // middle of the gap outside them.
+    var box = data.view || data.bounds;
+    if (box && box[1] > box[3]) return box[3] + (box[1] - box[3]) / 2;
     if (data.bounds && data.bounds[1] <= data.bounds[3]) return -180;
     var lons = [];
     records.forEach(function (r) {
@@ -81,20 +85,40 @@
   function unwrap(lng) { return lng < seam ? lng + 360 : lng; }
   function latLng(p) { return L.latLng(p[0], unwrap(p[1])); }
 
+  // An outline is moved whole, so that it stays one piece: each corner
+  // lies within half a turn of the record's own place (a box round the
+  // whole world keeps its width).
+  records.forEach(function (r) {
+    if (!r.p || !r.o) return;
+    var c = unwrap(r.p[1]);
+    r.ring = r.o.map(function (q) {
+      var v = q[1] + (c - r.p[1]);
+      while (v - c > 180) v -= 360;
+      while (v - c < -180) v += 360;
+      return [q[0], v];
+    });
+  });
+
   // The extent of what is drawn, for the first view and the projection.
   function extentOf() {
-    if (data.view) return { s: data.view[0], w: data.view[1], n: data.view[2], e: data.view[3] };
+    if (data.view) {
+      var east = data.view[1] > data.view[3] ? data.view[3] + 360 : data.view[3];
+      return { s: data.view[0], w: data.view[1], n: data.view[2], e: east };
+    }
     var x = { s: 90, n: -90, w: 540, e: -540 };
-    function take(lat, lng) {
+    function take(lat, unwrapped) {
       x.s = Math.min(x.s, lat); x.n = Math.max(x.n, lat);
-      x.w = Math.min(x.w, unwrap(lng)); x.e = Math.max(x.e, unwrap(lng));
+      x.w = Math.min(x.w, unwrapped); x.e = Math.max(x.e, unwrapped);
     }
     records.forEach(function (r) {
       if (!r.p) return;
-      take(r.p[0], r.p[1]);
-      if (r.o) r.o.forEach(function (q) { take(q[0], q[1]); });
+      take(r.p[0], unwrap(r.p[1]));
+      if (r.ring) r.ring.forEach(function (q) { take(q[0], q[1]); });
     });
-    if (data.bounds) { take(data.bounds[0], data.bounds[1]); take(data.bounds[2], data.bounds[3]); }
+    if (data.bounds) {
+      take(data.bounds[0], unwrap(data.bounds[1]));
+      take(data.bounds[2], unwrap(data.bounds[3]));
+    }
     if (x.s > x.n) return { s: -0.5, w: -0.5, n: 0.5, e: 0.5 };
     return x;
   }
@@ -147,8 +171,8 @@
   // A box wider than a cell (an object across the world) is kept apart.
   var wide = [];
   records.forEach(function (r, i) {
-    if (!r.p || !r.o) return;
-    var la = r.o.map(function (q) { return q[0]; }), lo = r.o.map(function (q) { return unwrap(q[1]); });
+    if (!r.ring) return;
+    var la = r.ring.map(function (q) { return q[0]; }), lo = r.ring.map(function (q) { return q[1]; });
     r.box = [Math.min.apply(null, la), Math.min.apply(null, lo), Math.max.apply(null, la), Math.max.apply(null, lo)];
     if (r.box[2] - r.box[0] > 1 || r.box[3] - r.box[1] > 1) wide.push(i);
   });
@@ -242,7 +266,7 @@
 
   function drawShape(i) {
     var r = records[i];
-    var shape = L.polygon(r.o.map(latLng), {
+    var shape = L.polygon(r.ring, {
       className: 'zeb-shape zeb-' + r.k + (r.x ? ' zeb-excluded' : ''), weight: r.k === 'runway' ? 0.5 : 1
     });
     shape.on('click', function () { select(i, false); });
