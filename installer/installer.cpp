@@ -45,6 +45,8 @@ void Installer::draw_fixed_part() {
         const ArchiveProblem& first = tables_.archive_problems.front();
         draw_screen_frame(video_, dos::utf8_to_cp437(shown_text(first.archive + ": " + first.reason)),
                           attribute::highlight);
+    } else if (!notice_.empty()) {
+        draw_screen_frame(video_, notice_, attribute::highlight);
     } else {
         draw_screen_frame(video_);
     }

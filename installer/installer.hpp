@@ -27,6 +27,10 @@ public:
     // package was installed, 1 when one was not.
     int run();
 
+    // A line for the notice row (a stopped run's step completed at the
+    // start), shown unless a warning of the installer's own takes the row.
+    void show_notice(std::string notice) { notice_ = std::move(notice); }
+
     const Tables& tables() const { return tables_; }
     const dos::TextVideo& video() const { return video_; }
     int video_mode() const { return video_mode_; }
@@ -47,6 +51,7 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     int video_mode_ = dos::kColourTextMode;
+    std::string notice_;
     Tables tables_;
     Selection selection_{tables_};
     dos::TextVideo video_;

@@ -21,6 +21,7 @@
 #include "platform/terminal/curses_terminal.hpp"
 #include "platform/program/command_line.hpp"
 #include "platform/program/tool_output.hpp"
+#include "platform/transaction/recovery.hpp"
 
 namespace {
 
@@ -80,10 +81,16 @@ void announce_waiting() {
 
 enum class Mode { screen, list, batch };
 
+// A run stopped in its final step in the folder is finished or undone before
+// anything else, whatever the installer then does.
+std::string complete_stopped_step() { return zeb::complete_stopped_step("", kName).notice; }
+
 int run_screen() {
+    const std::string recovered = complete_stopped_step();
     try {
         zeb::terminal::CursesTerminal terminal;
         installer::Installer run(terminal, "", installer::system_converter(), std::cout, std::cerr);
+        run.show_notice(recovered);
         return run.run();
     } catch (const zeb::terminal::TerminalError& error) {
         std::fprintf(stderr, "zebinst: %s\n", error.what());
@@ -112,6 +119,7 @@ installer::Tables discover_for_listing() {
 }
 
 int run_batch(const installer::BatchChoices& choices) {
+    complete_stopped_step();
     installer::Tables tables = discover_with_notice();
     if (auto unknown = installer::apply_batch_choices(tables, choices)) return usage_error(*unknown);
     const auto results = installer::install_selected(tables, std::cout, std::cerr, installer::system_converter());
@@ -153,6 +161,7 @@ int main(int argc, char** argv) {
     if (const std::size_t removed = installer::remove_leftovers_at_start("", announce_waiting))
         std::fprintf(stderr, "zebinst: removed %zu temporary files that a stopped zebinst left\n", removed);
     if (mode == Mode::list) {
+        complete_stopped_step();
         std::ostringstream listing;
         installer::print_listing(discover_for_listing(), "", listing);
         zeb::tools::StandardOutput out(kName);

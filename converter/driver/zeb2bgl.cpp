@@ -14,6 +14,7 @@
 
 #include "converter/output/counting_folder.hpp"
 #include "converter/output/disk_folder.hpp"
+#include "platform/transaction/recovery.hpp"
 #include "platform/files.hpp"
 #include "platform/text.hpp"
 #include "platform/version.hpp"
@@ -484,32 +485,35 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& report, C
     console.print("Installing %s\n", base.c_str());
 
     const std::string package_name = base + ".zeb";
-    FileReader package_file;
-    if (!open_package(package_file, package_name)) {
-        console.print("unable to open %s for reading\n", package_name.c_str());
-        return kExitCannotOpenPackage;
-    }
-
     try {
         // The outputs' folder, held open for the whole run; one run at a
         // time installs in it. Every check of the run looks its names up in
-        // one reading of them.
-        const std::string zeb1_name = base + "-zeb1.bgl";
+        // one reading of them. Locked before the names are read, so that
+        // they are those that an earlier run left, and before anything is
+        // refused: a run stopped in its final step is completed first.
         Folder folder;
+        bool folder_open = true;
         try {
             folder.open(split_folder(base).folder);
         } catch (const FileError&) {
-            console.print("unable to open %s for reading\n", zeb1_name.c_str());
-            return kExitCannotWrite;
+            folder_open = false;
         }
-        // Locked before the names are read, so that they are those that an
-        // earlier run left.
         const std::string temporary_prefix = run_temporary_prefix(base);
-        if (!dry_run) {
-            folder.lock(announce_waiting);
-            if (const std::size_t stale = remove_stale_temporaries(folder, temporary_prefix))
-                warnings.print("zeb2bgl: removed %zu temporary files that stopped runs of %s left\n", stale,
-                               package_name.c_str());
+        if (folder_open) {
+            if (!dry_run) folder.lock(announce_waiting);
+            const Recovery recovery = recover_stopped_step(folder, !dry_run);
+            if (!recovery.line.empty()) warnings.print("zeb2bgl: %s\n", recovery.line.c_str());
+            if (const std::size_t stale = dry_run ? 0 : remove_stale_temporaries(folder))
+                warnings.print("zeb2bgl: removed %zu temporary files that stopped runs left\n", stale);
+        }
+        FileReader package_file;
+        if (!open_package(package_file, package_name)) {
+            console.print("unable to open %s for reading\n", package_name.c_str());
+            return kExitCannotOpenPackage;
+        }
+        if (!folder_open) {
+            console.print("unable to open %s-zeb1.bgl for reading\n", base.c_str());
+            return kExitCannotWrite;
         }
         if (auto clash = package_clash(folder, package_name)) {
             console.write(*clash);

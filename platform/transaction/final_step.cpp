@@ -1,5 +1,7 @@
 #include "platform/transaction/final_step.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +11,7 @@
 
 #include "platform/interruption.hpp"
 #include "platform/transaction/folder_checks.hpp"
+#include "platform/transaction/step_plan.hpp"
 
 namespace zeb {
 
@@ -75,13 +78,33 @@ std::string run_temporary_prefix(const std::string& base) {
     return std::string("$zeb") + digits + "-";
 }
 
-std::size_t remove_stale_temporaries(const Folder& folder, const std::string& prefix) {
+namespace {
+
+// "$zeb", eight hex digits, "-", six letters or digits, ".tmp".
+bool is_run_temporary(const std::string& name) {
+    constexpr std::size_t kLength = 4 + 8 + 1 + 6 + 4;
+    if (name.size() != kLength || !name.starts_with("$zeb") || !name.ends_with(".tmp") || name[12] != '-') return false;
+    for (std::size_t i = 4; i < 12; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i])) || std::isupper(static_cast<unsigned char>(name[i])))
+            return false;
+    for (std::size_t i = 13; i < 19; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])) || std::isupper(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+std::size_t remove_stale_temporaries(const Folder& folder) {
     if (!folder.locked()) return 0;
-    constexpr std::size_t kRandomLetters = 6;
+    // A stopped step's journal that is still there (its folder could not be
+    // changed) may name the last copy of a file: every name it holds stays.
+    const FoundJournal journal = find_journal(folder);
+    if (journal.present && !journal.plan) return 0;
+    const std::vector<std::string> kept = journal.plan ? names_of_the_run(*journal.plan) : std::vector<std::string>{};
     std::size_t removed = 0;
     for (const std::string& name : folder.names()) {
-        if (name.size() != prefix.size() + kRandomLetters + 4 || !name.starts_with(prefix) || !name.ends_with(".tmp"))
-            continue;
+        if (!is_run_temporary(name) || std::find(kept.begin(), kept.end(), name) != kept.end()) continue;
         struct stat st;
         if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
             ::unlinkat(folder.fd(), name.c_str(), 0) == 0)
@@ -99,10 +122,6 @@ struct FinalStep::Replacement {
     bool renamed = false;
 };
 
-struct FinalStep::Change {
-    std::string aside;  // the old file's name of the run; empty: the name was free
-    std::string name;   // its own name
-};
 
 FinalStep::FinalStep(const Folder& folder, std::string temporary_prefix)
     : folder_(folder), temporary_prefix_(std::move(temporary_prefix)) {}
@@ -133,34 +152,37 @@ void FinalStep::commit() {
     SignalsHeld held;
     settle_new_files();
     check_again();
-    if (scratch_name_) leave_scratch_file_empty(*scratch_name_);
-    rename_into_place();
-    set_aside_removals();
+    make_plan();
+    write_plan();
+    if (scratch_name_) {
+        try {
+            leave_scratch_file_empty(*scratch_name_);
+        } catch (const FileError& e) {
+            fail(e.path(), e.reason());
+        }
+    }
+    carry_out_renames();
     mark_run_complete();
     delete_what_may_go();
-    drop_second_names();
+    finish();
     discard();
 }
 
-// First what changes no name: every file whole on disk with its mode. One
-// that replaces an old file has its writeback started, since a rename over
-// a file waits for the new file's data on some file systems (ext4); a new
-// name waits for nothing, and starting the writeback here would only keep
-// the run waiting on the disk.
+// First what changes no name: every file whole on the disk with its mode.
 void FinalStep::settle_new_files() {
     for (auto& r : replacements_) {
         const std::vector<FolderEntry> entries = folder_.matching(r->leaf);
         r->target = target_of(entries, r->leaf);
         // The permission bits only: a setuid, setgid or sticky bit the old
         // file had is no part of the new one.
-        bool replaces = false;
         for (const FolderEntry& e : entries) {
             if (e.name != r->target) continue;
-            replaces = true;
             if (S_ISREG(e.status.st_mode) && ::fchmod(r->fd, e.status.st_mode & 0777) != 0)
                 throw FileError(r->path, "cannot take the old file's permissions: " + error_text(errno));
         }
-        if (replaces) ::sync_file_range(r->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        // Whole on the disk before any name changes: a crash from here on
+        // finishes the step with these files.
+        if (::fdatasync(r->fd) != 0) throw FileError(r->path, "cannot be written: " + error_text(errno));
         const int fd = r->fd;
         r->fd = -1;
         if (::close(fd) != 0) throw FileError(r->path, "cannot be written: " + error_text(errno));
@@ -176,122 +198,116 @@ void FinalStep::check_again() const {
         if (auto refusal = delete_refusal(folder_, path)) throw FileError(path, *refusal);
 }
 
-// Sets the file of that name aside under a name of the run, as a second
-// name where keep_name asks for it and the folder allows one (so that the
-// name never goes missing), else moved. False with errno when it cannot.
-bool FinalStep::set_aside(const std::string& name, bool keep_name) {
+// The plan, every name it needs made: a name to set aside for each old
+// file the step replaces, each stale case variant of a new file's name and
+// each file that must go.
+void FinalStep::make_plan() {
     const int dir = folder_.fd();
-    const std::string aside = aside_name(folder_, temporary_prefix_);
-    note_temporary(dir, aside);
-    const bool linked =
-        keep_name && (::unlinkat(dir, aside.c_str(), 0) == 0 && ::linkat(dir, name.c_str(), dir, aside.c_str(), 0) == 0);
-    if (!linked && ::renameat(dir, name.c_str(), dir, aside.c_str()) != 0) {
-        const int err = errno;
-        ::unlinkat(dir, aside.c_str(), 0);
-        forget_temporary(dir, aside);
-        errno = err;
-        return false;
-    }
-    changes_.push_back({aside, name});
-    return true;
-}
-
-// Undoes the changes, the last first; the first name that could not be put
-// back, with the reason, or nothing.
-std::string FinalStep::put_back() {
-    const int dir = folder_.fd();
-    std::string failed;
-    for (auto c = changes_.rbegin(); c != changes_.rend(); ++c) {
-        const bool ok = c->aside.empty() ? ::unlinkat(dir, c->name.c_str(), 0) == 0 || errno == ENOENT
-                                         : ::renameat(dir, c->aside.c_str(), dir, c->name.c_str()) == 0;
-        if (!ok && failed.empty()) failed = c->name + ": " + error_text(errno);
-        if (ok && !c->aside.empty()) {
-            // A second name of the file the name still holds: the rename
-            // did nothing.
-            ::unlinkat(dir, c->aside.c_str(), 0);
-            forget_temporary(dir, c->aside);
-        }
-    }
-    changes_.clear();
-    return failed;
-}
-
-void FinalStep::fail(const std::string& path, const std::string& reason) {
-    const std::string failed = put_back();
-    if (!failed.empty())
-        throw PartlyInstalled(path, reason + "; and an old file could not be put back (" + failed +
-                                        "): some files are new, others old");
-    throw FileError(path, reason);
-}
-
-// Each old file stays reachable under a name of the run until every new
-// file is in place, so that a step that fails part-way puts the old files
-// back.
-void FinalStep::rename_into_place() {
-    const int dir = folder_.fd();
+    const auto placeholder = [&] {
+        const std::string aside = aside_name(folder_, temporary_prefix_);
+        note_temporary(dir, aside);
+        return aside;
+    };
+    const auto add = [&](StepAction action, const std::string& path, Replacement* r) {
+        plan_.actions.push_back(std::move(action));
+        action_paths_.push_back(path);
+        action_owners_.push_back(r);
+    };
     for (auto& r : replacements_) {
         bool target_exists = false;
         for (const FolderEntry& e : folder_.matching(r->leaf)) {
-            if (e.name == r->target) {
+            if (e.name == r->target)
                 target_exists = true;
-                continue;
-            }
-            // A stale case variant goes; one that cannot go is a failure.
-            if (deletable_kind(e.status) && !set_aside(e.name, false))
-                fail(r->path, "its case variant " + e.name + " cannot be deleted: " + error_text(errno));
+            else if (deletable_kind(e.status))
+                add({StepAction::Kind::set_aside, e.name, "", placeholder()}, r->path, r.get());
         }
-        if (target_exists && !set_aside(r->target, true))
-            fail(r->path, "the old file cannot be set aside: " + error_text(errno));
-        if (before_rename_) before_rename_(r->target);
-        if (::renameat(dir, r->temp.c_str(), dir, r->target.c_str()) != 0)
-            fail(r->path, "cannot be renamed into place: " + error_text(errno));
-        if (!target_exists) changes_.push_back({"", r->target});
-        forget_temporary(dir, r->temp);
-        r->renamed = true;
+        add({StepAction::Kind::replace, r->target, r->temp, target_exists ? placeholder() : ""}, r->path, r.get());
     }
+    for (const std::string& path : removals_) {
+        for (const FolderEntry& e : folder_.matching(split_folder(path).leaf))
+            if (deletable_kind(e.status)) add({StepAction::Kind::set_aside, e.name, "", placeholder()}, path, nullptr);
+    }
+    for (const std::string& path : removals_if_allowed_)
+        add({StepAction::Kind::delete_if_allowed, path, "", ""}, path, nullptr);
 }
 
-// The files that must go are set aside, every case variant, so that a
-// failure puts them back too.
-void FinalStep::set_aside_removals() {
-    for (const std::string& path : removals_) {
-        const std::string leaf = split_folder(path).leaf;
-        for (const FolderEntry& e : folder_.matching(leaf))
-            if (deletable_kind(e.status) && !set_aside(e.name, false))
-                fail(path, "cannot be deleted: " + subject(e, leaf) + ": " + error_text(errno));
+// The plan on the disk: from here on its names are the journal's, which the
+// next start completes should this run end now, and no clean-up of this
+// run may remove one.
+void FinalStep::write_plan() {
+    write_journal(folder_, plan_);
+    journaled_ = true;
+    for (const std::string& name : names_of_the_run(plan_)) forget_temporary(folder_.fd(), name);
+}
+
+void FinalStep::fail(const std::string& path, const std::string& reason) {
+    const bool marked = mark_undoing(folder_);
+    std::string failed_name;
+    const int err = undo_plan(folder_, plan_, failed_name, actions_done_);
+    if (err == 0 && remove_journal(folder_)) {
+        journaled_ = false;
+        throw FileError(path, reason);
     }
+    // The journal stays: the next start finishes putting the old files back
+    // (or, where it could not be marked, finishes the step).
+    (void)marked;
+    for (auto& r : replacements_) r->renamed = true;
+    const std::string failed = err ? failed_name + ": " + error_text(err) : std::string(kStepJournalName) + ": " + error_text(errno);
+    throw PartlyInstalled(path, reason + "; and an old file could not be put back (" + failed +
+                                    "): some files are new, others old");
+}
+
+// The names change. Each old file stays reachable under a name of the run
+// until every new file is in place, so that a step that fails part-way puts
+// the old files back.
+void FinalStep::carry_out_renames() {
+    for (std::size_t i = 0; i < plan_.actions.size(); actions_done_ = ++i) {
+        const StepAction& a = plan_.actions[i];
+        const std::string& path = action_paths_[i];
+        if (a.kind == StepAction::Kind::set_aside) {
+            if (set_old_aside(folder_, a) != 0) {
+                const int err = errno;
+                if (action_owners_[i] != nullptr)
+                    fail(path, "its case variant " + a.name + " cannot be deleted: " + error_text(err));
+                const std::string leaf = split_folder(path).leaf;
+                fail(path, "cannot be deleted: " + (a.name == leaf ? std::string("it") : a.name) + ": " + error_text(err));
+            }
+        } else if (a.kind == StepAction::Kind::replace) {
+            if (!a.aside.empty() && set_old_aside(folder_, a) != 0)
+                fail(path, "the old file cannot be set aside: " + error_text(errno));
+            if (before_rename_) before_rename_(a.name);
+            if (::renameat(folder_.fd(), a.temp.c_str(), folder_.fd(), a.name.c_str()) != 0)
+                fail(path, "cannot be renamed into place: " + error_text(errno));
+            action_owners_[i]->renamed = true;
+        }
+    }
+    // The new names on the disk before the run says it is done.
+    ::fsync(folder_.fd());
 }
 
 // A file to delete that the user protected, or that cannot be deleted,
 // stays; the step is complete without its deletion.
 void FinalStep::delete_what_may_go() {
-    const int dir = folder_.fd();
-    const struct stat here = folder_.status();
-    for (const std::string& path : removals_if_allowed_) {
-        const std::string leaf = split_folder(path).leaf;
-        for (const FolderEntry& e : folder_.matching(leaf)) {
-            if (!deletable_kind(e.status)) continue;
-            if (auto refusal = entry_delete_refusal(folder_, here, e, leaf))
-                kept_.push_back(kept_line(path, *refusal));
-            else if (::unlinkat(dir, e.name.c_str(), 0) != 0 && errno != ENOENT)
-                kept_.push_back(kept_line(path, "cannot be deleted: " + subject(e, leaf) + ": " + error_text(errno)));
-        }
-    }
+    std::string failed_name;
+    for (const StepAction& a : plan_.actions)
+        if (a.kind == StepAction::Kind::delete_if_allowed) carry_out(folder_, a, &kept_, failed_name);
 }
 
 // The old files' second names go last: freeing a large file takes a while.
-void FinalStep::drop_second_names() {
-    const int dir = folder_.fd();
-    for (const Change& c : changes_) {
-        if (c.aside.empty()) continue;
-        ::unlinkat(dir, c.aside.c_str(), 0);
-        forget_temporary(dir, c.aside);
-    }
-    changes_.clear();
+void FinalStep::finish() {
+    drop_asides(folder_, plan_);
+    if (remove_journal(folder_)) journaled_ = false;
 }
 
 void FinalStep::discard() noexcept {
     SignalsHeld held;
+    if (journaled_) return;  // the journal's: the next start completes the step
+    for (const StepAction& a : plan_.actions) {
+        if (a.aside.empty()) continue;
+        ::unlinkat(folder_.fd(), a.aside.c_str(), 0);  // an empty name of ours until the journal is written
+        forget_temporary(folder_.fd(), a.aside);
+    }
+    plan_.actions.clear();
     for (auto& r : replacements_) {
         if (r->fd >= 0) ::close(r->fd);
         r->fd = -1;

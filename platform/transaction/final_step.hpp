@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/files.hpp"
+#include "platform/transaction/step_plan.hpp"
 
 namespace zeb {
 
@@ -35,11 +36,12 @@ namespace zeb {
 // keep it, so that the package's next run can tell them.
 std::string run_temporary_prefix(const std::string& base);
 
-// Removes the temporaries that killed runs of the package left in the
-// folder: ordinary files whose names are the prefix, six letters and
-// ".tmp". Only under the folder's lock, which keeps out every live run;
-// without one it removes nothing. Returns how many it removed.
-std::size_t remove_stale_temporaries(const Folder& folder, const std::string& prefix);
+// Removes the temporaries that killed runs left in the folder: ordinary
+// files whose names are such a prefix, six letters and ".tmp", of any
+// package. Only under the folder's lock, which keeps out every live run;
+// without one it removes nothing. A name that the journal of a stopped step
+// still holds stays. Returns how many it removed.
+std::size_t remove_stale_temporaries(const Folder& folder);
 
 // The final step failed part-way and could not put every old file back:
 // some outputs are new, others old (each file whole).
@@ -81,17 +83,15 @@ public:
     const std::vector<std::string>& kept() const { return kept_; }
 
     struct Replacement;
-    struct Change;
 
 private:
     void settle_new_files();
     void check_again() const;
-    void rename_into_place();
-    void set_aside_removals();
+    void make_plan();
+    void write_plan();
+    void carry_out_renames();
     void delete_what_may_go();
-    void drop_second_names();
-    bool set_aside(const std::string& name, bool keep_name);
-    std::string put_back();
+    void finish();
     [[noreturn]] void fail(const std::string& path, const std::string& reason);
     void discard() noexcept;
 
@@ -101,7 +101,11 @@ private:
     std::vector<std::string> removals_if_allowed_;
     std::vector<std::string> removals_;
     std::optional<std::string> scratch_name_;
-    std::vector<Change> changes_;
+    StepPlan plan_;
+    std::vector<std::string> action_paths_;     // the path each action is for, in messages
+    std::vector<Replacement*> action_owners_;   // the new file an action makes way for; none for a removal
+    std::size_t actions_done_ = 0;
+    bool journaled_ = false;
     std::vector<std::string> kept_;
     std::function<void(const std::string&)> before_rename_;
 };

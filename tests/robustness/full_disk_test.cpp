@@ -93,6 +93,12 @@ TEST_P(FullDisk, EndsWithStatus3AndLeavesOnlyCompleteFiles) {
         auto after = folder.snapshot();
         ASSERT_TRUE(temporaries(after).empty());
         if (limit >= largest) {
+            // The final step's journal, a few hundred bytes, may be larger
+            // than every output: its failure too leaves the folder as it was.
+            if (r.status == 3 && r.output.ends_with("$zebstep.jnl: cannot be written: File too large\n")) {
+                EXPECT_EQ(after, before);
+                continue;
+            }
             EXPECT_EQ(r.status, 0) << r.output;
             continue;
         }

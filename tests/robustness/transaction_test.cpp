@@ -581,11 +581,11 @@ TEST(Transaction, SigkillAfterAnEarlierRunLeavesOnlyCompleteFilesUnderOutputName
     }
 }
 
-// What killed runs of the package left, the package's next run removes
-// under its lock, with one line; what others left (another package's runs,
-// a tool's -o) and a user's file of a like name stay. A killed run's
-// temporaries carry the package's pattern.
-TEST(Transaction, StaleTemporariesOfThePackagesKilledRunsGoWithItsNextRun) {
+// What killed runs left (of this package or another: under the folder's
+// lock no run is alive), the next run removes under its lock, with one
+// line; what a tool's -o left and a user's file of a like name stay. A
+// killed run's temporaries carry the package's pattern.
+TEST(Transaction, StaleTemporariesOfKilledRunsGoWithTheNextRun) {
     const Large& l = large();
     TempFolder folder, logs;
     set_up(folder, l.feature);
@@ -598,8 +598,9 @@ TEST(Transaction, StaleTemporariesOfThePackagesKilledRunsGoWithItsNextRun) {
     for (const std::string& name : temporaries(folder.snapshot()))
         EXPECT_TRUE(name.starts_with(ours)) << name << " is a killed run's temporary of no pattern of its own";
     folder.write_text(ours + "abc123.tmp", "a killed run's");
-    const std::vector<std::string> others = {run_temporary_prefix("OTHER") + "abc123.tmp", ".zebtool-abc123.tmp",
-                                             "$zebaaaaaa.tmp", ours + "abc.tmp", ours + "abc123.tmp.keep"};
+    folder.write_text(run_temporary_prefix("OTHER") + "abc123.tmp", "another package's killed run's");
+    const std::vector<std::string> others = {".zebtool-abc123.tmp", "$zebaaaaaa.tmp", ours + "abc.tmp",
+                                             ours + "ABC123.tmp", ours + "abc123.tmp.keep"};
     for (const std::string& name : others) folder.write_text(name, "not ours");
 
     const testing::RunResult r = convert(folder.path(), arguments(l.feature));

@@ -1,0 +1,195 @@
+// A run killed at each call of its own that changes the file system, in
+// turn (an LD_PRELOAD shim counts them and sends SIGKILL at the chosen one),
+// over an earlier installation; then another start in the folder: a run of
+// a damaged package there, which is refused, or the installer. After every
+// kill the folder holds the old installation or the new one, whole, and
+// nothing beside it: no second name, temporary or journal. The same where
+// the file system has no hard links (the shim makes linkat fail).
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/robustness/converter_runs.hpp"
+#include "tests/robustness/feature_packages.hpp"
+
+namespace zeb::robustness {
+namespace {
+
+using testing::TempFolder;
+using Snapshot = std::map<std::string, Bytes>;
+
+constexpr int kKilled = 128 + SIGKILL;
+
+struct Environment {
+    long crash_at = 0;  // 0: no crash
+    bool no_links = false;
+    std::string count_file;
+};
+
+// The program with its arguments in the folder under the shim; standard
+// output and error together.
+testing::RunResult run_under_shim(const std::vector<std::string>& argv, const std::string& folder,
+                                  const Environment& env) {
+    char log_name[] = "/tmp/zeb-crash-log-XXXXXX";
+    const int log = ::mkstemp(log_name);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(log, 1);
+        ::dup2(log, 2);
+        const int none = ::open("/dev/null", O_RDONLY);
+        ::dup2(none, 0);
+        if (::chdir(folder.c_str()) != 0) ::_exit(126);
+        ::setenv("LD_PRELOAD", ZEB_CRASH_SHIM, 1);
+        // A sanitized build's runtime need not come first.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
+        if (env.crash_at > 0) ::setenv("ZEB_CRASH_AT", std::to_string(env.crash_at).c_str(), 1);
+        if (env.no_links) ::setenv("ZEB_CRASH_NO_LINKS", "1", 1);
+        if (!env.count_file.empty()) ::setenv("ZEB_CRASH_COUNT", env.count_file.c_str(), 1);
+        ::alarm(60);
+        std::vector<std::string> args = argv;
+        std::vector<char*> a;
+        for (auto& s : args) a.push_back(s.data());
+        a.push_back(nullptr);
+        ::execv(a[0], a.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    testing::RunResult r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const Bytes out = testing::read_file(log_name);
+    r.output.assign(out.begin(), out.end());
+    ::close(log);
+    ::unlink(log_name);
+    return r;
+}
+
+void write_snapshot(const TempFolder& folder, const Snapshot& snapshot) {
+    for (const auto& [name, bytes] : snapshot) folder.write(name, bytes);
+}
+
+std::string names_of(const Snapshot& s) {
+    std::string out;
+    for (const auto& [name, bytes] : s) out += name + " (" + std::to_string(bytes.size()) + ") ";
+    return out;
+}
+
+struct Installations {
+    Snapshot before;  // the old installation, the new package and an old -zeb2 beside it
+    Snapshot after;   // the new installation
+};
+
+// The old installation, of a package one airport short, and the new one.
+const Installations& installations() {
+    static const Installations i = [] {
+        const FeaturePackage feature = feature_packages().back();
+        FeaturePackage older = feature;
+        older.package.airports.push_back(pkg::Airport{"OLD", 1000, 0, 0, 0, {}, {}});
+        TempFolder folder;
+        folder.write_text("remove.lst", feature.exclusion_list);
+        older.package.write(folder.file("T.zeb"));
+        std::vector<std::string> args = {"T"};
+        args.insert(args.end(), feature.sections.begin(), feature.sections.end());
+        EXPECT_EQ(convert(folder.path(), args).status, 0);
+        feature.package.write(folder.file("T.zeb"));
+        folder.write_text("T-zeb2.bgl", "old");
+        Installations result;
+        result.before = folder.snapshot();
+        EXPECT_EQ(convert(folder.path(), args).status, 0);
+        result.after = folder.snapshot();
+        return result;
+    }();
+    return i;
+}
+
+std::vector<std::string> run_arguments() {
+    std::vector<std::string> args = {testing::zeb2bgl_path(), "T"};
+    const FeaturePackage feature = feature_packages().back();
+    args.insert(args.end(), feature.sections.begin(), feature.sections.end());
+    return args;
+}
+
+struct NextStart {
+    const char* name;
+    std::vector<std::string> argv;
+    int status;
+    std::vector<std::string> left_beside;  // files the start itself makes or finds
+};
+
+std::vector<NextStart> next_starts() {
+    return {
+        {"a damaged package's run", {testing::zeb2bgl_path(), "D"}, 4, {"D.zeb"}},
+        {"the installer's listing", {ZEB_ZEBINST, "--list"}, 0, {}},
+    };
+}
+
+class CrashPoint : public ::testing::TestWithParam<bool> {};
+
+TEST_P(CrashPoint, EveryCallLeavesTheOldOrTheNewInstallationForTheNextStart) {
+    const bool no_links = GetParam();
+    const Installations& inst = installations();
+    ASSERT_NE(inst.before, inst.after);
+    const std::vector<NextStart> starts = next_starts();
+
+    // How many calls a whole run makes.
+    TempFolder counting;
+    write_snapshot(counting, inst.before);
+    Environment env{0, no_links, counting.file("calls")};
+    const testing::RunResult whole = run_under_shim(run_arguments(), counting.path(), env);
+    ASSERT_EQ(whole.status, 0) << whole.output;
+    const Bytes count_text = counting.read("calls");
+    const long calls = std::atol(std::string(count_text.begin(), count_text.end()).c_str());
+    ASSERT_GT(calls, 10);
+    Snapshot done = counting.snapshot();
+    done.erase("calls");
+    ASSERT_EQ(done, inst.after);
+
+    int old_left = 0, new_left = 0, finished = 0, undone = 0;
+    for (long at = 1; at <= calls; ++at) {
+        SCOPED_TRACE("killed at call " + std::to_string(at) + " of " + std::to_string(calls));
+        TempFolder folder;
+        write_snapshot(folder, inst.before);
+        const testing::RunResult killed = run_under_shim(run_arguments(), folder.path(), {at, no_links, ""});
+        ASSERT_EQ(killed.status, kKilled) << killed.output;
+
+        const NextStart& next = starts[static_cast<std::size_t>(at) % starts.size()];
+        SCOPED_TRACE(std::string("then ") + next.name);
+        if (next.argv[1] == "D") folder.write_text("D.zeb", "damaged");
+        const testing::RunResult r = run_under_shim(next.argv, folder.path(), {0, false, ""});
+        EXPECT_EQ(r.status, next.status) << r.output;
+        Snapshot now = folder.snapshot();
+        for (const std::string& name : next.left_beside) now.erase(name);
+        const bool is_old = now == inst.before, is_new = now == inst.after;
+        EXPECT_TRUE(is_old || is_new) << "left " << names_of(now) << "\n" << r.output;
+        old_left += is_old;
+        new_left += is_new;
+        finished += r.output.find("finished the final step of a run stopped in the current folder") != std::string::npos;
+        undone += r.output.find("undid the final step") != std::string::npos;
+        if (is_new) {
+            // The new installation came from the killed run or its completion.
+            EXPECT_TRUE(finished > 0 || killed.output.find("Installation complete") != std::string::npos ||
+                        r.output.find("finished") != std::string::npos)
+                << r.output;
+        }
+    }
+    // The kills fell before the step, inside it and after it.
+    EXPECT_GT(old_left, 0);
+    EXPECT_GT(new_left, 0);
+    EXPECT_GT(finished, 0);
+    EXPECT_EQ(undone, 0);  // nothing stands in a roll forward's way here
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, CrashPoint, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "without_hard_links" : "with_hard_links";
+                         });
+
+}  // namespace
+}  // namespace zeb::robustness
