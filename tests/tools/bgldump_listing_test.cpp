@@ -164,6 +164,19 @@ TEST(BgldumpListing, GeoAreasAtisAndObjectGrid) {
               "  object section at 130: 2 grid row entries, 3 cells\n");
 }
 
+// The grid row of the equator is row 0, shown at 0.00°, never -0.00°.
+TEST(BgldumpListing, GridRowZeroIsAtTheEquator) {
+    pkg::Package p;
+    pkg::SceneryObject box;
+    box.lower_latitude = 0.0;
+    box.upper_latitude = 0.0;
+    box.lower_longitude = 0.05;
+    box.upper_longitude = 0.15;
+    p.objects = {box};
+    const bgl::DumpResult r = dump(convert(p).zeb1);
+    EXPECT_NE(r.text.find("  grid row 0 (about 0.00°), row list at "), std::string::npos) << r.text;
+}
+
 // Whole lines with every field away from 0: a runway with negative ends and
 // metres, an NDB frequency whose BCD digits are not decimal, a geo-area
 // entry whose data is no text.

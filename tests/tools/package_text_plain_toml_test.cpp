@@ -66,7 +66,7 @@ TEST(PlainToml, WhatTheLibraryRefusesThePlainReaderLeavesToIt) {
              "t = []\n[[t]]\n", "[[t.s]]\n", "[[t]]\ns = 1\n[[t.s]]\n", "a = 01\n", "a = 1.\n", "a = .5\n",
              "a = 1e\n", "a = 0x\n", "a = +0x1\n", "a = 0X1\n", "a = 1 2\n", "a = 1x\n", "a = \"open\n", "a = \"\\q\"\n",
              "a = [1, 2\n", "a = [1,,2]\n", "a = [,]\n", "a =\n", "= 1\n", "a 1\n", "[a\n", "[[a]\n", "[a]]\n", "[]\n",
-             "a = 1 # \x01\n", "a = \"\x01\"\n", "a = 1\rb = 2\n", "a = [1 2]\n", "[a] b = 1\n",
+             "a = 1 # \x01\n", "a = \"\x01\"\n", "a = 1 # \x7F\n", "a = \"A\x7F\"\n", "a = 1\rb = 2\n", "a = [1 2]\n", "[a] b = 1\n",
              // valid TOML that the plain reader leaves to the library
              "a = 1_000\n", "a = 9223372036854775808\n", "a = 0xFFFFFFFFFFFFFFFF\n", "a = 1e400\n", "a = 1e-310\n",
              "a = inf\n", "a = nan\n", "a = true\n", "a = 1979-05-27\n", "a = 'lit'\n", "a = \"\"\"m\"\"\"\n",
@@ -91,6 +91,15 @@ TEST(PlainToml, AMistakeIsToldByTheLibrary) {
     } catch (const text::TomlMistake& m) {
         EXPECT_EQ(m.line, 2u);
         EXPECT_NE(m.message.find("t.txt"), std::string::npos) << m.message;
+    }
+    // A DEL in a string is no TOML: the library says so, before any field
+    // check could say that only printable ASCII fits the field.
+    try {
+        text::read_toml("[[vor]]\nident = \"A\x7F\"\n", "t.txt");
+        FAIL() << "a DEL in a string was read";
+    } catch (const text::TomlMistake& m) {
+        EXPECT_EQ(m.line, 2u);
+        EXPECT_EQ(m.message.find("printable"), std::string::npos) << m.message;
     }
 }
 

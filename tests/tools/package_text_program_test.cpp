@@ -35,6 +35,26 @@ TEST(PackageTextPrograms, PackageToTextAndBackThroughFiles) {
     EXPECT_EQ(run_tool(folder, zebdump_path(), {"P.zeb"}).output, std::string(text.begin(), text.end()));
 }
 
+// --raw on the command line writes every field as the package holds it, in
+// the text that packs back to the same package; without it, in its unit.
+TEST(PackageTextPrograms, RawWritesThePackagesOwnValues) {
+    TempFolder folder;
+    pkg::Package p = two_airports();
+    p.airports[0].latitude = 4171234;  // 37.535° north
+    const Bytes package = p.bytes();
+    folder.write("P.zeb", package);
+    const RunResult raw = run_tool(folder, zebdump_path(), {"--raw", "P.zeb", "-o", "R.txt"});
+    EXPECT_EQ(raw.status, 0) << raw.output;
+    const RunResult units = run_tool(folder, zebdump_path(), {"P.zeb"});
+    const Bytes raw_text = folder.read("R.txt");
+    const std::string raw_lines(raw_text.begin(), raw_text.end());
+    EXPECT_NE(raw_lines.find("\nlatitude = 4171234   "), std::string::npos) << raw_lines;
+    EXPECT_EQ(raw_lines.find("degrees north"), std::string::npos) << raw_lines;
+    EXPECT_NE(units.output.find("\nlatitude = 37.5"), std::string::npos) << units.output;
+    EXPECT_EQ(run_tool(folder, zebpack_path(), {"R.txt", "-o", "Q.zeb"}).status, 0);
+    EXPECT_EQ(folder.read("Q.zeb"), package);
+}
+
 TEST(PackageTextPrograms, ADamagedPackageIsDumpedWhole) {
     TempFolder folder;
     Bytes package = two_airports().bytes();

@@ -155,6 +155,18 @@ INSTANTIATE_TEST_SUITE_P(
         LintCase{"RunwayHeadingLooksLikeDegrees", kHead, kAirport + kRunway + "field10 = 90\n", 11,
                  "airport 1, runway 1, field field10: 90 is 0.49° true, since field10 counts 65536ths of a turn, but "
                  "looks like degrees: write heading = 90.0 for 90°"},
+        LintCase{"RunwayHeadingOf360LooksLikeDegrees", kHead, kAirport + kRunway + "field10 = 360\n", 11,
+                 "airport 1, runway 1, field field10: 360 is 1.98° true, since field10 counts 65536ths of a turn, "
+                 "but looks like degrees: write heading = 360.0 for 360°"},
+        // A runway 25 km north, and one 25 km east, of its airport.
+        LintCase{"RunwayFarNorthOfItsAirport", kHead,
+                 kAirport + "[[airport.runway]]\nlatitude = 47.485\nlongitude = 11.34\nfeet = 1900\nlength = 6000\n"
+                            "width = 150\n",
+                 5, "airport 1, runway 1: the runway lies 25 km from its airport"},
+        LintCase{"RunwayFarEastOfItsAirport", kHead,
+                 kAirport + "[[airport.runway]]\nlatitude = 47.26\nlongitude = 11.6714\nfeet = 1900\nlength = 6000\n"
+                            "width = 150\n",
+                 5, "airport 1, runway 1: the runway lies 25 km from its airport"},
         // Geographic areas and ATIS entries.
         LintCase{"GeoAreaWithoutEntries", kHead, "[[geo_area]]\nname = \"Tyrol\"\n", 1,
                  "geo area 1: the area has no entries, so its list in the BGL file is empty"},
@@ -281,7 +293,12 @@ TEST(LintWarnings, SoundTextsGiveNone) {
                               "width = 10\n"
                               "[[vor]]\nident = \"LOW  \"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 108.00\n"
                               "[[vor]]\nident = \"MID  \"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 114.85\n"
-                              "[[vor]]\nident = \"TOP  \"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 117.95\n";
+                              "[[vor]]\nident = \"TOP  \"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 117.95\n"
+                              // the NDB band's top, the bounds' east edge, the longest ATIS text
+                              "[[ndb]]\nident = \"RTT  \"\nlatitude = 47.2\nlongitude = 11.1\nfrequency = 1750.0\n"
+                              "[[airport]]\nident = \"EAST \"\nlatitude = 47.26\nlongitude = 12.0\n"
+                              "[[atis]]\nlatitude = 47.26\nlongitude = 11.34\ncodes = [26, 0, 0, 0]\ntext = \"" +
+                              std::string(199, 'A') + "\"\n";
     EXPECT_EQ(all_lines(lint(edges)), "");
     // North to south opens each band once, and each VOR frequency block has
     // bands of its own.
