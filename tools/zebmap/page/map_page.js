@@ -487,13 +487,13 @@
       var label = document.createElement('div');
       label.className = 'zeb-grid-label';
       label.textContent = degrees(lat, step, 'N', 'S');
-      label.style.left = '2px';
+      label.style.right = '2px';
       label.style.top = Math.round(y - 7) + 'px';
       gridLabelBox.appendChild(label);
     });
     gridLines.lons.forEach(function (lng) {
       var x = map.latLngToContainerPoint([map.getCenter().lat, lng]).x;
-      if (x < 60 || x > size.x - 40) return;
+      if (x < 60 || x > size.x - 70) return;
       var label = document.createElement('div');
       label.className = 'zeb-grid-label';
       var real = lng > 180 ? lng - 360 : lng < -180 ? lng + 360 : lng;
