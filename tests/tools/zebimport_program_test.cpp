@@ -346,6 +346,81 @@ TEST(Zebimport, UnreadableLinesOfAFileAreSaidUpTo20ThenCounted) {
     EXPECT_EQ(r.output, expected);
 }
 
+// What each source leaves to zebimport where it gives less than a whole
+// record: an airport with a reference latitude and no longitude stands at
+// its runways' centre; a runway with only its second end's heading heads
+// the other way; a length of 0 is the distance of the ends; a helipad of
+// runways.csv is no runway.
+TEST(Zebimport, PartialRecordsTakeWhatTheSourceGivesElsewhere) {
+    TempFolder folder;
+    folder.write_text("half.apt.dat",
+                      "I\n1100 Version - a reference latitude alone\n"
+                      "1 10 0 0 ZZHA Half Datum\n1302 datum_lat 45.2\n"
+                      "100 30.00 1 0 0.25 0 0 0 18 45.51 10.0 0 0 1 0 0 0 36 45.50 10.0 0 0 1 0 0 0\n99\n");
+    const RunResult half = zebimport(folder, {"half.apt.dat", "-o", "H.txt"});
+    ASSERT_EQ(half.status, 0) << half.output;
+    const pkg::Package h = package_of(text_of(folder, "H.txt"), "H.txt");
+    ASSERT_EQ(h.airports.size(), 1u);
+    EXPECT_NEAR(metre_degrees(h.airports[0].latitude), 45.505, 1e-5);
+    EXPECT_NEAR(longitude_degrees(h.airports[0].longitude), 10.0, 1e-6);
+
+    const std::string airports = fixture_text("region-airports.csv");
+    const std::string runways = fixture_text("region-runways.csv");
+    folder.write_text("airports.csv", airports.substr(0, airports.find('\n') + 1) +
+                                          "1,\"ZZAA\",\"small_airport\",\"Alpha Field\",45.005,10,500,\"EU\",\"ZZ\",\"ZZ-01\","
+                                          "\"Alpha\",\"no\",\"ZZAA\",\"\",\"\",\"\",\"\",\"\"\n");
+    folder.write_text("runways.csv", runways.substr(0, runways.find('\n') + 1) +
+                                         "20,1,\"ZZAA\",3000,100,\"ASP\",1,0,\"09\",,,,,,\"27\",,,,270,\n"
+                                         "21,1,\"ZZAA\",0,100,\"ASP\",1,0,\"18\",45.01,10,,,,\"36\",45,10,,,\n"
+                                         "22,1,\"ZZAA\",40,40,\"CON\",0,0,\"H1\",45.005,10,,,,\"\",,,,,\n");
+    const RunResult csv = zebimport(folder, {"airports.csv", "runways.csv", "-o", "C.txt"});
+    ASSERT_EQ(csv.status, 0) << csv.output;
+    EXPECT_EQ(csv.output, "zebimport: 1 airport (2 runways), 0 VORs, 0 NDBs; left out: 1 water runway or helipad\n");
+    const pkg::Package c = package_of(text_of(folder, "C.txt"), "C.txt");
+    ASSERT_EQ(c.airports.size(), 1u);
+    ASSERT_EQ(c.airports[0].runways.size(), 2u);
+    EXPECT_EQ(c.airports[0].runways[0].field10, 0x4000);  // 270° turned round: 90°
+    EXPECT_EQ(c.airports[0].runways[0].length, 3000);
+    EXPECT_EQ(c.airports[0].runways[1].length, 3648);  // 0.01° of latitude on the great circle
+}
+
+// The VOR band's edges are kept and what lies beyond them left out; nav.dat's
+// rows of kinds that make no record (up to 16) pass silently, a later code is
+// counted as unknown; a record at exactly 180° keeps the east edge there.
+TEST(Zebimport, VorBandEdgesRowKindsAndTheEastEdgeAt180) {
+    TempFolder folder;
+    folder.write_text("band.nav.dat",
+                      "I\n1100 Version - the band's edges\n"
+                      "3 45.0 10.0 0 10795 40 0.0 ZLO ENRT ZZ BELOW VOR\n"
+                      "3 45.0 10.0 0 10800 40 0.0 ZFI ENRT ZZ FIRST VOR\n"
+                      "3 45.0 10.0 0 11795 40 0.0 ZLA ENRT ZZ LAST VOR\n"
+                      "3 45.0 10.0 0 11800 40 0.0 ZHI ENRT ZZ ABOVE VOR\n"
+                      "16 45.0 10.0 0 61010 0.0 270.0 ZZAA ZZ 1 09 WAAS 0.0 0.0 LTP\n"
+                      "17 45.0 10.0 0 0 0 0.0 ZZ ZZ a kind to come\n99\n");
+    const RunResult r = zebimport(folder, {"band.nav.dat", "-o", "B.txt"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output,
+              "zebimport: 0 airports (0 runways), 2 VORs, 0 NDBs; left out: 1 row of an unknown kind, 2 VORs outside "
+              "108.00 to 117.95 MHz\n");
+    const pkg::Package b = package_of(text_of(folder, "B.txt"), "B.txt");
+    ASSERT_EQ(b.vors.size(), 2u);
+    EXPECT_EQ(b.vors[0].frequency, 10800);
+    EXPECT_EQ(b.vors[1].frequency, 11795);
+
+    folder.write_text("east.apt.dat",
+                      "I\n1000 Version - an airport at 180 degrees\n"
+                      "1 10 0 0 ZZWE West of It\n"
+                      "100 30.00 1 0 0.25 0 0 0 09 50.00 179.99 0 0 1 0 0 0 27 50.00 179.98 0 0 1 0 0 0\n"
+                      "1 10 0 0 ZZME On It\n"
+                      "100 30.00 1 0 0.25 0 0 0 09 50.10 179.995 0 0 1 0 0 0 27 50.10 -179.995 0 0 1 0 0 0\n99\n");
+    ASSERT_EQ(zebimport(folder, {"east.apt.dat", "-o", "E.txt"}).status, 0);
+    const std::string text = text_of(folder, "E.txt");
+    EXPECT_NE(text.find("\neast = 179.9999999 "), std::string::npos) << text.substr(0, text.find("[[airport]]"));
+    const RunResult check = run_tool(folder, zebpack_path(), {"--check", "--strict", "E.txt"});
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(check.output, "");
+}
+
 // "-" is standard input, as for the other authoring tools: a file or a
 // pipe, plain or gzipped, gives the package its file's name gives.
 TEST(Zebimport, DashIsStandardInput) {

@@ -53,6 +53,8 @@ TEST(ZebimportUnits, HeadingsRangesAndFeetRoundToTheirFields) {
     EXPECT_EQ(metres_of_feet(328), 100);
     EXPECT_EQ(hundredths_of_megahertz(115.8), 11580);
     EXPECT_EQ(hundredths_of_megahertz(117.95), 11795);
+    EXPECT_EQ(hundredths_of_megahertz(115.849), 11585);  // to the nearest, not down
+    EXPECT_EQ(hundredths_of_megahertz(115.844), 11584);
 }
 
 TEST(ZebimportUnits, NumbersAreFiniteDecimalsOnly) {
@@ -67,6 +69,13 @@ TEST(ZebimportUnits, RegionsAndTheMeridian) {
     const Region plain = *parse_region("44,9,46,11").region;
     EXPECT_TRUE(plain.contains({45, 10}));
     EXPECT_TRUE(plain.contains({44, 9}));  // the edges belong to it
+    EXPECT_TRUE(plain.contains({46, 11}));
+    EXPECT_TRUE(plain.contains({45, 11}));
+    // A region of one latitude is a line, and a region all the same.
+    const std::optional<Region> line = parse_region("45.005,9,45.005,11").region;
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->contains({45.005, 10}));
+    EXPECT_FALSE(line->contains({45.006, 10}));
     EXPECT_FALSE(plain.contains({45, 11.01}));
     EXPECT_FALSE(plain.contains({46.01, 10}));
     const Region across = *parse_region("49,179.9,51,-179.9").region;

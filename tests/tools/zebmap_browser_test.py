@@ -357,16 +357,22 @@ def big_page_checks(driver, page, what, records, ident):
     labels, met = overlapping_labels(driver)
     check(met == 0, "no label meets another on the first view of %s (%d labels, %d pairs meet)" % (what, labels, met))
 
-    # Panning the whole view: the time of each drawing, stated.
+    # Panning the whole view to and fro: the time of each drawing, stated.
     times = driver.execute_script("""
         var map = window.zebMap.map, times = [];
         for (var k = 0; k < 6; ++k) {
-          map.panBy([300, 0], { animate: false });
+          map.panBy([k % 2 ? -300 : 300, 0], { animate: false });
           window.zebMap.render(true);
           times.push(window.zebMap.lastRender.ms);
         }
         return times;""")
     print("  drawing its view again after a pan: %s ms" % ", ".join("%.0f" % t for t in times), flush=True)
+
+    # A click on a cluster zooms in on its records.
+    zoom = driver.execute_script("return window.zebMap.map.getZoom()")
+    elements(driver, "#zeb-map [data-kind='cluster']")[0].click()
+    time.sleep(0.8)
+    check(driver.execute_script("return window.zebMap.map.getZoom()") > zoom, "a click on a cluster zooms in")
 
     driver.find_element("id", "zeb-search").send_keys(ident + "\n")
     time.sleep(0.8)

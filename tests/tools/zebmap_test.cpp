@@ -547,5 +547,49 @@ TEST(Zebmap, BoundsAndRunwaysAcrossTheMeridian) {
     EXPECT_EQ(zebmap(folder, {"FIJI.zeb", "--bounds", "-21,176,-15,176", "-o", "none.svg"}).status, 2);
 }
 
+// GeoJSON properties as fields, for GIS tools to style and filter by: a
+// beacon's identifier, name and frequency as a number in its unit, a
+// runway's airport, heading, length, width and elevation, and the section
+// of remove.lst that leaves a record out.
+TEST_F(ZebmapSample, GeoJsonPropertiesAreFields) {
+    pkg::Package tuned = package;  // the sample's NDBs give no frequency
+    ASSERT_EQ(tuned.ndbs.at(0).ident.substr(0, 3), "HWD");
+    tuned.ndbs[0].frequency = 0x0362;
+    folder.write("FIELDS.zeb", tuned.bytes());
+    ASSERT_EQ(zebmap(folder, {"FIELDS.zeb", "SANJOSE", "BAYAREA", "-o", "fields.geojson"}).status, 0);
+    const Json map = JsonReader(text_of(folder.read("fields.geojson"))).document();
+    std::map<std::string, const Json*> by_record;
+    for (const Json& f : map["features"].array()) by_record[f["properties"]["record"].string()] = &f["properties"];
+    const Json& ksfo = *by_record.at("airport 1");
+    EXPECT_EQ(ksfo["ident"].string(), "KSFO");
+    EXPECT_EQ(ksfo["excluded_by"].string(), "BAYAREA");
+    const Json& runway = *by_record.at("airport 1, runway 1");
+    EXPECT_EQ(runway["airport"].string(), "KSFO");
+    EXPECT_NEAR(runway["heading_deg"].number(), heading_degrees(package.airports[0].runways[0].field10), 0.005);
+    EXPECT_EQ(runway["length_ft"].number(), package.airports[0].runways[0].length);
+    EXPECT_EQ(runway["width_ft"].number(), package.airports[0].runways[0].width);
+    EXPECT_EQ(runway["elevation_ft"].number(), package.airports[0].runways[0].feet);
+    EXPECT_EQ(runway["excluded_by"].string(), "BAYAREA");
+    bool vor = false, ndb = false;
+    for (const auto& [record, p] : by_record) {
+        const std::string kind = (*p)["kind"].string();
+        if (kind == "vor" && (*p)["ident"].string() == "SJC") {
+            vor = true;
+            EXPECT_EQ((*p)["name"].string(), "SAN JOSE");
+            EXPECT_DOUBLE_EQ((*p)["frequency_mhz"].number(), 114.10);
+            EXPECT_EQ((*p)["excluded_by"].string(), "SANJOSE");
+        }
+        if (kind == "ndb" && (*p)["ident"].string() == "HWD") {
+            ndb = true;
+            EXPECT_DOUBLE_EQ((*p)["frequency_khz"].number(), 362.0);
+            EXPECT_EQ((*p)["excluded_by"].string(), "BAYAREA");
+        }
+        if (!(*p)["excluded"].boolean()) {
+            EXPECT_EQ((*p).object().count("excluded_by"), 0u) << record;
+        }
+    }
+    EXPECT_TRUE(vor && ndb);
+}
+
 }  // namespace
 }  // namespace zeb::tools_test

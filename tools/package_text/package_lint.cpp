@@ -62,10 +62,12 @@ double km_between(double lat1, double lon1, double lat2, double lon2) {
 }
 
 // A longitude within the bounds' west to east span, which may cross 180°.
+// The sums of a turn are kept to a hair's breadth of the 32-bit unit.
 bool longitude_within(double lon, double west, double east) {
+    constexpr double kHair = 1e-9;
     const double span = std::remainder(east - west, 360.0);
     const double offset = std::remainder(lon - west, 360.0);
-    if (span >= 0) return offset >= 0 && offset <= span;
+    if (span >= 0) return offset >= -kHair && offset <= span + kHair;
     return true;  // bounds that run east to west say nothing useful
 }
 
@@ -187,7 +189,10 @@ void PackageLint::inside_bounds(const TableSpots& spots, const std::string& reco
     if (!bounds_ || warnings_.size() > record_start_) return;
     const double north = angle_degrees(Angle::metre_latitude, bounds_->north);
     const double south = angle_degrees(Angle::metre_latitude, bounds_->south);
-    const double east = angle_degrees(Angle::longitude32, bounds_->east);
+    // The field's largest longitude stands for an east edge at 180°, which
+    // it cannot hold: a record there is written as -180°, the same place.
+    const double east =
+        bounds_->east == INT32_MAX ? kHalfCircle : angle_degrees(Angle::longitude32, bounds_->east);
     const double west = angle_degrees(Angle::longitude32, bounds_->west);
     if (north <= south) return;
     if (lat >= south && lat <= north && longitude_within(lon, west, east)) return;

@@ -35,7 +35,12 @@ class Extent {
 public:
     explicit Extent(const std::optional<Region>& region) : region_(region) {}
 
-    void add(double latitude, double longitude) {
+    // A position as written, on the side of the meridian where its source
+    // has it: a record at 180° is written as -180°, the same place, and
+    // keeps its east edge at 180°.
+    void add(double latitude, double written_longitude, double source_longitude) {
+        const double longitude =
+            written_longitude + 360.0 * std::round((source_longitude - written_longitude) / 360.0);
         if (empty_) {
             south_ = north_ = latitude;
             west_ = east_ = offset(longitude);
@@ -160,13 +165,14 @@ MappedPackage map_package(ImportRun& run) {
         out.latitude = metre_latitude_of(a.position.latitude);
         out.longitude = longitude32_of(a.position.longitude);
         out.range = kAirportRange;
-        extent.add(zeb::metre_latitude(out.latitude), zeb::longitude32_degrees(out.longitude));
+        extent.add(zeb::metre_latitude(out.latitude), zeb::longitude32_degrees(out.longitude), a.position.longitude);
         if (a.runways.size() > static_cast<std::size_t>(kMaxRunways))
             throw TooManyRecords("airport " + a.ident + " has " + std::to_string(a.runways.size()) +
                                  " runways, more than the " + std::to_string(kMaxRunways) + " an airport holds");
         for (const ImportedRunway& r : a.runways) {
             const RunwayRecord& written = out.runways.emplace_back(runway_record(a, r, counts));
-            extent.add(zeb::metre_latitude(written.latitude), zeb::longitude32_degrees(written.longitude));
+            extent.add(zeb::metre_latitude(written.latitude), zeb::longitude32_degrees(written.longitude),
+                       a.position.longitude);
         }
         m.airport_names.push_back(a.name);
         p.airports.push_back(std::move(out));
@@ -192,7 +198,7 @@ MappedPackage map_package(ImportRun& run) {
             v.name = field_text(b.name, kNameWidth, false, counts.names_cut, &counts.names_changed);
             v.frequency = static_cast<std::int16_t>(f);
             vors.push_back({b.position.latitude, v});
-            extent.add(zeb::beacon_latitude(v.latitude), zeb::longitude24_degrees(v.longitude));
+            extent.add(zeb::beacon_latitude(v.latitude), zeb::longitude24_degrees(v.longitude), b.position.longitude);
         } else {
             const std::optional<NdbFrequencyWords> words = ndb_frequency_of(b.frequency);
             if (!words) {
@@ -209,7 +215,7 @@ MappedPackage map_package(ImportRun& run) {
             n.ident = field_text(b.ident, kIdentWidth, true, counts.idents_cut, &counts.idents_changed);
             n.name = field_text(b.name, kNameWidth, false, counts.names_cut, &counts.names_changed);
             ndbs.push_back({b.position.latitude, n});
-            extent.add(zeb::beacon_latitude(n.latitude), zeb::longitude24_degrees(n.longitude));
+            extent.add(zeb::beacon_latitude(n.latitude), zeb::longitude24_degrees(n.longitude), b.position.longitude);
         }
     }
     // One frequency block per frequency, its VORs from south to north.

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/text.hpp"
+#include "tools/package_text/encodings.hpp"
 #include "tools/zebmap/map_writers.hpp"
 
 namespace zeb::map {
@@ -85,6 +87,36 @@ std::string geometry(const Feature& f) {
     return "{\"type\": \"Polygon\", \"coordinates\": " + ring_text(f.outline) + "}";
 }
 
+// The number a frequency's text begins with, when it ends in the unit.
+std::optional<double> frequency_in(const std::string& text, const char* unit) {
+    const std::size_t space = text.find(' ');
+    if (space == std::string::npos || text.substr(space + 1) != unit) return std::nullopt;
+    return text::read_decimal(text.substr(0, space));
+}
+
+// What the record says, field by field, for GIS tools to style and filter
+// by: identifier and name, a VOR's megahertz or an NDB's kilohertz as a
+// number, a runway's airport, true heading, length, width and elevation.
+std::string fields(const Feature& f, const std::string& airport) {
+    std::string out;
+    if (!f.ident.empty()) out += ", \"ident\": " + json_string(f.ident);
+    if (!f.name.empty()) out += ", \"name\": " + json_string(f.name);
+    if (f.kind == Kind::vor)
+        if (const std::optional<double> mhz = frequency_in(f.frequency, "MHz"))
+            out += format(", \"frequency_mhz\": %.2f", *mhz);
+    if (f.kind == Kind::ndb)
+        if (const std::optional<double> khz = frequency_in(f.frequency, "kHz"))
+            out += format(", \"frequency_khz\": %.1f", *khz);
+    if (f.kind == Kind::runway) {
+        out += ", \"airport\": " + json_string(airport);
+        if (f.heading_degrees) out += format(", \"heading_deg\": %.2f", *f.heading_degrees);
+        if (f.length_ft) out += format(", \"length_ft\": %d", *f.length_ft);
+        if (f.width_ft) out += format(", \"width_ft\": %d", *f.width_ft);
+        if (f.elevation_ft) out += format(", \"elevation_ft\": %d", *f.elevation_ft);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string geojson_map(const PackageMap& map) {
@@ -94,8 +126,10 @@ std::string geojson_map(const PackageMap& map) {
         out += format(" \"bbox\": [%.7f, %.7f, %.7f, %.7f],\n", sw.lon, sw.lat, ne.lon, ne.lat);
     }
     out += " \"features\": [";
+    std::string airport;  // the identifier of the airport whose runways follow
     for (std::size_t i = 0; i < map.features.size(); ++i) {
         const Feature& f = map.features[i];
+        if (f.kind == Kind::airport) airport = f.ident;
         out += i ? ",\n  " : "\n  ";
         out += "{\"type\": \"Feature\", \"geometry\": " + geometry(f) + ", \"properties\": {";
         out += "\"kind\": " + json_string(kind_name(f.kind));
@@ -103,6 +137,8 @@ std::string geojson_map(const PackageMap& map) {
         out += ", \"label\": " + json_string(f.label);
         out += ", \"detail\": " + json_string(f.detail);
         out += std::string(", \"excluded\": ") + (f.excluded ? "true" : "false");
+        if (f.excluded && !f.excluded_by.empty()) out += ", \"excluded_by\": " + json_string(f.excluded_by);
+        out += fields(f, airport);
         if (f.range_km > 0) out += format(", \"range_km\": %.2f", f.range_km);
         if (f.kind == Kind::geo_area) {
             out += ", \"entries\": [";

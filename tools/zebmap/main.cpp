@@ -141,7 +141,7 @@ int run(int argc, char** argv) {
     try {
         map = zeb::map::map_package(
             {reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, exclusions, base_name(path));
-        if (format == "html")
+        if (format != "svg")
             zeb::map::name_excluding_sections(map, {reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()},
                                               list_path, package, sections);
     } catch (const zeb::DamagedPackage& e) {

@@ -284,7 +284,6 @@
       keyboard: true, title: members.length + ' records: zoom in'
     });
     marker.on('click', function () {
-      if (map.getZoom() >= MAX_ZOOM) { showList(members); return; }
       var b = L.latLngBounds(members.map(function (i) { return latLng(records[i].p); }));
       if (b.getNorth() - b.getSouth() < 1e-6 && b.getEast() - b.getWest() < 1e-6) {
         map.setView(b.getCenter(), Math.min(MAX_ZOOM, map.getZoom() + 3));
@@ -560,17 +559,6 @@
       tr.insertCell().textContent = row[1];
     });
     details.appendChild(table);
-  }
-
-  function showList(members) {
-    details.textContent = '';
-    var head = document.createElement('h2');
-    head.textContent = members.length + ' records at one place';
-    details.appendChild(head);
-    var list = document.createElement('ul');
-    list.className = 'zeb-member-list';
-    members.forEach(function (i) { list.appendChild(resultItem(i)); });
-    details.appendChild(list);
   }
 
   function select(i, centre) {
