@@ -112,7 +112,8 @@ _zeb_in_folder() {
     if [[ -n $folder ]]; then (cd -- "$folder" 2>/dev/null && "$@"); else "$@"; fi
 }
 
-# zebinst [-C DIR] [--list | --batch [--exclude SECTION]... [--include SECTION]... [PACKAGE]...]
+# zebinst [-C DIR] [--list | --batch [--exclude SECTION]... [--include SECTION]... [PACKAGE]... |
+#                   --remove PACKAGE...]
 _zebinst() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     # Bash splits "--directory=DIR" at the "=".
@@ -139,8 +140,8 @@ _zebinst() {
             return ;;
     esac
     if [[ $cur == -* ]]; then
-        _zeb_reply_words "$cur" "--list --batch --exclude --include -C --directory --help --version"
-    elif [[ " ${COMP_WORDS[*]:1:COMP_CWORD-1} " == *" --batch "* ]]; then
+        _zeb_reply_words "$cur" "--list --batch --remove --exclude --include -C --directory --help --version"
+    elif [[ " ${COMP_WORDS[*]:1:COMP_CWORD-1} " == *" --"@(batch|remove)" "* ]]; then
         _zeb_reply_ignoring_case "$cur" < <(_zeb_in_folder "$folder" _zeb_packages)
     fi
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unordered_map>
 
+#include "installer/discovery.hpp"
 #include "platform/dos_on_linux/directory_search.hpp"
 #include "platform/shown_text.hpp"
 #include "platform/text.hpp"
@@ -19,14 +20,6 @@ std::string folded(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = fold_ascii_case(c);
     return out;
-}
-
-std::string without_extension(const std::string& name) {
-    if (name.size() > kExtension.size() &&
-        equal_ignoring_case(std::string_view(name).substr(name.size() - kExtension.size()), kExtension)) {
-        return name.substr(0, name.size() - kExtension.size());
-    }
-    return name;
 }
 
 std::optional<timespec> modified(const std::string& path) {
@@ -55,7 +48,7 @@ std::optional<std::string> apply_batch_choices(Tables& tables, const BatchChoice
         for (const std::string& wanted : choices.packages) {
             bool found = false;
             for (Package& package : chosen.packages) {
-                if (equal_ignoring_case(package.name, without_extension(wanted))) found = package.selected = true;
+                if (equal_ignoring_case(package.name, without_package_extension(wanted))) found = package.selected = true;
             }
             if (!found) return "no package " + wanted + " in this folder";
         }

@@ -113,6 +113,14 @@ SectionHead read_section_head(std::string_view line) {
     return head;
 }
 
+std::string without_package_extension(const std::string& name) {
+    if (name.size() > kExtension.size() &&
+        equal_ignoring_case(std::string_view(name).substr(name.size() - kExtension.size()), kExtension)) {
+        return name.substr(0, name.size() - kExtension.size());
+    }
+    return name;
+}
+
 std::optional<std::string> package_name(std::string_view file_name) {
     if (file_name.size() <= kExtension.size()) return std::nullopt;
     std::string_view stem = file_name.substr(0, file_name.size() - kExtension.size());

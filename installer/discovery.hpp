@@ -30,6 +30,10 @@ SectionHead read_section_head(std::string_view line);
 // converter would cut the name there.
 std::optional<std::string> package_name(std::string_view file_name);
 
+// A package as the user names it on the command line, with or without
+// ".zeb" (in any case): the name without it.
+std::string without_package_extension(const std::string& name);
+
 // Packages all start selected, whether or not "remove.lst" exists, those in
 // the folder's archives after the loose ones (archives.hpp); a section
 // starts selected when the folder holds a file "NAME.BGL", the section name

@@ -4,6 +4,7 @@
 
 #include "installer/archives.hpp"
 #include "installer/discovery.hpp"
+#include "installer/exit_status.hpp"
 #include "platform/dos_on_linux/code_page_437.hpp"
 #include "platform/shown_text.hpp"
 
@@ -24,7 +25,7 @@ Installer::Installer(dos::Terminal& terminal, std::string folder, Converter conv
 
 int Installer::run() {
     start();
-    int status = 0;
+    int status = kInstallDone;
     if (selection_loop() == Outcome::install) status = install_selected();
     exit_installer();
     return status;
@@ -84,7 +85,7 @@ Outcome Installer::selection_loop() {
 int Installer::install_selected() {
     terminal_.restore_video_mode();
     const int status = print_summary(installer::install_selected(tables_, out_, err_, converter_, folder_), out_);
-    return print_archive_problems(tables_, out_) ? status : 1;
+    return print_archive_problems(tables_, out_) ? status : kInstallIncomplete;
 }
 
 void Installer::exit_installer() { terminal_.restore_video_mode(); }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "installer/archives.hpp"
+#include "installer/exit_status.hpp"
 #include "platform/dos_on_linux/program_start.hpp"
 #include "platform/installer_signals.hpp"
 #include "platform/shown_text.hpp"
@@ -155,7 +156,7 @@ int print_summary(const std::vector<PackageResult>& results, std::ostream& out) 
         if (more > 0) out << "    ... and " << more << (more == 1 ? " more line" : " more lines") << "\n";
     }
     out << std::flush;
-    return installed == results.size() ? 0 : 1;
+    return installed == results.size() ? kInstallDone : kInstallIncomplete;
 }
 
 Converter system_converter() {

@@ -14,8 +14,10 @@
 #include "installer/archives.hpp"
 #include "installer/batch.hpp"
 #include "installer/discovery.hpp"
+#include "installer/exit_status.hpp"
 #include "installer/installer.hpp"
 #include "installer/launcher.hpp"
+#include "installer/removal.hpp"
 #include "platform/installer_signals.hpp"
 #include "platform/shown_text.hpp"
 #include "platform/terminal/curses_terminal.hpp"
@@ -32,10 +34,13 @@ const char* const kHelp =
     "       zebinst [-C DIR] --list\n"
     "       zebinst [-C DIR] --batch [--exclude SECTION]... [--include SECTION]...\n"
     "                                [PACKAGE]...\n"
-    "Lists the scenery packages (*.zeb) of the current folder and the sections\n"
+    "       zebinst [-C DIR] --remove PACKAGE...\n"
+    "Lists the scenery packages (*.zeb, and those inside the folder's .zip, .lzh,\n"
+    ".lha, .7z, .tar.gz and .tgz archives) of the current folder and the sections\n"
     "of its remove.lst on a full screen, lets you choose, and runs zeb2bgl for\n"
     "each chosen package. Keys: arrows move, Tab jumps between the lists, Space\n"
-    "switches an entry, PgDn installs, Esc ends. See zebinst(1).\n"
+    "switches an entry, PgDn installs, Delete removes a package's BGL files, Esc\n"
+    "ends. See zebinst(1).\n"
     "\n"
     "  --list               print the packages (with the state of their BGL files)\n"
     "                       and the sections (with their first selection and why),\n"
@@ -44,12 +49,15 @@ const char* const kHelp =
     "                       when none is named) with the sections that start on\n"
     "  --exclude SECTION    with --batch: switch it on (leave out what it lists)\n"
     "  --include SECTION    with --batch: switch it off\n"
+    "  --remove             remove the BGL files of the named packages (all of a\n"
+    "                       package's or none); the package files stay\n"
     "  -C, --directory=DIR  work on the scenery folder DIR as if started there\n"
     "  --help               show this text\n"
     "  --version            show the version\n"
     "\n"
-    "Exit status: 0 when every chosen package was installed (or nothing was to\n"
-    "be done), 1 when one was not or the terminal cannot be used, 2 for a usage\n"
+    "Exit status: 0 when every chosen package was installed or removed (or\n"
+    "nothing was to be done), 1 when one was not, an archive could not be read\n"
+    "or the terminal cannot be used, 2 for a usage\n"
     "error or an output that cannot be written; ended by the signal (the shell\n"
     "shows 128 + its number) when SIGINT, SIGQUIT, SIGTERM or SIGHUP ended the\n"
     "installation.\n";
@@ -79,7 +87,7 @@ void announce_waiting() {
     std::fflush(stderr);
 }
 
-enum class Mode { screen, list, batch };
+enum class Mode { screen, list, batch, remove };
 
 // A run stopped in its final step in the folder is finished or undone before
 // anything else, whatever the installer then does.
@@ -94,7 +102,7 @@ int run_screen() {
         return run.run();
     } catch (const zeb::terminal::TerminalError& error) {
         std::fprintf(stderr, "zebinst: %s\n", error.what());
-        return 1;
+        return installer::kInstallIncomplete;
     }
 }
 
@@ -124,7 +132,7 @@ int run_batch(const installer::BatchChoices& choices) {
     if (auto unknown = installer::apply_batch_choices(tables, choices)) return usage_error(*unknown);
     const auto results = installer::install_selected(tables, std::cout, std::cerr, installer::system_converter());
     const int status = installer::print_summary(results, std::cout);
-    return installer::print_archive_problems(tables, std::cout) ? status : 1;
+    return installer::print_archive_problems(tables, std::cout) ? status : installer::kInstallIncomplete;
 }
 
 // A run that a signal ended ends by that signal, once the converter has
@@ -142,22 +150,28 @@ int main(int argc, char** argv) {
     const zeb::tools::Option exclude{"exclude", 0, "a section name", true}, include{"include", 0, "a section name", true};
     const zeb::tools::Option directory{"directory", 'C', "a folder"};
     const auto read =
-        zeb::tools::read_command_line(argc, argv, {kName, kHelp}, {{"list"}, {"batch"}, exclude, include, directory});
+        zeb::tools::read_command_line(argc, argv, {kName, kHelp},
+                                      {{"list"}, {"batch"}, {"remove"}, exclude, include, directory});
     if (const int* status = std::get_if<int>(&read)) return *status;
     const zeb::tools::CommandLine& line = std::get<zeb::tools::CommandLine>(read);
-    if (line.has("list") && line.has("batch")) return usage_error("--list and --batch exclude each other");
-    const Mode mode = line.has("list") ? Mode::list : line.has("batch") ? Mode::batch : Mode::screen;
+    if (line.has("list") + line.has("batch") + line.has("remove") > 1)
+        return usage_error("--list, --batch and --remove exclude each other");
+    const Mode mode = line.has("list")     ? Mode::list
+                      : line.has("batch")  ? Mode::batch
+                      : line.has("remove") ? Mode::remove
+                                           : Mode::screen;
     installer::BatchChoices choices;
     for (const auto& [key, value] : line.in_order()) {
         if (key == "exclude" || key == "include") choices.sections.push_back({value, key == "exclude"});
     }
     choices.packages = line.operands;
     if (mode != Mode::batch && !choices.sections.empty()) return usage_error("--exclude and --include need --batch");
-    if (mode != Mode::batch && !choices.packages.empty()) {
+    if (mode == Mode::remove && choices.packages.empty()) return usage_error("--remove needs a package name");
+    if (mode != Mode::batch && mode != Mode::remove && !choices.packages.empty()) {
         return usage_error(mode == Mode::list ? "--list takes no package names"
                                               : "package names need --batch (unexpected " + choices.packages[0] + ")");
     }
-    if (auto folder = line.value("directory"); folder && !enter_folder(*folder)) return zeb::tools::kToolUsageOrFile;
+    if (auto folder = line.value("directory"); folder && !enter_folder(*folder)) return installer::kInstallUsageOrOutput;
     if (const std::size_t removed = installer::remove_leftovers_at_start("", announce_waiting))
         std::fprintf(stderr, "zebinst: removed %zu temporary files that a stopped zebinst left\n", removed);
     if (mode == Mode::list) {
@@ -166,10 +180,18 @@ int main(int argc, char** argv) {
         installer::print_listing(discover_for_listing(), "", listing);
         zeb::tools::StandardOutput out(kName);
         out.write(listing.str());
-        return out.finish(0);
+        return out.finish(installer::kInstallDone);
+    }
+    if (mode == Mode::remove) {
+        complete_stopped_step();
+        if (auto unknown = installer::unknown_package(choices.packages, "")) {
+            return usage_error("no package " + zeb::shown_text(*unknown) + " in this folder");
+        }
     }
     // From here on a signal ends the installation in good order, and a
     // closed standard output stops nothing.
     zeb::catch_ending_signals();
+    if (mode == Mode::remove)
+        return with_ending_signal(installer::remove_packages(choices.packages, "", announce_waiting, std::cout));
     return with_ending_signal(mode == Mode::batch ? run_batch(choices) : run_screen());
 }

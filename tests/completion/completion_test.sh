@@ -63,7 +63,7 @@ expect "BAYAREA bayobjects" zeb2bgl KSFO ba
 expect "OAKLAND" zeb2bgl --dry-run KSFO BAYAREA o
 expect "--dry-run" zeb2bgl KSFO --d
 
-expect "--batch --directory --exclude --help --include --list --version" zebinst --
+expect "--batch --directory --exclude --help --include --list --remove --version" zebinst --
 expect "--exclude" zebinst --batch --ex
 expect "BAYAREA bayobjects" zebinst --batch --exclude BA
 expect 'BAYAREA My\ Scenery OAKLAND bayobjects' zebinst --include ""
@@ -73,6 +73,7 @@ expect "" zebinst ""
 expect "pkgs" zebinst -C ""
 expect "pkgs" zebinst --directory = p
 expect "OAK" zebinst -C pkgs --batch ""
+expect "KSFO sanfrancisco" zebinst --remove ""
 expect "OAK" zebinst --directory = pkgs --batch ""
 expect "" zebinst -C pkgs --batch --exclude ""
 

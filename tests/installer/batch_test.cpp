@@ -156,14 +156,20 @@ TEST_F(Scenery, UsageErrorsRunNothing) {
         {{"--exclude", "BAYAREA"}, "zebinst: --exclude and --include need --batch\n"},
         {{"--list", "--exclude", "BAYAREA"}, "zebinst: --exclude and --include need --batch\n"},
         {{"--list", "bay"}, "zebinst: --list takes no package names\n"},
-        {{"--list", "--batch"}, "zebinst: --list and --batch exclude each other\n"},
+        {{"--list", "--batch"}, "zebinst: --list, --batch and --remove exclude each other\n"},
+        {{"--remove", "bay", "--batch"}, "zebinst: --list, --batch and --remove exclude each other\n"},
+        {{"--remove"}, "zebinst: --remove needs a package name\n"},
+        {{"--remove", "bay", "nowhere"}, "zebinst: no package nowhere in this folder\n"},
+        {{"--remove", "--include", "BAYAREA", "bay"}, "zebinst: --exclude and --include need --batch\n"},
     };
+    const auto before = folder.snapshot();
     for (const Case& c : cases) {
         const testing::RunResult run = zebinst(c.arguments);
         EXPECT_EQ(run.status, 2) << c.said;
         EXPECT_EQ(run.output, c.said + "Try 'zebinst --help'.\n");
     }
     EXPECT_TRUE(programs.runs().empty());
+    EXPECT_EQ(folder.snapshot(), before);
 }
 
 TEST(Batch, DoubleDashEndsTheOptionsAndHelpNamesThemAll) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_support.hpp"
+
 namespace zeb {
 namespace {
 
@@ -37,7 +39,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CompareCase{"ABCD", "ABCDE", 5, false}, CompareCase{"ksfo", "KSFO ", 4, true},
                       CompareCase{"KSF", "KSFO ", 4, false}, CompareCase{"\xe4x", "\xc4x", 2, false},
                       CompareCase{"[x", "{x", 2, false}, CompareCase{"", "", 5, true},
-                      CompareCase{"abc", "abd", 2, true}, CompareCase{"anything", "", 0, true}));
+                      CompareCase{"abc", "abd", 2, true}, CompareCase{"anything", "", 0, true}),
+    [](const ::testing::TestParamInfo<CompareCase>& info) {
+        return testing::test_name_part(info.param.a) + "_" + testing::test_name_part(info.param.b) + "_first_" +
+               testing::test_name_part(static_cast<long long>(info.param.n));
+    });
 
 TEST(Text, WholeTextComparison) {
     EXPECT_TRUE(equal_ignoring_case("REMOVE.LST", "remove.lst"));

@@ -122,4 +122,25 @@ RunResult convert(const std::string& folder, const std::vector<std::string>& arg
     return run_program(argv, folder, kTimeLimitSeconds, file_size_limit);
 }
 
+std::string test_name_part(std::string_view bytes) {
+    if (bytes.empty()) return "empty";
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string name;
+    for (char ch : bytes) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')) {
+            name += ch;
+        } else {
+            name += 'x';
+            name += kHex[byte >> 4];
+            name += kHex[byte & 15];
+        }
+    }
+    return name;
+}
+
+std::string test_name_part(long long number) {
+    return number < 0 ? "minus" + std::to_string(-number) : std::to_string(number);
+}
+
 }  // namespace zeb::testing

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/bytes.hpp"
@@ -33,6 +34,13 @@ private:
 };
 
 Bytes read_file(const std::string& path);
+
+// A part of a parameterised test's name made of a test case's bytes:
+// letters and digits as they are, every other byte as xHH, "empty" for
+// none, so that the name is a valid one and says which case failed.
+std::string test_name_part(std::string_view bytes);
+// The same of a number, a minus sign as "minus".
+std::string test_name_part(long long number);
 
 struct RunResult {
     int status = -1;        // exit status, or 128 + signal number

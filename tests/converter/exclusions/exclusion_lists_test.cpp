@@ -165,7 +165,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{"ksfo"sv, 4, 1},
                       FindCase{"KSF\0"sv, 4, {}},
                       FindCase{"abcd"sv, 4, 0},            // first in list order
-                      FindCase{""sv, 5, {}}));
+                      FindCase{""sv, 5, {}}),
+    [](const ::testing::TestParamInfo<FindCase>& info) {
+        return testing::test_name_part(info.param.record) + "_first_" + testing::test_name_part(static_cast<long long>(info.param.n));
+    });
 
 TEST(ExclusionMatching, FirstEntryInListOrderWins) {
     ExclusionList list;

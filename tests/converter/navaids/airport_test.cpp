@@ -3,6 +3,7 @@
 #include "converter/navaids/navaid_translators.hpp"
 #include "tests/support/package_fixtures.hpp"
 #include "tests/support/section_run.hpp"
+#include "tests/support/test_support.hpp"
 #include "tools/package_writer/package_writer.hpp"
 
 namespace zeb {
@@ -147,7 +148,12 @@ INSTANTIATE_TEST_SUITE_P(
                       EndBlockCase{0, -32768, 0, 0, -75, -15684, 75, -17084},
                       EndBlockCase{0, 0, 0, -32768, -75, 700, 75, 32068},
                       // Sums wrap: 16383 + 32767 + 700.
-                      EndBlockCase{0, -32767, 32767, 0, -75, -15686, 75, -17083}));
+                      EndBlockCase{0, -32767, 32767, 0, -75, -15686, 75, -17083}),
+    [](const ::testing::TestParamInfo<EndBlockCase>& info) {
+        const EndBlockCase& e = info.param;
+        return "width_" + testing::test_name_part(e.width) + "_length_" + testing::test_name_part(e.length) +
+               "_d1_" + testing::test_name_part(e.d1) + "_d2_" + testing::test_name_part(e.d2);
+    });
 
 TEST(AirportTranslator, EndBlockFlagsLookAtAllSixteenBitsAndCopyTheLowByte) {
     const struct {
@@ -212,7 +218,11 @@ INSTANTIATE_TEST_SUITE_P(Identifiers, AirportExclusion,
                                            ExclusionCase{"ABCD", "abcd ", false},   // ends at its NUL
                                            ExclusionCase{"ABCD", "ABCDE", false},
                                            ExclusionCase{"ABCDE", "ABCDE", true},
-                                           ExclusionCase{"ABCDEF", "ABCDE", true}));  // five compared
+                                           ExclusionCase{"ABCDEF", "ABCDE", true}),  // five compared
+                         [](const ::testing::TestParamInfo<ExclusionCase>& info) {
+                             return testing::test_name_part(info.param.record) + "_entry_" +
+                                    testing::test_name_part(info.param.entry);
+                         });
 
 TEST(AirportTranslator, ExcludedAirportsAreNeverRefused) {
     // Runway counts that an airport that is written could not have.

@@ -5,6 +5,7 @@
 #include "converter/navaids/navaid_translators.hpp"
 #include "tests/support/package_fixtures.hpp"
 #include "tests/support/section_run.hpp"
+#include "tests/support/test_support.hpp"
 #include "tools/package_writer/package_writer.hpp"
 
 namespace zeb {
@@ -118,7 +119,11 @@ INSTANTIATE_TEST_SUITE_P(Values, VorThreshold,
                                            // F0 AA DD reads as 14527216: 1.18, not negative
                                            ThresholdCase{-2250000, 12277216, 12277216},
                                            ThresholdCase{2250000, 0, 0},  // H = 0 stays 0
-                                           ThresholdCase{0, 0, 0}, ThresholdCase{0, 7, 3}));
+                                           ThresholdCase{0, 0, 0}, ThresholdCase{0, 7, 3}),
+                         [](const ::testing::TestParamInfo<ThresholdCase>& info) {
+                             return "latitude_" + testing::test_name_part(info.param.latitude) + "_h_" +
+                                    testing::test_name_part(info.param.h);
+                         });
 
 TEST(VorTranslator, FrequencyChangeClosesTheBlock) {
     const pkg::Vor a = vor("AAA", 11000), b = vor("BBB", 11000), c = vor("CCC", 11300);
