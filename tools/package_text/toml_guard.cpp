@@ -300,8 +300,12 @@ std::string toml_diagnostic(std::string_view library_message, std::size_t line, 
     while (!picture.empty()) {
         const std::size_t end = picture.find('\n');
         const std::string_view picture_line = picture.substr(0, end);
-        if (picture_line.rfind(" --> ", 0) != 0 && !picture_line.empty())
-            out += "\n" + picture_line_as_written(picture_line, text);
+        if (picture_line.rfind(" --> ", 0) != 0 && !picture_line.empty()) {
+            // Appended piece by piece: a C string before a temporary string
+            // makes GCC 12 warn of a false -Wrestrict overlap at -O3.
+            out += '\n';
+            out += picture_line_as_written(picture_line, text);
+        }
         if (end == std::string_view::npos) break;
         picture.remove_prefix(end + 1);
     }
@@ -335,7 +339,9 @@ TextPlace place_of_line(std::string_view text, std::size_t line) {
             place.field.clear();
         } else if (content.rfind('[', 0) == 0 && content.find(']') != std::string::npos) {
             outer.clear();
-            place.record = "[" + trimmed(content.substr(1, content.find(']') - 1)) + "]";
+            place.record = '[';  // piece by piece, as above
+            place.record += trimmed(content.substr(1, content.find(']') - 1));
+            place.record += ']';
             place.field.clear();
         } else if (number == line) {
             const std::size_t equals = content.find('=');
