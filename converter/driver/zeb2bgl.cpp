@@ -267,25 +267,46 @@ public:
         sigset_t all, before;
         sigfillset(&all);
         pthread_sigmask(SIG_SETMASK, &all, &before);
-        try {
-            thread_ = std::jthread([this] { check(); });
-        } catch (const std::system_error&) {
-            pthread_sigmask(SIG_SETMASK, &before, nullptr);
-            check();
-            return;
-        }
+        pthread_attr_t attributes;
+        const bool started = pthread_attr_init(&attributes) == 0 &&
+                             pthread_attr_setstacksize(&attributes, kCheckingStackSize) == 0 &&
+                             pthread_create(&thread_, &attributes, &CheckBeside::run_check, this) == 0;
+        pthread_attr_destroy(&attributes);
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        if (started)
+            joinable_ = true;
+        else
+            check();
     }
+    ~CheckBeside() { join(); }
+    CheckBeside(const CheckBeside&) = delete;
+    CheckBeside& operator=(const CheckBeside&) = delete;
 
     const CheckVerdict& verdict() const { return verdict_; }
 
     const CheckOutcome& wait() {
-        if (thread_.joinable()) thread_.join();
+        join();
         if (outcome_.unexpected) std::rethrow_exception(outcome_.unexpected);
         return outcome_;
     }
 
 private:
+    // The checking run's own stack: what the conversion's deepest calls
+    // need (under 128 KiB; 64 KiB is too little) twice over, not the 8 MiB
+    // a thread gets by default: under a limit on the address space (ulimit
+    // -v) the thread's stack is what a run that fits without the thread
+    // may lack once the thread starts.
+    static constexpr std::size_t kCheckingStackSize = 256 << 10;
+
+    static void* run_check(void* self) {
+        static_cast<CheckBeside*>(self)->check();
+        return nullptr;
+    }
+    void join() {
+        if (joinable_) pthread_join(thread_, nullptr);
+        joinable_ = false;
+    }
+
     void check() {
         outcome_ = check_package(std::move(file_), exclusions_, folder_, base_, package_name_);
         verdict_.publish(outcome_.passed);
@@ -297,7 +318,8 @@ private:
     const std::string base_, package_name_;
     CheckOutcome outcome_;
     CheckVerdict verdict_;
-    std::jthread thread_;
+    pthread_t thread_{};
+    bool joinable_ = false;
 };
 
 // The real run's report and warnings, held back until the check beside it

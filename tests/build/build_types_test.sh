@@ -47,7 +47,9 @@ check plain -DCMAKE_BUILD_TYPE=Release -DZEB_HARDEN=OFF
 
 configure -DCMAKE_BUILD_TYPE=Release
 "$cmake" --build "$work/build" --target bgldump > "$work/build.log" 2>&1 || { tail -20 "$work/build.log"; exit 1; }
-readelf -d "$work/build/bin/bgldump" | grep 'BIND_NOW\|FLAGS_1.*NOW' >/dev/null || { echo "Release bgldump: no BIND_NOW"; exit 1; }
-readelf --dyn-syms -W "$work/build/bin/bgldump" | grep '__[a-z0-9_]*_chk@' >/dev/null ||
-  { echo "Release bgldump: no fortified calls"; exit 1; }
+# Whole outputs first: grep -q ending a pipe early fails it under pipefail.
+dynamic=$(readelf -d "$work/build/bin/bgldump")
+symbols=$(readelf --dyn-syms -W "$work/build/bin/bgldump")
+grep -q 'BIND_NOW\|FLAGS_1.*NOW' <<< "$dynamic" || { echo "Release bgldump: no BIND_NOW"; exit 1; }
+grep -q '__[a-z0-9_]*_chk@' <<< "$symbols" || { echo "Release bgldump: no fortified calls"; exit 1; }
 echo "hardened: no build type, Release, RelWithDebInfo, MinSizeRel; not: Debug, None, the sanitizers"

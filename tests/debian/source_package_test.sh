@@ -112,7 +112,8 @@ for program in "${programs[@]}"; do
   dynamic=$(readelf -d "$elf")
   grep -q 'FLAGS_1.*PIE' <<< "$dynamic" || { echo "$program: not a position-independent program"; exit 1; }
   grep -q 'BIND_NOW\|FLAGS_1.*NOW' <<< "$dynamic" || { echo "$program: relocations not bound at start (BIND_NOW)"; exit 1; }
-  readelf -lW "$elf" | grep -q GNU_RELRO || { echo "$program: no read-only relocations (RELRO)"; exit 1; }
+  segments=$(readelf -lW "$elf")
+  grep -q GNU_RELRO <<< "$segments" || { echo "$program: no read-only relocations (RELRO)"; exit 1; }
   symbols=$(readelf --dyn-syms -W "$elf")
   grep -q '__stack_chk_fail' <<< "$symbols" || { echo "$program: no stack protection"; exit 1; }
   grep -q '__[a-z0-9_]*_chk@' <<< "$symbols" || { echo "$program: no fortified calls"; exit 1; }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <future>
 #include <thread>
 
 #include "tests/support/test_support.hpp"
@@ -217,11 +218,18 @@ TEST(Folder, ItsLockIsHeldByOneOpeningAtATime) {
     int waited = 0;
     first->lock([&] { ++waited; });
     EXPECT_EQ(waited, 0);
+    // The lock goes once the second opening says it waits (or, should it
+    // never say so, after ten seconds, and the test fails).
+    std::promise<void> waiting;
+    std::future<void> said = waiting.get_future();
     std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        said.wait_for(std::chrono::seconds(10));
         first.reset();  // closing the folder lets the lock go
     });
-    second.lock([&] { ++waited; });
+    second.lock([&] {
+        ++waited;
+        waiting.set_value();
+    });
     release.join();
     EXPECT_EQ(waited, 1);
 }

@@ -29,6 +29,7 @@ struct Environment {
     long crash_at = 0;  // 0: no crash
     bool no_links = false;
     std::string count_file;
+    bool no_tmpfile = false;
 };
 
 // The program with its arguments in the folder under the shim; standard
@@ -50,6 +51,7 @@ testing::RunResult run_under_shim(const std::vector<std::string>& argv, const st
         ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
         if (env.crash_at > 0) ::setenv("ZEB_CRASH_AT", std::to_string(env.crash_at).c_str(), 1);
         if (env.no_links) ::setenv("ZEB_CRASH_NO_LINKS", "1", 1);
+        if (env.no_tmpfile) ::setenv("ZEB_CRASH_NO_TMPFILE", "1", 1);
         if (!env.count_file.empty()) ::setenv("ZEB_CRASH_COUNT", env.count_file.c_str(), 1);
         ::alarm(60);
         std::vector<std::string> args = argv;
@@ -189,6 +191,61 @@ TEST_P(CrashPoint, EveryCallLeavesTheOldOrTheNewInstallationForTheNextStart) {
 INSTANTIATE_TEST_SUITE_P(Links, CrashPoint, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& p) {
                              return p.param ? "without_hard_links" : "with_hard_links";
+                         });
+
+// A tool's -o killed at each of its calls in turn: the output is the old
+// file or the new one, whole; beside it at most a whole new file under a
+// temporary name (where the file system has no unnamed files, a part of
+// one), which the tool's next run on that output removes.
+class ToolCrashPoint : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ToolCrashPoint, EveryCallLeavesTheOldOrTheNewOutputAndTheNextRunTidies) {
+    const bool no_tmpfile = GetParam();
+    const Installations& inst = installations();
+    TempFolder counting;
+    counting.write("T.zeb", inst.before.at("T.zeb"));
+    counting.write_text("T.txt", "old");
+    const std::vector<std::string> argv = {ZEB_ZEBDUMP, "T.zeb", "-o", "T.txt"};
+    Environment env{0, false, counting.file("calls"), no_tmpfile};
+    ASSERT_EQ(run_under_shim(argv, counting.path(), env).status, 0);
+    const Bytes count_text = counting.read("calls");
+    const long calls = std::atol(std::string(count_text.begin(), count_text.end()).c_str());
+    const Bytes fresh = counting.read("T.txt");
+    ASSERT_GT(fresh.size(), 3u);
+
+    int left_whole = 0;  // files left under a temporary name
+    for (long at = 1; at <= calls; ++at) {
+        SCOPED_TRACE("killed at call " + std::to_string(at) + " of " + std::to_string(calls));
+        TempFolder folder;
+        folder.write("T.zeb", inst.before.at("T.zeb"));
+        folder.write_text("T.txt", "old");
+        ASSERT_EQ(run_under_shim(argv, folder.path(), {at, false, "", no_tmpfile}).status, kKilled);
+        for (const auto& [name, bytes] : folder.snapshot()) {
+            if (name == "T.zeb") continue;
+            if (name == "T.txt") {
+                EXPECT_TRUE(bytes == fresh || bytes == (Bytes{'o', 'l', 'd'}));
+                continue;
+            }
+            EXPECT_TRUE(name.starts_with(".zebtool-") && name.ends_with(".tmp")) << name;
+            if (!no_tmpfile) {
+                EXPECT_EQ(bytes, fresh) << name << " is a part of the output";
+            }
+            ++left_whole;
+        }
+        ASSERT_EQ(run_under_shim(argv, folder.path(), {0, false, "", no_tmpfile}).status, 0);
+        const Snapshot tidy = folder.snapshot();
+        EXPECT_EQ(tidy.size(), 2u) << names_of(tidy);
+        EXPECT_EQ(tidy.at("T.txt"), fresh);
+    }
+    // Unnamed, the file has a name only for the moment before its rename.
+    if (!no_tmpfile) {
+        EXPECT_LE(left_whole, 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(UnnamedFiles, ToolCrashPoint, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "without_unnamed_files" : "with_unnamed_files";
                          });
 
 }  // namespace

@@ -3,7 +3,8 @@
 // deleted; writes to standard output and error are not counted) and ends
 // the program with SIGKILL at the call that ZEB_CRASH_AT numbers (from 1),
 // before it is made. With ZEB_CRASH_NO_LINKS set, linkat fails with EPERM,
-// as on a file system without hard links. ZEB_CRASH_COUNT names a file that
+// as on a file system without hard links; with ZEB_CRASH_NO_TMPFILE, an
+// unnamed file (O_TMPFILE) cannot be made. ZEB_CRASH_COUNT names a file that
 // gets the number of calls counted, written as the program ends normally.
 #include <cerrno>
 #include <csignal>
@@ -22,11 +23,13 @@ namespace {
 long calls = 0;
 long kill_at = -1;
 bool no_links = false;
+bool no_tmpfile = false;
 const char* count_file = nullptr;
 
 __attribute__((constructor)) void start() {
     if (const char* at = std::getenv("ZEB_CRASH_AT")) kill_at = std::atol(at);
     no_links = std::getenv("ZEB_CRASH_NO_LINKS") != nullptr;
+    no_tmpfile = std::getenv("ZEB_CRASH_NO_TMPFILE") != nullptr;
     count_file = std::getenv("ZEB_CRASH_COUNT");
 }
 
@@ -144,6 +147,10 @@ ssize_t writev(int fd, const struct iovec* parts, int count) {
             mode = static_cast<mode_t>(va_arg(args, int));                              \
             va_end(args);                                                               \
             counted();                                                                  \
+        }                                                                               \
+        if (no_tmpfile && (flags & __O_TMPFILE) == __O_TMPFILE) {                       \
+            errno = EOPNOTSUPP;                                                         \
+            return -1;                                                                  \
         }                                                                               \
         static auto next = real<int (*)(__VA_ARGS__, int, ...)>(name);                  \
         return next(ZEB_SHIM_ARGS, flags, mode);                                        \

@@ -48,6 +48,7 @@ TEST(ResourceLimits, EveryAddressSpaceLimitEndsWithADocumentedStatusAndNothingLe
     // between, the run goes without the thread, and fails again where the
     // thread fits but the run's memory does not.
     bool completed = false;
+    std::uint64_t first_failure_after_completion = 0, last_failure = 0;
     for (std::uint64_t kib = 2000; kib <= 20000; kib += 100) {
         SCOPED_TRACE(std::to_string(kib) + " KiB");
         for (const auto& [name, bytes] : before) folder.write(name, bytes);
@@ -67,6 +68,8 @@ TEST(ResourceLimits, EveryAddressSpaceLimitEndsWithADocumentedStatusAndNothingLe
         }
         // The report as far as it came, then one line saying what ran out.
         EXPECT_EQ(r.status, 1) << r.output;
+        if (completed && first_failure_after_completion == 0) first_failure_after_completion = kib;
+        last_failure = kib;
         ASSERT_FALSE(r.output.empty());
         const std::size_t line_start = r.output.rfind('\n', r.output.size() - 2) + 1;
         const std::string line = r.output.substr(line_start);
@@ -82,6 +85,13 @@ TEST(ResourceLimits, EveryAddressSpaceLimitEndsWithADocumentedStatusAndNothingLe
         EXPECT_EQ(after, before) << r.output;
     }
     EXPECT_TRUE(completed) << "no limit up to 20000 KiB let the run complete";
+    // A limit that lets the run complete without the thread and a larger
+    // one that the thread's stack leaves too small for the run are at most
+    // that stack apart: a small one.
+    if (first_failure_after_completion != 0)
+        EXPECT_LT(last_failure - first_failure_after_completion, 1024u)
+            << "runs failed from " << first_failure_after_completion << " KiB to " << last_failure
+            << " KiB, above a limit that completed";
 }
 
 }  // namespace
