@@ -181,6 +181,20 @@ _bgl2zeb() {
     fi
 }
 
+# zebdiff [--text] A B: packages, texts, BGL files or the names of BGL files
+_zebdiff() {
+    local cur=${COMP_WORDS[COMP_CWORD]}
+    if [[ $cur == -* ]]; then
+        _zeb_reply_words "$cur" "--text --help --version"
+    else
+        _zeb_reply_files "$cur" zeb txt toml bgl
+        local name
+        while IFS= read -r name; do
+            [[ ${name,,} == "${cur,,}"* ]] && COMPREPLY+=("$(printf '%q' "$name")")
+        done < <(_zeb_bgl_packages)
+    fi
+}
+
 # zebdump [--raw] [-o TEXT] PACKAGE.zeb
 _zebdump() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
@@ -259,6 +273,7 @@ complete -F _zeb2bgl zeb2bgl
 complete -F _zebinst zebinst
 complete -F _bgldump bgldump
 complete -F _bgl2zeb bgl2zeb
+complete -F _zebdiff zebdiff
 complete -F _zebdump zebdump
 complete -F _zebpack zebpack
 complete -F _zebmap zebmap
