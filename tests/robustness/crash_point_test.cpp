@@ -193,6 +193,46 @@ INSTANTIATE_TEST_SUITE_P(Links, CrashPoint, ::testing::Bool(),
                              return p.param ? "without_hard_links" : "with_hard_links";
                          });
 
+// The installer's removal of a package killed at each of its calls in
+// turn, then a damaged package's run: its BGL files are all there or all
+// gone, and nothing is left beside them. With hard links and without.
+TEST_P(CrashPoint, EveryCallOfARemovalLeavesAllOrNoneOfThePackagesFiles) {
+    const bool no_links = GetParam();
+    const Snapshot& installed = installations().after;
+    Snapshot removed = installed;
+    for (const char* name : {"T-zeb1.bgl", "T-zeb3.bgl", "T-zeb4.bgl"}) removed.erase(name);
+    const std::vector<std::string> argv = {ZEB_ZEBINST, "--remove", "T"};
+
+    TempFolder counting;
+    write_snapshot(counting, installed);
+    Environment env{0, no_links, counting.file("calls")};
+    const testing::RunResult whole = run_under_shim(argv, counting.path(), env);
+    ASSERT_EQ(whole.status, 0) << whole.output;
+    const Bytes count_text = counting.read("calls");
+    const long calls = std::atol(std::string(count_text.begin(), count_text.end()).c_str());
+    Snapshot done = counting.snapshot();
+    done.erase("calls");
+    ASSERT_EQ(done, removed) << names_of(done);
+
+    int all_there = 0, all_gone = 0;
+    for (long at = 1; at <= calls; ++at) {
+        SCOPED_TRACE("killed at call " + std::to_string(at) + " of " + std::to_string(calls));
+        TempFolder folder;
+        write_snapshot(folder, installed);
+        ASSERT_EQ(run_under_shim(argv, folder.path(), {at, no_links, ""}).status, kKilled);
+        folder.write_text("D.zeb", "damaged");
+        const testing::RunResult r = run_under_shim({testing::zeb2bgl_path(), "D"}, folder.path(), {});
+        EXPECT_EQ(r.status, 4) << r.output;
+        Snapshot now = folder.snapshot();
+        now.erase("D.zeb");
+        EXPECT_TRUE(now == installed || now == removed) << "left " << names_of(now) << "\n" << r.output;
+        all_there += now == installed;
+        all_gone += now == removed;
+    }
+    EXPECT_GT(all_there, 0);
+    EXPECT_GT(all_gone, 0);
+}
+
 // A tool's -o killed at each of its calls in turn: the output is the old
 // file or the new one, whole; beside it at most a whole new file under a
 // temporary name (where the file system has no unnamed files, a part of
