@@ -21,6 +21,7 @@
 #include "converter/output/disk_folder.hpp"
 #include "tests/robustness/converter_runs.hpp"
 #include "tests/robustness/feature_packages.hpp"
+#include "tests/support/package_fixtures.hpp"
 
 namespace zeb::robustness {
 namespace {
@@ -213,7 +214,10 @@ TEST_P(HostileFolder, IsLeftAsItWasOrFullyInstalledAndNothingOutsideIsWritten) {
         return n == "t-zeb1.bgl" || (n == "t-zeb2.bgl" && !zeb2_stays) || n == "t-zeb3.bgl" || n == "t-zeb4.bgl" ||
                n == "$temp.fil";
     });
-    for (const auto& [name, bytes] : after) {
+    for (const auto& entry : after) {
+        // A plain name, not a structured binding: clang 14 cannot capture one.
+        const std::string& name = entry.first;
+        const Bytes& bytes = entry.second;
         const auto o = std::find_if(outputs.begin(), outputs.end(), [&](const auto& e) { return lower(e.first) == lower(name); });
         if (o == outputs.end()) continue;
         EXPECT_EQ(bytes, o->second) << name;
@@ -313,7 +317,7 @@ const Large& large() {
             p.atis.push_back(a);
         }
         FeaturePackage changed = f;
-        changed.package.airports.push_back(pkg::Airport{"NEW", 1000, 0, 0, 0, {}, {}});
+        changed.package.airports.push_back(pkg::Airport{{"NEW", 1000, 0, 0, 0, {}}, {}});
         return Large{f, changed};
     }();
     return l;
@@ -579,6 +583,17 @@ TEST(Transaction, SigkillAfterAnEarlierRunLeavesOnlyCompleteFilesUnderOutputName
             if (entry.first.rfind("$zeb", 0) == 0) ::unlink(folder.file(entry.first).c_str());
         }
     }
+}
+
+// One such temporary is one in the line's words.
+TEST(Transaction, OneStaleTemporaryIsSaidInTheSingular) {
+    TempFolder folder;
+    testing::write_one_airport_package(folder.file("T.zeb"));
+    folder.write_text(run_temporary_prefix("T") + "abc123.tmp", "a killed run's");
+    const testing::RunResult r = convert(folder.path(), {"T"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("\nzeb2bgl: removed 1 temporary file that a stopped run left\n"), std::string::npos)
+        << r.output;
 }
 
 // What killed runs left (of this package or another: under the folder's
