@@ -21,6 +21,7 @@
 #include "converter/output/disk_folder.hpp"
 #include "tests/robustness/converter_runs.hpp"
 #include "tests/robustness/feature_packages.hpp"
+#include "tests/support/package_fixtures.hpp"
 
 namespace zeb::robustness {
 namespace {
@@ -584,6 +585,17 @@ TEST(Transaction, SigkillAfterAnEarlierRunLeavesOnlyCompleteFilesUnderOutputName
     }
 }
 
+// One such temporary is one in the line's words.
+TEST(Transaction, OneStaleTemporaryIsSaidInTheSingular) {
+    TempFolder folder;
+    testing::write_one_airport_package(folder.file("T.zeb"));
+    folder.write_text(run_temporary_prefix("T") + "abc123.tmp", "a killed run's");
+    const testing::RunResult r = convert(folder.path(), {"T"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("\nzeb2bgl: removed 1 temporary file that a stopped run left\n"), std::string::npos)
+        << r.output;
+}
+
 // What killed runs left (of this package or another: under the folder's
 // lock no run is alive), the next run removes under its lock, with one
 // line; what a tool's -o left and a user's file of a like name stay. A
@@ -616,6 +628,22 @@ TEST(Transaction, StaleTemporariesOfKilledRunsGoWithTheNextRun) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(left, expected);
     EXPECT_TRUE(folder.exists(ours + "abc123.tmp.keep"));
+}
+
+// "$temp.fil" with another name (a hard link to a user's file) is replaced
+// by a new empty file with its permission bits; the other name keeps its
+// content.
+TEST(Transaction, AScratchFileOfTwoNamesIsReplacedKeepingItsMode) {
+    TempFolder folder;
+    set_up(folder, full_feature());
+    folder.write_text("user.dat", "the user's");
+    ASSERT_EQ(::chmod(folder.file("user.dat").c_str(), 0604), 0);
+    ASSERT_EQ(::link(folder.file("user.dat").c_str(), folder.file("$temp.fil").c_str()), 0);
+    const testing::RunResult r = convert(folder.path(), arguments(full_feature()));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(folder.read("$temp.fil"), Bytes{});
+    EXPECT_EQ(mode_of(folder.file("$temp.fil")) & 07777, 0604u);
+    EXPECT_EQ(read_all(folder, "user.dat"), "the user's");
 }
 
 // Waits until the file holds text, for at most ten seconds.
