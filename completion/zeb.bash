@@ -181,6 +181,20 @@ _bgl2zeb() {
     fi
 }
 
+# zebdiff [--text] A B: packages, texts, BGL files or the names of BGL files
+_zebdiff() {
+    local cur=${COMP_WORDS[COMP_CWORD]}
+    if [[ $cur == -* ]]; then
+        _zeb_reply_words "$cur" "--text --help --version"
+    else
+        _zeb_reply_files "$cur" zeb txt toml bgl
+        local name
+        while IFS= read -r name; do
+            [[ ${name,,} == "${cur,,}"* ]] && COMPREPLY+=("$(printf '%q' "$name")")
+        done < <(_zeb_bgl_packages)
+    fi
+}
+
 # zebdump [--raw] [-o TEXT] PACKAGE.zeb
 _zebdump() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
@@ -234,13 +248,13 @@ _zebmap() {
     fi
 }
 
-# zebimport [--bounds S,W,N,E] [--airports-only | --navaids-only]
-#           [--type KINDS] FILE... [-o TEXT]
+# zebimport [--bounds S,W,N,E] [--ident IDENTS] [--near IDENT,NM]
+#           [--airports-only | --navaids-only | --type KINDS] FILE... [-o TEXT]
 _zebimport() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     case $prev in
         -o) _zeb_reply_files "$cur" txt toml; return ;;
-        --bounds) return ;;
+        --bounds | --ident | --near) return ;;
         --type)
             # The kinds, also after a comma in a list begun already.
             local done="" word=$cur
@@ -249,7 +263,7 @@ _zebimport() {
             return ;;
     esac
     if [[ $cur == -* ]]; then
-        _zeb_reply_words "$cur" "-o --bounds --airports-only --navaids-only --type --help --version"
+        _zeb_reply_words "$cur" "-o --bounds --ident --near --airports-only --navaids-only --type --help --version"
     else
         _zeb_reply_files "$cur" dat gz csv
     fi
@@ -259,6 +273,7 @@ complete -F _zeb2bgl zeb2bgl
 complete -F _zebinst zebinst
 complete -F _bgldump bgldump
 complete -F _bgl2zeb bgl2zeb
+complete -F _zebdiff zebdiff
 complete -F _zebdump zebdump
 complete -F _zebpack zebpack
 complete -F _zebmap zebmap

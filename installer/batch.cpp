@@ -86,7 +86,10 @@ void print_listing(const Tables& tables, const std::string& folder, std::ostream
         for (const char* output : kOutputs) {
             const std::string* file = find(package.name + "-" + output + ".bgl");
             if (!file) continue;
-            present += (count++ ? " " : "") + std::string(output);
+            // Appended piece by piece: a C string before a temporary string
+            // makes GCC 12 warn of a false -Wrestrict overlap at -O3.
+            if (count++) present += ' ';
+            present += output;
             const auto output_time = modified(prefix + *file);
             if (package_time && output_time && later(*package_time, *output_time)) newer = true;
         }

@@ -5,6 +5,7 @@
 #include "installer/archives.hpp"
 #include "installer/discovery.hpp"
 #include "installer/exit_status.hpp"
+#include "installer/removal.hpp"
 #include "platform/dos_on_linux/code_page_437.hpp"
 #include "platform/shown_text.hpp"
 
@@ -38,7 +39,9 @@ void Installer::start() {
 }
 
 void Installer::draw_fixed_part() {
-    if (converter_.missing) {
+    if (!answer_.empty()) {
+        draw_screen_frame(video_, answer_, attribute::highlight);
+    } else if (converter_.missing) {
         draw_screen_frame(video_, kNoConverter, attribute::highlight);
     } else if (tables_.exclusion_file_too_long) {
         draw_screen_frame(video_, kExclusionListTooLong, attribute::highlight);
@@ -77,8 +80,51 @@ Outcome Installer::selection_loop() {
     while (true) {
         draw_entries();
         terminal_.update(video_);
-        const Outcome outcome = selection_.press(terminal_.get_key());
-        if (outcome != Outcome::keep_selecting) return outcome;
+        const std::uint16_t key = terminal_.get_key();
+        if (!answer_.empty()) show_answer("");
+        const Outcome outcome = selection_.press(key);
+        if (outcome == Outcome::remove_package) {
+            offer_removal(tables_.packages[static_cast<std::size_t>(selection_.cursor())]);
+        } else if (outcome != Outcome::keep_selecting) {
+            return outcome;
+        }
+    }
+}
+
+void Installer::show_answer(std::string answer) {
+    answer_ = std::move(answer);
+    draw_fixed_part();
+    draw_entries();
+}
+
+void Installer::offer_removal(const Package& package) {
+    const std::string name = dos::utf8_to_cp437(package.name);
+    try {
+        Folder folder;
+        folder.open(folder_);
+        if (installed_files(folder, package.name).empty()) {
+            show_answer(cut_to(name, kNoticeRoom - 17) + " has no BGL files");
+            return;
+        }
+        show_answer("Remove " + cut_to(name, kNoticeRoom - 26) + "'s BGL files? (y/n)");
+        terminal_.update(video_);
+        const std::uint16_t key = terminal_.get_key();
+        if (key != 'y' && key != 'Y') {
+            show_answer("");
+            return;
+        }
+        folder.lock([&] {
+            show_answer("Another run is installing here; waiting for it");
+            terminal_.update(video_);
+        });
+        const Removal removal = remove_package(folder, package.name);
+        switch (removal.outcome) {
+        case Removal::Outcome::removed: show_answer(cut_to(name, kNoticeRoom - 8) + " removed"); break;
+        case Removal::Outcome::not_installed: show_answer(cut_to(name, kNoticeRoom - 17) + " has no BGL files"); break;
+        case Removal::Outcome::failed: show_answer("Not removed: " + dos::utf8_to_cp437(shown_text(removal.reason))); break;
+        }
+    } catch (const FileError& error) {
+        show_answer("Not removed: " + dos::utf8_to_cp437(shown_text(error.what())));
     }
 }
 

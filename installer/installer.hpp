@@ -43,6 +43,10 @@ private:
     void exit_installer();
 
     void draw_fixed_part();
+    // Delete on a package: the question on the notice row, its answer, and
+    // what became of the removal there until the next key.
+    void offer_removal(const Package& package);
+    void show_answer(std::string answer);
     void draw_entries();
 
     dos::Terminal& terminal_;
@@ -52,6 +56,7 @@ private:
     std::ostream& err_;
     int video_mode_ = dos::kColourTextMode;
     std::string notice_;
+    std::string answer_;  // the removal's question or outcome, which takes the notice row
     Tables tables_;
     Selection selection_{tables_};
     dos::TextVideo video_;

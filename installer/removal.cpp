@@ -1,6 +1,7 @@
 #include "installer/removal.hpp"
 
 #include "installer/discovery.hpp"
+#include "installer/exit_status.hpp"
 #include "platform/installer_signals.hpp"
 #include "platform/shown_text.hpp"
 #include "platform/text.hpp"
@@ -36,13 +37,13 @@ Removal remove_package(const Folder& folder, const std::string& package) {
 
 int remove_packages(const std::vector<std::string>& packages, const std::string& folder_path,
                     const std::function<void()>& waiting, std::ostream& out) {
-    int status = 0;
+    int status = kInstallDone;
     for (const std::string& given : packages) {
         const std::string package = without_package_extension(given);
         out << shown_text(package) << ": ";
         if (ending_signal() != 0) {
             out << "not removed, the removal was interrupted\n";
-            status = 1;
+            status = kInstallIncomplete;
             continue;
         }
         Removal removal;
@@ -61,7 +62,7 @@ int remove_packages(const std::vector<std::string>& packages, const std::string&
         case Removal::Outcome::not_installed: out << "not installed\n"; break;
         case Removal::Outcome::failed:
             out << "not removed, " << shown_text(removal.reason) << "\n";
-            status = 1;
+            status = kInstallIncomplete;
             break;
         }
         out << std::flush;

@@ -34,6 +34,8 @@ Outcome Selection::press(std::uint16_t key) {
         {'6', Action::right},
         {bios_key::page_down, Action::install},
         {'3', Action::install},
+        {bios_key::del, Action::remove},
+        {'.', Action::remove},
     });
     std::optional<Action> action;
     for (const auto& [code, bound] : kKeys) {
@@ -42,6 +44,7 @@ Outcome Selection::press(std::uint16_t key) {
     if (!action) return Outcome::keep_selecting;
     if (*action == Action::quit) return Outcome::quit;
     if (*action == Action::install) return Outcome::install;
+    if (*action == Action::remove) return cursor_ < packages() ? Outcome::remove_package : Outcome::keep_selecting;
     // With both lists empty there is nothing for the cursor to stand on.
     if (packages() + sections() == 0) return Outcome::keep_selecting;
     switch (*action) {
@@ -52,7 +55,8 @@ Outcome Selection::press(std::uint16_t key) {
     case Action::left: left(); break;
     case Action::right: right(); break;
     case Action::quit:
-    case Action::install: break;
+    case Action::install:
+    case Action::remove: break;
     }
     return Outcome::keep_selecting;
 }

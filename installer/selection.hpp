@@ -9,7 +9,9 @@
 
 namespace zeb::installer {
 
-enum class Outcome { keep_selecting, quit, install };
+// remove_package: Delete (or the keypad's "." with Num Lock on) on the
+// package at the cursor, whose BGL files the installer offers to remove.
+enum class Outcome { keep_selecting, quit, install, remove_package };
 
 class Selection {
 public:
@@ -20,7 +22,7 @@ public:
     int cursor() const { return cursor_; }
 
 private:
-    enum class Action { next_list, quit, toggle, down, up, left, right, install };
+    enum class Action { next_list, quit, toggle, down, up, left, right, install, remove };
 
     int packages() const { return tables_.package_count(); }
     int sections() const { return tables_.section_count(); }

@@ -219,6 +219,24 @@ int Folder::create_unnamed(const std::string& shown_as, const std::string& prefi
     return named;
 }
 
+namespace {
+
+// Files are opened without waiting (O_NONBLOCK); a file that then has
+// nothing to read yet is waited for this long at most.
+constexpr int kLongestReadWaitMilliseconds = 2000;
+constexpr const char* kGivesNothing = "it gives nothing to read (waited 2 seconds)";
+
+bool readable_soon(int fd) {
+    struct pollfd p = {fd, POLLIN, 0};
+    int ready;
+    do {
+        ready = ::poll(&p, 1, kLongestReadWaitMilliseconds);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
+
+}  // namespace
+
 int open_ordinary_file(const std::string& path, ReadFailure* failure) {
     const auto fail = [&](const char* step, std::string reason) {
         if (failure) *failure = ReadFailure{step, std::move(reason)};
@@ -249,7 +267,7 @@ std::optional<std::string> read_descriptor(int fd, ReadFailure& failure, std::ui
         return std::nullopt;
     };
     std::string content;
-    struct stat st;
+    struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
         if (static_cast<std::uint64_t>(st.st_size) > max_size) return too_long();
         content.reserve(static_cast<std::size_t>(st.st_size));
@@ -259,9 +277,18 @@ std::optional<std::string> read_descriptor(int fd, ReadFailure& failure, std::ui
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0 && errno == EAGAIN) {
-            // Standard input that is a pipe or terminal without data yet.
-            struct pollfd p = {fd, POLLIN, 0};
-            ::poll(&p, 1, -1);
+            // Standard input that is a pipe or terminal without data yet
+            // waits for it; a file that calls itself ordinary but has
+            // nothing to give (/proc/kmsg) is given up after a while.
+            const bool ordinary = S_ISREG(st.st_mode);
+            if (ordinary && !readable_soon(fd)) {
+                failure = ReadFailure{"read", kGivesNothing};
+                return std::nullopt;
+            }
+            if (!ordinary) {
+                struct pollfd p = {fd, POLLIN, 0};
+                ::poll(&p, 1, -1);
+            }
             continue;
         }
         if (got < 0) {
@@ -322,7 +349,8 @@ std::size_t FileReader::read_through(std::span<std::uint8_t> out) {
             ssize_t got;
             do {
                 got = ::read(fd_, buffer_.data(), buffer_.size());
-            } while (got < 0 && errno == EINTR);
+            } while ((got < 0 && errno == EINTR) || (got < 0 && errno == EAGAIN && readable_soon(fd_)));
+            if (got < 0 && errno == EAGAIN) throw FileError(path_, std::string("cannot be read: ") + kGivesNothing);
             if (got < 0) throw FileError(path_, "cannot be read: " + error_text(errno));
             if (got == 0) break;
             begin_ = 0;

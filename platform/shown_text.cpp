@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/utf8.hpp"
+
 namespace zeb {
 
 namespace {
@@ -15,33 +17,18 @@ struct Piece {
 
 // The UTF-8 character (or the single byte that is none) at text[at].
 Piece next_piece(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-    const std::uint8_t first = byte(at);
-    if (first < 0x20 || first == 0x7F) return {Kind::control, 1};
-    if (first < 0x80) return {Kind::character, 1};
-    std::size_t length = 0;
-    std::uint8_t low = 0x80, high = 0xBF;  // the range of the second byte
-    if (first >= 0xC2 && first <= 0xDF) {
-        length = 2;
-    } else if (first >= 0xE0 && first <= 0xEF) {
-        length = 3;
-        if (first == 0xE0) low = 0xA0;
-        if (first == 0xED) high = 0x9F;
-    } else if (first >= 0xF0 && first <= 0xF4) {
-        length = 4;
-        if (first == 0xF0) low = 0x90;
-        if (first == 0xF4) high = 0x8F;
-    } else {
+    const Utf8Piece piece = decode_utf8(text, at);
+    switch (piece.kind) {
+    case Utf8Piece::malformed:
         return {Kind::malformed, 1};
+    case Utf8Piece::cut_short:
+        return {Kind::incomplete, piece.length};
+    case Utf8Piece::character:
+        break;
     }
-    for (std::size_t i = 1; i < length; ++i) {
-        if (at + i >= text.size()) return {Kind::incomplete, text.size() - at};
-        const std::uint8_t next = byte(at + i);
-        if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return {Kind::malformed, 1};
-    }
-    // U+0080 to U+009F, the C1 controls.
-    if (first == 0xC2 && byte(at + 1) < 0xA0) return {Kind::control, 2};
-    return {Kind::character, length};
+    // The C0 controls, DEL and the C1 controls (U+0080 to U+009F).
+    if (piece.value < 0x20 || (piece.value >= 0x7F && piece.value < 0xA0)) return {Kind::control, piece.length};
+    return {Kind::character, piece.length};
 }
 
 std::string shown(std::string_view text, bool keep_line_ends, std::string* left_over) {

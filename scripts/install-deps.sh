@@ -24,6 +24,7 @@ case "${1-}" in
       librsvg2-bin libxml2-utils jq     # the map test: the SVG renders and is well-formed XML, the GeoJSON reads in jq
       chromium chromium-driver python3-selenium  # the map page's test in a real, headless browser
       bc time                           # the benchmark scripts: ratios, and /usr/bin/time's peak memory
+      strace                            # bench/final_step_kills.sh, and fault injection at the final step by hand
       debian-archive-keyring            # scripts/toml11-debian13.sh: Debian 13's toml11, checked against its keys
     ) ;;
   *) echo "usage: scripts/install-deps.sh [--dev]" >&2; exit 2 ;;

@@ -55,7 +55,9 @@ RunEnd end_of_run(const std::string& package_name, const ReadingPlace& place) {
     } catch (const PartlyInstalled& e) {
         return {RunEnd::unwritable, kExitPartlyInstalled, format("%s\n", e.what())};
     } catch (const FileError& e) {
-        return {RunEnd::unwritable, kExitCannotWrite, format("%s\n", e.what())};
+        // The package itself that cannot be read is a package that cannot be opened.
+        const int status = e.path() == existing_or_given(package_name) ? kExitCannotOpenPackage : kExitCannotWrite;
+        return {RunEnd::unwritable, status, format("%s\n", e.what())};
     } catch (const ExclusionFileTooLong& e) {
         return {RunEnd::damaged, kExitDamagedPackage, format("%s\n", e.what())};
     } catch (const Refusal& e) {

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/utf8.hpp"
+
 namespace zeb::dos {
 
 namespace {
@@ -56,32 +58,6 @@ constexpr ReverseTable make_reverse_table() {
 }
 constexpr ReverseTable kReverse = make_reverse_table();
 
-// The length of the UTF-8 character at text[at] and its value, or nothing
-// when the bytes there are not a well-formed character.
-std::optional<std::pair<std::size_t, char32_t>> decode_utf8(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char first = byte(at);
-    if (first < 0x80) return std::pair<std::size_t, char32_t>{1, first};
-    std::size_t length = 0;
-    char32_t value = 0, least = 0;
-    if (first >= 0xC2 && first <= 0xDF) {
-        length = 2, value = first & 0x1F, least = 0x80;
-    } else if (first >= 0xE0 && first <= 0xEF) {
-        length = 3, value = first & 0x0F, least = 0x800;
-    } else if (first >= 0xF0 && first <= 0xF4) {
-        length = 4, value = first & 0x07, least = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (at + length > text.size()) return std::nullopt;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) return std::nullopt;
-        value = (value << 6) | (byte(at + i) & 0x3F);
-    }
-    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
-    return std::pair<std::size_t, char32_t>{length, value};
-}
-
 }  // namespace
 
 char32_t cp437_to_unicode(std::uint8_t code) { return kUnicode[code]; }
@@ -97,14 +73,15 @@ std::string utf8_to_cp437(std::string_view text) {
     std::string out;
     std::size_t at = 0;
     while (at < text.size()) {
-        const auto decoded = decode_utf8(text, at);
-        if (!decoded) {
+        const Utf8Piece piece = decode_utf8(text, at);
+        if (piece.kind != Utf8Piece::character) {
+            // A character cut short by the text's end is a byte at a time.
             out += static_cast<char>(kPlaceholder);
             ++at;
             continue;
         }
-        out += static_cast<char>(unicode_to_cp437(decoded->second).value_or(kPlaceholder));
-        at += decoded->first;
+        out += static_cast<char>(unicode_to_cp437(piece.value).value_or(kPlaceholder));
+        at += piece.length;
     }
     return out;
 }

@@ -135,7 +135,12 @@ std::string searched_folders(std::string_view path_list) {
     while (true) {
         const std::size_t colon = path_list.find(':');
         const std::string_view folder = path_list.substr(0, colon);
-        if (searched(folder)) folders += (folders.empty() ? "" : ":") + std::string(folder);
+        if (searched(folder)) {
+            // Appended piece by piece: a C string before a temporary string
+            // makes GCC 12 warn of a false -Wrestrict overlap at -O3.
+            if (!folders.empty()) folders += ':';
+            folders += folder;
+        }
         if (colon == std::string_view::npos) return folders;
         path_list.remove_prefix(colon + 1);
     }

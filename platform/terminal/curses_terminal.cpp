@@ -75,7 +75,10 @@ std::optional<std::vector<std::string>> wrapped(std::string_view text, int width
             lines.push_back(line);
             line.clear();
         }
-        line += (line.empty() ? "" : " ") + std::string(word);
+        // Appended piece by piece: a C string before a temporary string
+        // makes GCC 12 warn of a false -Wrestrict overlap at -O3.
+        if (!line.empty()) line += ' ';
+        line += word;
     }
     if (!line.empty()) lines.push_back(line);
     return lines;

@@ -180,8 +180,13 @@ void FinalStep::settle_new_files() {
             if (S_ISREG(e.status.st_mode) && ::fchmod(r->fd, e.status.st_mode & 0777) != 0)
                 throw FileError(r->path, "cannot take the old file's permissions: " + error_text(errno));
         }
-        // Whole on the disk before any name changes: a crash from here on
-        // finishes the step with these files.
+        // The writeback of every file starts before the first waits for
+        // its own, so that the disk writes them together.
+        ::sync_file_range(r->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+    // Whole on the disk before any name changes: a crash from here on
+    // finishes the step with these files.
+    for (auto& r : replacements_) {
         if (::fdatasync(r->fd) != 0) throw FileError(r->path, "cannot be written: " + error_text(errno));
         const int fd = r->fd;
         r->fd = -1;

@@ -86,6 +86,10 @@ expect "KSFO-ZEB3.BGL KSFO-zeb1.bgl" bgl2zeb KSFO-
 expect "--help --text --version -o" bgl2zeb -
 expect "KSFO.txt KSFO.zeb bay.v2.zeb notes.txt pkgs sanfrancisco.ZEB" bgl2zeb KSFO -o ""
 
+expect "KSFO KSFO-ZEB3.BGL KSFO-zeb1.bgl KSFO.txt KSFO.zeb bay.v2.zeb notes.txt pkgs sanfrancisco.ZEB" zebdiff ""
+expect "KSFO KSFO-ZEB3.BGL KSFO-zeb1.bgl KSFO.txt KSFO.zeb" zebdiff KSFO.zeb K
+expect "--help --text --version" zebdiff -
+
 expect "KSFO.zeb bay.v2.zeb pkgs sanfrancisco.ZEB" zebdump ""
 expect "pkgs/OAK.zeb" zebdump pkgs/
 expect "KSFO-ZEB3.BGL KSFO-zeb1.bgl KSFO.txt KSFO.zeb REMOVE.LST bay.v2.zeb notes.txt pkgs sanfrancisco.ZEB" zebdump KSFO.zeb -o ""
@@ -124,7 +128,7 @@ expect "" zeb2bgl ""
 expect "" zeb2bgl KSFO ""
 
 # Every option that a program's --help names is offered.
-for program in zeb2bgl zebinst bgldump bgl2zeb zebdump zebpack zebmap zebimport; do
+for program in zeb2bgl zebinst bgldump bgl2zeb zebdiff zebdump zebpack zebmap zebimport; do
     offered=" $(candidates "$program" -) "
     while IFS= read -r option; do
         if [[ $offered != *" $option "* ]]; then

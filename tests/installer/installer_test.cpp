@@ -245,6 +245,50 @@ TEST_F(InstallerRun, AnInterruptedRunEndsTheInstallation) {
 
 // A remove.lst longer than either program reads offers no section, and the
 // notice row says why.
+// The text of the notice row, without the spaces around it.
+std::u32string notice_of(const dos::TextVideo& screen) {
+    std::u32string text = checks::cells_text(screen, 16, 2, 49);
+    text.erase(0, text.find_first_not_of(U' '));
+    text.erase(text.find_last_not_of(U' ') + 1);
+    return text;
+}
+
+// Delete asks on the notice row; any key but y keeps the files, y removes
+// them all and says so until the next key; a package without BGL files,
+// or Delete on a section, removes nothing.
+TEST_F(InstallerRun, DeleteAsksOnTheNoticeRowAndYRemovesThePackagesBglFiles) {
+    for (const char* name : {"bay-zeb1.bgl", "BAY-ZEB3.BGL", "bay-zeb4.bgl", "lakeside-zeb1.bgl"})
+        folder.write_text(name, "x");
+    const InstallerResult run = run_installer(
+        folder, {key::del, 'n', key::del, 'y', key::down, '.', key::tab, key::del, key::escape});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.events, (std::vector<std::string>{"read mode", "restore"}));
+    const std::vector<std::u32string> notices = {
+        U"Select packages and Install", U"Remove bay's BGL files? (y/n)", U"Select packages and Install",
+        U"Remove bay's BGL files? (y/n)", U"bay removed", U"Select packages and Install", U"lake has no BGL files",
+        U"Select packages and Install", U"Select packages and Install"};
+    ASSERT_EQ(run.frames.size(), notices.size());
+    for (std::size_t i = 0; i < notices.size(); ++i) {
+        EXPECT_EQ(notice_of(run.frames[i]), notices[i]) << i;
+        EXPECT_EQ(run.frames[i].cell(40, 2).attribute, i == 0 || notices[i] == notices[0] ? 0x13 : 0x34) << i;
+    }
+    EXPECT_TRUE(shows(run.frames[4], 5, 5, U"√ bay", 0x34));
+    for (const char* gone : {"bay-zeb1.bgl", "BAY-ZEB3.BGL", "bay-zeb4.bgl"}) EXPECT_FALSE(folder.exists(gone)) << gone;
+    for (const char* kept : {"bay.zeb", "lakeside-zeb1.bgl", "lake.zeb"}) EXPECT_TRUE(folder.exists(kept)) << kept;
+}
+
+// A name too long for the question is cut, the question kept whole.
+TEST(Installer, TheRemovalQuestionCutsALongNameAndKeepsItsEnd) {
+    testing::TempFolder folder;
+    const std::string name(40, 'N');
+    folder.write_text(name + ".zeb", "x");
+    folder.write_text(name + "-zeb1.bgl", "x");
+    const InstallerResult run = run_installer(folder, {key::del, key::escape, key::escape});
+    ASSERT_EQ(run.frames.size(), 3u);
+    EXPECT_EQ(notice_of(run.frames[1]), U"Remove " + std::u32string(22, U'N') + U"»'s BGL files? (y/n)");
+    EXPECT_TRUE(folder.exists(name + "-zeb1.bgl"));
+}
+
 TEST(Installer, AnOverlongRemoveLstIsSaidOnTheNoticeRow) {
     testing::TempFolder folder;
     folder.write_text("bay.zeb", "x");

@@ -213,7 +213,10 @@ TEST_P(HostileFolder, IsLeftAsItWasOrFullyInstalledAndNothingOutsideIsWritten) {
         return n == "t-zeb1.bgl" || (n == "t-zeb2.bgl" && !zeb2_stays) || n == "t-zeb3.bgl" || n == "t-zeb4.bgl" ||
                n == "$temp.fil";
     });
-    for (const auto& [name, bytes] : after) {
+    for (const auto& entry : after) {
+        // A plain name, not a structured binding: clang 14 cannot capture one.
+        const std::string& name = entry.first;
+        const Bytes& bytes = entry.second;
         const auto o = std::find_if(outputs.begin(), outputs.end(), [&](const auto& e) { return lower(e.first) == lower(name); });
         if (o == outputs.end()) continue;
         EXPECT_EQ(bytes, o->second) << name;
@@ -313,7 +316,7 @@ const Large& large() {
             p.atis.push_back(a);
         }
         FeaturePackage changed = f;
-        changed.package.airports.push_back(pkg::Airport{"NEW", 1000, 0, 0, 0, {}, {}});
+        changed.package.airports.push_back(pkg::Airport{{"NEW", 1000, 0, 0, 0, {}}, {}});
         return Large{f, changed};
     }();
     return l;

@@ -179,6 +179,40 @@ TEST(ToolInput, AnInputBeyondTheLimitIsRefusedWithOneLine) {
     EXPECT_FALSE(folder.exists("m.svg"));
 }
 
+// A file that calls itself an ordinary empty file but whose read waits for
+// data that may never come (/proc/kmsg), and a character device (/dev/kmsg),
+// end each tool and zeb2bgl within a few seconds with one line and the
+// status of an input that cannot be read, never a wait without end.
+TEST(ToolInput, AFileWhoseReadBlocksIsGivenUpWithOneLine) {
+    const int probe = ::open("/proc/kmsg", O_RDONLY | O_NONBLOCK);
+    if (probe < 0) GTEST_SKIP() << "/proc/kmsg cannot be opened here";
+    char byte;
+    const bool blocks = ::read(probe, &byte, 1) < 0 && errno == EAGAIN;
+    ::close(probe);
+    if (!blocks) GTEST_SKIP() << "/proc/kmsg has messages to read here";
+    TempFolder folder;
+    ASSERT_EQ(::symlink("/proc/kmsg", folder.file("K.zeb").c_str()), 0);
+    const std::string waited = ": it gives nothing to read (waited 2 seconds)\n";
+    const struct {
+        std::vector<std::string> argv;
+        int status;
+        std::string last_line;
+    } cases[] = {
+        {{zebdump_path(), "K.zeb"}, 2, "zebdump: cannot read K.zeb" + waited},
+        {{zebpack_path(), "K.zeb", "-o", "out.zeb"}, 2, "zebpack: cannot read K.zeb" + waited},
+        {{zebmap_path(), "K.zeb", "-o", "m.svg"}, 2, "zebmap: cannot read K.zeb" + waited},
+        {{testing::zeb2bgl_path(), "K"}, 2, "K.zeb: cannot be read" + waited},
+        {{zebdump_path(), "/dev/kmsg"}, 2, "zebdump: cannot open /dev/kmsg: not an ordinary file\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = testing::run_program(c.argv, folder.path(), 20);
+        EXPECT_EQ(r.status, c.status) << c.argv[0] << "\n" << r.output;
+        EXPECT_TRUE(r.output.ends_with(c.last_line)) << r.output;
+    }
+    EXPECT_FALSE(folder.exists("out.zeb"));
+    EXPECT_FALSE(folder.exists("m.svg"));
+}
+
 // The tools' options, read by getopt_long: "--" ends them, "-o -" is standard
 // output, and a repeated, unknown or malformed option is a usage error.
 TEST(ToolCommandLine, OptionsAsUnixToolsTakeThem) {

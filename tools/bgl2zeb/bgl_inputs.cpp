@@ -117,6 +117,7 @@ std::variant<Recovered, Failure> recover_package(const std::vector<std::string>&
                                                                set.file(number)->name.c_str(), path.c_str(), number)};
             set.file(number) = BglFile{path, f.image.get()};
             out.file_names.push_back(path);
+            out.file_numbers.push_back(number);
             opened.push_back(std::move(f));
         }
         std::variant<RecoveredPackage, Failure> back = recover_from(set);

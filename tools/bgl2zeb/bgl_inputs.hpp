@@ -27,6 +27,7 @@ std::optional<std::string> package_name_of(const std::string& path);
 struct Recovered {
     std::string package_name;  // NAME, with its folder; empty when the files name none or several
     std::vector<std::string> file_names;
+    std::vector<int> file_numbers;  // of those files: 1, 3 or 4
     RecoveredPackage recovered;
     Bytes bytes;  // the package file
 };

@@ -127,6 +127,29 @@ private:
     std::uint64_t position_;
 };
 
+// A file kept in memory whole.
+class MemoryFile final : public OutputFile {
+public:
+    MemoryFile(Bytes& bytes, std::string name, std::uint64_t position)
+        : bytes_(bytes), name_(std::move(name)), position_(position) {}
+    void write(std::span<const std::uint8_t> bytes) override {
+        if (bytes_.size() < position_ + bytes.size()) bytes_.resize(static_cast<std::size_t>(position_ + bytes.size()));
+        std::copy(bytes.begin(), bytes.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(position_));
+        position_ += bytes.size();
+    }
+    void seek(std::uint32_t position) override { position_ = position; }
+    std::uint32_t position() const override { return static_cast<std::uint32_t>(position_); }
+    bool keeps_bytes() const override { return true; }
+    void skip(std::uint64_t count) override { write_zeros(static_cast<std::size_t>(count)); }
+    const std::string& name() const override { return name_; }
+    void finish() override {}
+
+private:
+    Bytes& bytes_;
+    std::string name_;
+    std::uint64_t position_;
+};
+
 class MemoryScratch final : public ScratchStore {
 public:
     void write(std::span<const std::uint8_t> bytes) override {
@@ -186,7 +209,49 @@ private:
     std::map<std::string, std::unique_ptr<Comparison>> comparisons_;
 };
 
+class MemoryFolder final : public OutputFolder {
+public:
+    explicit MemoryFolder(ConvertedFiles& files) : files_(files) {}
+    std::unique_ptr<OutputFile> create(const std::string& path) override {
+        Bytes& b = file(path);
+        b.clear();
+        return std::make_unique<MemoryFile>(b, path, 0);
+    }
+    std::unique_ptr<OutputFile> reopen_for_append(const std::string& path) override {
+        Bytes& b = file(path);
+        return std::make_unique<MemoryFile>(b, path, b.size());
+    }
+    std::unique_ptr<ScratchStore> scratch(const std::string&) override { return std::make_unique<MemoryScratch>(); }
+    void remove(const std::string&) override {}
+
+private:
+    Bytes& file(const std::string& path) {
+        const char digit = path[path.size() - std::string("1.bgl").size()];
+        return digit == '1' ? files_.zeb1 : digit == '3' ? files_.zeb3 : files_.zeb4;
+    }
+    ConvertedFiles& files_;
+};
+
 }  // namespace
+
+std::variant<ConvertedFiles, std::string> converted_in_memory(std::span<const std::uint8_t> package) {
+    BinaryReader reader(package);
+    const ExclusionLists none;
+    ConvertedFiles files;
+    MemoryFolder folder(files);
+    NullConsole quiet;
+    Conversion conversion(reader, none, folder, quiet, quiet, kBase);
+    try {
+        run_passes(conversion);
+    } catch (const RunStopped& stop) {
+        std::string line = stop.message;
+        while (!line.empty() && line.back() == '\n') line.pop_back();
+        return line;
+    } catch (const Refusal& refusal) {
+        return std::string("damaged package: ") + refusal.what();
+    }
+    return files;
+}
 
 std::optional<Misfit> first_difference(std::span<const std::uint8_t> package, const BglSet& files) {
     BinaryReader reader(package);

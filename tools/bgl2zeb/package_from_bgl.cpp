@@ -164,6 +164,11 @@ public:
         need(p, f.end(), what);
         return image_.field(p, f);
     }
+    // n bytes at p, which lie inside the file, in place until the next read.
+    const std::uint8_t* piece(std::uint32_t p, std::uint32_t n) const {
+        need(p, n, "a piece of the file");
+        return image_.at(p, n);
+    }
     std::uint32_t header_u32(std::size_t offset) const { return image_.u32(static_cast<std::uint32_t>(offset)); }
     std::int16_t header_i16(std::size_t offset) const { return image_.i16(static_cast<std::uint32_t>(offset)); }
     std::uint32_t size() const { return image_.size(); }
@@ -285,29 +290,52 @@ struct RowList {
     bool same(const RowList& o) const { return first == o.first && cells == o.cells && shared == o.shared; }
 };
 
+// A row list's cells are checked a piece of the file at a time against the
+// first cell with each next column patched in, as the converter builds them:
+// two loads and compares a cell.
 RowList row_list_at(const Reader& r, std::uint32_t p) {
     RowList list;
-    for (std::uint32_t q = p;; q += ObjectCell::kSize) {
-        const std::uint8_t opcode = r.u8(q, "a row list");
-        if (opcode == kEndByte) break;
-        if (opcode != ObjectCell::kOpcode) r.misfit(q, format("byte 0x%02X where an object cell should start", opcode));
-        auto cell = r.bytes<ObjectCell::kSize>(q, "an object cell");
-        const std::int16_t column = ObjectCell::kColumn.load(cell.data());
-        ObjectCell::kColumn.store(cell.data(), 0);
-        if (list.cells == 0) {
-            list.first = column;
-            list.shared = cell;
-        } else if (cell != list.shared) {
-            r.misfit(q, "this object cell's bytes differ from the cells before it in its row list, which one object "
-                        "makes alike");
-        } else if (column != static_cast<int>(list.first) + static_cast<int>(list.cells)) {
+    const std::uint8_t opcode = r.u8(p, "a row list");
+    if (opcode == kEndByte) return list;
+    if (opcode != ObjectCell::kOpcode) r.misfit(p, format("byte 0x%02X where an object cell should start", opcode));
+    auto first = r.bytes<ObjectCell::kSize>(p, "an object cell");
+    static_assert(ObjectCell::kColumn.offset == 1 && ObjectCell::kColumn.width == 2 && ObjectCell::kSize == 10);
+    list.first = ObjectCell::kColumn.load(first.data());
+    ObjectCell::kColumn.store(first.data(), 0);
+    list.shared = first;
+    const std::uint64_t head = load_u64le(first.data());
+    const std::uint16_t tail = load_u16le(first.data() + 8);
+    constexpr std::uint32_t kPieceCells = 6553;  // 64 KiB of cells at a time
+    std::uint32_t q = p;
+    for (;;) {
+        const std::uint32_t left = r.size() - q;
+        const std::uint32_t cells = std::min(kPieceCells, left / static_cast<std::uint32_t>(ObjectCell::kSize));
+        if (cells == 0) {
+            r.u8(q, "a row list");  // the list's 0x00, or the file ends inside a cell
+            if (r.u8(q, "a row list") != kEndByte) r.need(q, ObjectCell::kSize, "an object cell");
+            return list;
+        }
+        const std::uint8_t* at = r.piece(q, cells * static_cast<std::uint32_t>(ObjectCell::kSize));
+        for (std::uint32_t i = 0; i < cells; ++i, at += ObjectCell::kSize, q += ObjectCell::kSize) {
+            if (at[0] == kEndByte) return list;
+            const auto column = static_cast<std::uint16_t>(list.first + static_cast<int>(list.cells));
+            if (load_u64le(at) == (head | static_cast<std::uint64_t>(column) << 8) && load_u16le(at + 8) == tail) {
+                ++list.cells;
+                continue;
+            }
+            // Say what does not fit.
+            if (at[0] != ObjectCell::kOpcode) r.misfit(q, format("byte 0x%02X where an object cell should start", at[0]));
+            auto cell = r.bytes<ObjectCell::kSize>(q, "an object cell");
+            const std::int16_t found = ObjectCell::kColumn.load(cell.data());
+            ObjectCell::kColumn.store(cell.data(), 0);
+            if (cell != list.shared)
+                r.misfit(q, "this object cell's bytes differ from the cells before it in its row list, which one "
+                            "object makes alike");
             r.misfit(q + static_cast<std::uint32_t>(ObjectCell::kColumn.offset),
-                     format("object cell column %d does not follow column %d of the cell before it", column,
+                     format("object cell column %d does not follow column %d of the cell before it", found,
                             list.first + static_cast<int>(list.cells) - 1));
         }
-        ++list.cells;
     }
-    return list;
 }
 
 struct GridEntry {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/utf8.hpp"
 #include "tools/package_text/toml_reading.hpp"
 
 namespace zeb::text {
@@ -77,18 +78,9 @@ private:
     }
 
     void utf8_character() {
-        const auto c = static_cast<unsigned char>(s_[i_]);
-        const std::size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-        if (length == 0 || s_.size() - i_ < length) throw GiveUp{};
-        std::uint32_t code = c & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(s_[i_ + k]);
-            if ((next & 0xC0) != 0x80) throw GiveUp{};
-            code = code << 6 | (next & 0x3F);
-        }
-        const std::uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) throw GiveUp{};
-        i_ += length;
+        const Utf8Piece piece = decode_utf8(s_, i_);
+        if (piece.kind != Utf8Piece::character) throw GiveUp{};
+        i_ += piece.length;
     }
 
     std::string_view bare_key() {

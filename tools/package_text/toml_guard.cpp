@@ -7,6 +7,7 @@
 
 #include "converter/records/package_sections.hpp"
 #include "platform/text.hpp"
+#include "platform/utf8.hpp"
 #include "tools/package_text/text_reader.hpp"
 #include "tools/package_text/toml_reading.hpp"
 
@@ -14,29 +15,12 @@ namespace zeb::text {
 
 namespace {
 
-// The length of the UTF-8 sequence at text[i], or 0 when it is none (a
+// The length of the UTF-8 character at text[i], or 0 when it is none (a
 // stray continuation byte, an overlong form, a surrogate, beyond U+10FFFF,
 // or cut short).
 std::size_t utf8_length(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char b = byte(i);
-    if (b < 0x80) return 1;
-    std::size_t n;
-    unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
-    if (b >= 0xC2 && b <= 0xDF) n = 2;
-    else if (b == 0xE0) n = 3, low = 0xA0;
-    else if (b >= 0xE1 && b <= 0xEC) n = 3;
-    else if (b == 0xED) n = 3, high = 0x9F;
-    else if (b >= 0xEE && b <= 0xEF) n = 3;
-    else if (b == 0xF0) n = 4, low = 0x90;
-    else if (b >= 0xF1 && b <= 0xF3) n = 4;
-    else if (b == 0xF4) n = 4, high = 0x8F;
-    else return 0;
-    if (i + n > text.size()) return 0;
-    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-    for (std::size_t k = 2; k < n; ++k)
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-    return n;
+    const Utf8Piece piece = decode_utf8(text, i);
+    return piece.kind == Utf8Piece::character ? piece.length : 0;
 }
 
 // Walks the text as TOML's lexical structure has it: comments, the four
@@ -316,8 +300,12 @@ std::string toml_diagnostic(std::string_view library_message, std::size_t line, 
     while (!picture.empty()) {
         const std::size_t end = picture.find('\n');
         const std::string_view picture_line = picture.substr(0, end);
-        if (picture_line.rfind(" --> ", 0) != 0 && !picture_line.empty())
-            out += "\n" + picture_line_as_written(picture_line, text);
+        if (picture_line.rfind(" --> ", 0) != 0 && !picture_line.empty()) {
+            // Appended piece by piece: a C string before a temporary string
+            // makes GCC 12 warn of a false -Wrestrict overlap at -O3.
+            out += '\n';
+            out += picture_line_as_written(picture_line, text);
+        }
         if (end == std::string_view::npos) break;
         picture.remove_prefix(end + 1);
     }
@@ -351,7 +339,9 @@ TextPlace place_of_line(std::string_view text, std::size_t line) {
             place.field.clear();
         } else if (content.rfind('[', 0) == 0 && content.find(']') != std::string::npos) {
             outer.clear();
-            place.record = "[" + trimmed(content.substr(1, content.find(']') - 1)) + "]";
+            place.record = '[';  // piece by piece, as above
+            place.record += trimmed(content.substr(1, content.find(']') - 1));
+            place.record += ']';
             place.field.clear();
         } else if (number == line) {
             const std::size_t equals = content.find('=');

@@ -5,6 +5,7 @@
 
 #include "converter/records/bgl_records.hpp"
 #include "converter/records/units.hpp"
+#include "platform/utf8.hpp"
 #include "tools/zebimport/record_units.hpp"
 #include "tools/zebimport/runway_geometry.hpp"
 
@@ -139,11 +140,9 @@ std::string printable_ascii(const std::string& text, bool& changed) {
         }
         changed = true;
         out += '?';
-        // One "?" for a whole UTF-8 sequence.
-        std::size_t n = c >= 0xF0 && c < 0xF8 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        std::size_t k = 1;
-        while (k < n && i + k < text.size() && (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80) ++k;
-        i += k;
+        // One "?" for a whole UTF-8 character, or one cut short by the
+        // end; one for each byte that begins none.
+        i += decode_utf8(text, i).length;
     }
     return out;
 }

@@ -40,6 +40,14 @@ TEST(ProgramStart, NeverTakesTheProgramFromTheCurrentFolder) {
     EXPECT_EQ(found, std::nullopt);
 }
 
+TEST(ProgramStart, SaysWhichFoldersOfThePathItSearches) {
+    // The absolute ones, in order; empty and relative entries are not.
+    EXPECT_EQ(searched_folders("/usr/local/bin::bin:/usr/bin:./x:/bin"), "/usr/local/bin:/usr/bin:/bin");
+    EXPECT_EQ(searched_folders(":.:rel"), "");
+    EXPECT_EQ(searched_folders("/only"), "/only");
+    EXPECT_EQ(searched_folders(""), "");
+}
+
 TEST(ProgramStart, KnowsTheFolderOfItsOwnExecutable) {
     const std::string folder = own_executable_folder();
     ASSERT_FALSE(folder.empty());
