@@ -248,13 +248,13 @@ _zebmap() {
     fi
 }
 
-# zebimport [--bounds S,W,N,E] [--airports-only | --navaids-only]
-#           [--type KINDS] FILE... [-o TEXT]
+# zebimport [--bounds S,W,N,E] [--ident IDENTS] [--near IDENT,NM]
+#           [--airports-only | --navaids-only | --type KINDS] FILE... [-o TEXT]
 _zebimport() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     case $prev in
         -o) _zeb_reply_files "$cur" txt toml; return ;;
-        --bounds) return ;;
+        --bounds | --ident | --near) return ;;
         --type)
             # The kinds, also after a comma in a list begun already.
             local done="" word=$cur
@@ -263,7 +263,7 @@ _zebimport() {
             return ;;
     esac
     if [[ $cur == -* ]]; then
-        _zeb_reply_words "$cur" "-o --bounds --airports-only --navaids-only --type --help --version"
+        _zeb_reply_words "$cur" "-o --bounds --ident --near --airports-only --navaids-only --type --help --version"
     else
         _zeb_reply_files "$cur" dat gz csv
     fi

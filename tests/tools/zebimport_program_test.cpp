@@ -421,6 +421,67 @@ TEST(Zebimport, VorBandEdgesRowKindsAndTheEastEdgeAt180) {
     EXPECT_EQ(check.output, "");
 }
 
+// --ident takes the airports (with their runways) and beacons of the
+// identifiers wherever they lie; --near what lies within so many nautical
+// miles of the one airport or beacon of an identifier. Both combine with
+// --type; an identifier that names no record or several is a usage error
+// that says which.
+TEST(Zebimport, SelectionByIdentifierAndByDistance) {
+    TempFolder folder;
+    for (const std::string& f : kSets[0].files) place(folder, f, false);
+    const auto imported = [&](std::vector<std::string> options) {
+        options.insert(options.end(), {kSets[0].files[0], kSets[0].files[1], "-o", "S.txt"});
+        const RunResult r = zebimport(folder, options);
+        EXPECT_EQ(r.status, 0) << r.output;
+        std::string idents;
+        if (r.status != 0) return idents;
+        const pkg::Package p = package_of(text_of(folder, "S.txt"), "S.txt");
+        for (const pkg::Airport& a : p.airports)
+            idents += "a" + a.ident.substr(0, a.ident.find(' ')) + "/" + std::to_string(a.runways.size()) + " ";
+        for (const pkg::Vor& v : p.vors) idents += "v" + v.ident.substr(0, v.ident.find(' ')) + " ";
+        for (const pkg::Ndb& n : p.ndbs) idents += "n" + n.ident.substr(0, n.ident.find(' ')) + " ";
+        return idents;
+    };
+    // FAR and ZZFA lie in the far north, outside the region of the other tests.
+    EXPECT_EQ(imported({"--ident", "ZZAA,zzv,ZM,ZZFA"}), "aZZAA/2 aZZFA/1 vZZV nZM ");
+    EXPECT_EQ(imported({"--ident", "ZZAA,ZZV,ZM", "--type", "vors,ndbs"}), "vZZV nZM ");
+    // ZZAA at 45.005°N 10°E: its VORs 7 and 7.5 NM away, its NDBs 15.
+    EXPECT_EQ(imported({"--near", "ZZAA,10"}), "aZZAA/2 vZZW vZZV ");
+    EXPECT_EQ(imported({"--near", "ZZAA,16", "--type", "ndbs"}), "nZM nZN ");
+    EXPECT_NE(text_of(folder, "S.txt").find("\n# Region: within 16 NM of airport ZZAA at 45.005, 10 (region-1000.apt.dat:"),
+              std::string::npos);
+    EXPECT_EQ(imported({"--near", "ZZV,1", "--ident", "ZZV,ZZAA"}), "vZZV ");
+
+    folder.write_text("twice.nav.dat",
+                      "I\n810 Version - one identifier, two kinds\n"
+                      "3 45.10000000 10.10000000 0 11580 40 0.0 ZZQ QUEBEC VOR\n"
+                      "2 46.10000000 10.10000000 0 362 25 0.0 ZZQ QUEBEC NDB\n99\n");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string says;
+    } refused[] = {
+        {{"--near", "ZZQ,10", "twice.nav.dat"},
+         "zebimport: --near: ZZQ names 2 records: VOR ZZQ on 115.80 MHz at 45.1, 10.1 (twice.nav.dat:3); NDB ZZQ on "
+         "362.0 kHz at 46.1, 10.1 (twice.nav.dat:4); give --bounds around the one meant\n"},
+        {{"--near", "ZZZZ,10", "twice.nav.dat"}, "zebimport: --near: no airport, VOR or NDB of the files is named ZZZZ\n"},
+        {{"--near", "ZZQ", "twice.nav.dat"},
+         "zebimport: --near takes an identifier and a distance in nautical miles (KSFO,30), not 'ZZQ'\n"},
+        {{"--near", "ZZQ,-1", "twice.nav.dat"},
+         "zebimport: --near takes an identifier and a distance in nautical miles (KSFO,30), not 'ZZQ,-1'\n"},
+        {{"--near", "ZZQ,10", "-"}, "zebimport: --near reads the files twice: name them, not standard input\n"},
+        {{"--ident", "ZZQ,,ZZV", "twice.nav.dat"},
+         "zebimport: --ident takes identifiers separated by commas (KSFO,KOAK,SFO), not 'ZZQ,,ZZV'\n"},
+    };
+    for (const auto& c : refused) {
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"-o", "R.txt"});
+        const RunResult r = zebimport(folder, arguments);
+        EXPECT_EQ(r.status, 2) << c.says;
+        EXPECT_EQ(r.output, c.says + "Try 'zebimport --help'.\n");
+        EXPECT_FALSE(folder.exists("R.txt"));
+    }
+}
+
 // "-" is standard input, as for the other authoring tools: a file or a
 // pipe, plain or gzipped, gives the package its file's name gives.
 TEST(Zebimport, DashIsStandardInput) {

@@ -32,11 +32,19 @@ std::string opening_comment(const ImportRun& run) {
     out += "# Airports, runways, VORs and NDBs of a region, written by zebimport " ZEB_VERSION ".\n";
     out += "# zebpack THIS.txt -o NAME.zeb makes the package; zeb2bgl NAME installs it.\n";
     out += "#\n";
-    if (const std::optional<Region>& r = run.options().region)
+    const std::optional<Region>& r = run.options().region;
+    const bool box = r && (r->south != -90 || r->west != -180 || r->north != 90 || r->east != 180);
+    if (box)
         out += "# Region: " + degrees(r->south) + "," + degrees(r->west) + "," + degrees(r->north) + "," +
                degrees(r->east) + " (south, west, north, east in degrees)\n";
-    else
+    else if (!r || !r->near)
         out += "# Region: the whole world\n";
+    if (r && r->near) out += "# " + std::string(box ? "And within " : "Region: within ") + text::comment_text(r->near->named) + "\n";
+    if (!run.options().idents.empty()) {
+        std::string list;
+        for (const std::string& ident : run.options().idents) list += (list.empty() ? "" : ",") + ident;
+        out += "# Identifiers: " + text::comment_text(list) + "\n";
+    }
     out += "# Sources:\n";
     for (const SourceNote& s : run.sources())
         out += "#   " + text::comment_text(s.path) + ": " + s.format +

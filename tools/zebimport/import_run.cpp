@@ -17,7 +17,7 @@ std::string where(const std::vector<SourceNote>& sources, std::size_t source, st
 }  // namespace
 
 std::optional<std::size_t> ImportRun::add_airport(ImportedAirport airport) {
-    if (!in_region(airport.position)) return std::nullopt;
+    if (!selected(airport.ident, airport.position)) return std::nullopt;
     airport.source = sources_.empty() ? 0 : sources_.size() - 1;
     if (const auto kept = kept_index_.find(airport.ident); kept != kept_index_.end()) {
         const ImportedAirport& first = airports_[kept->second];
@@ -38,8 +38,7 @@ ImportedAirport* ImportRun::kept_airport(const std::string& ident) {
 }
 
 void ImportRun::add_beacon(ImportedBeacon beacon) {
-    if (beacon.kind == BeaconKind::vor ? !options_.vors : !options_.ndbs) return;
-    if (!in_region(beacon.position)) return;
+    if (!wants(beacon.kind) || !selected(beacon.ident, beacon.position)) return;
     beacon.source = sources_.empty() ? 0 : sources_.size() - 1;
     // One station given twice, by two sources or one: the same kind,
     // identifier and frequency (to the kilohertz), and close by. Beacons of
@@ -69,21 +68,21 @@ void ImportRun::unreadable(const SourceLines& source, const std::string& what) {
 void ImportRun::unreadable(const SourceLines& source, std::uint64_t line, const std::string& what) {
     // A file of junk (gzip data that decodes to gigabytes of it) is not
     // told line by line.
-    if (++unreadable_in_source_ <= kUnreadableShown)
+    if (++unreadable_in_source_ <= kUnreadableShown && warnings_)
         std::fprintf(warnings_, "%s:%llu: %s\n", source.path().c_str(), static_cast<unsigned long long>(line),
                      what.c_str());
     skip(Skip::unreadable_line);
 }
 
 void ImportRun::finish_source() {
-    if (unreadable_in_source_ > kUnreadableShown && !sources_.empty())
+    if (unreadable_in_source_ > kUnreadableShown && !sources_.empty() && warnings_)
         std::fprintf(warnings_, "%s: and %llu more lines that cannot be read\n", sources_.back().path.c_str(),
                      static_cast<unsigned long long>(unreadable_in_source_ - kUnreadableShown));
     unreadable_in_source_ = 0;
 }
 
 void ImportRun::left_out(std::size_t source, std::uint64_t line, Skip why, const std::string& what) {
-    std::fprintf(warnings_, "%s: %s\n", where(sources_, source, line).c_str(), what.c_str());
+    if (warnings_) std::fprintf(warnings_, "%s: %s\n", where(sources_, source, line).c_str(), what.c_str());
     skip(why);
 }
 

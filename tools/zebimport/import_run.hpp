@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -19,6 +20,7 @@ namespace zeb::import {
 struct ImportOptions {
     std::optional<Region> region;  // none: the whole world
     bool airports = true, vors = true, ndbs = true;
+    std::set<std::string> idents;  // with some, only the airports and beacons of these identifiers
 };
 
 // Why something read was not kept, each counted for the closing line.
@@ -46,13 +48,20 @@ struct SourceNote {
 
 class ImportRun {
 public:
+    // With no warning stream, nothing is said.
     ImportRun(ImportOptions options, std::FILE* warnings) : options_(std::move(options)), warnings_(warnings) {}
 
     const ImportOptions& options() const { return options_; }
     bool wants_airports() const { return options_.airports; }
     bool wants_beacons() const { return options_.vors || options_.ndbs; }
 
-    bool in_region(const Position& p) const { return !options_.region || options_.region->contains(p); }
+    bool wants(BeaconKind kind) const { return kind == BeaconKind::vor ? options_.vors : options_.ndbs; }
+
+    // Whether a record of this identifier and place is one asked for.
+    bool selected(const std::string& ident, const Position& p) const {
+        if (!options_.idents.empty() && !options_.idents.count(ident)) return false;
+        return !options_.region || options_.region->contains(p);
+    }
 
     // Keeps the airport when it lies in the region and no airport kept
     // before has its identifier. Returns its index among the kept airports.

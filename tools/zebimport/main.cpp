@@ -1,14 +1,19 @@
 // zebimport: the package text of a region from the world's open
 // aeronautical data (apt.dat, nav.dat, the OurAirports files).
 #include <algorithm>
+#include <cctype>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/program/tool_main.hpp"
+#include "platform/text.hpp"
 #include "tools/zebimport/import_report.hpp"
 #include "tools/zebimport/package_mapping.hpp"
+#include "tools/zebimport/record_units.hpp"
 #include "tools/zebimport/source_readers.hpp"
+#include "tools/zebimport/words.hpp"
 #include "tools/package_text/text_writer.hpp"
 
 namespace {
@@ -16,8 +21,9 @@ namespace {
 const char* const kTool = "zebimport";
 
 const char* const kHelp =
-    "Usage: zebimport [--bounds S,W,N,E] [--airports-only | --navaids-only]\n"
-    "                 [--type KINDS] FILE... [-o TEXT]\n"
+    "Usage: zebimport [--bounds S,W,N,E] [--ident IDENTS] [--near IDENT,NM]\n"
+    "                 [--airports-only | --navaids-only | --type KINDS] FILE...\n"
+    "                 [-o TEXT]\n"
     "Writes the package text (zeb-text(5)) of the airports, runways, VORs and NDBs\n"
     "that the files give inside the bounds; zebpack TEXT -o NAME.zeb makes the\n"
     "package. The files are apt.dat (versions 1000 and 1100), nav.dat (810 and\n"
@@ -27,6 +33,10 @@ const char* const kHelp =
     "  --bounds S,W,N,E  the region: south, west, north and east edges in degrees\n"
     "                    (a west edge east of the east edge goes across the 180°\n"
     "                    meridian); without it, the whole world\n"
+    "  --ident IDENTS    only the airports (with their runways) and beacons of\n"
+    "                    these identifiers, separated by commas, wherever they lie\n"
+    "  --near IDENT,NM   only what lies within NM nautical miles of the one\n"
+    "                    airport or beacon of that identifier\n"
     "  --airports-only   only airports and their runways\n"
     "  --navaids-only    only VORs and NDBs\n"
     "  --type KINDS      only these kinds, separated by commas: airports, vors,\n"
@@ -82,6 +92,113 @@ bool read_kinds(const std::string& list, zeb::import::ImportOptions& o, std::str
     }
 }
 
+// Opens and reads the files into the run, airports first; a status when
+// that fails.
+std::optional<int> read_sources(const std::vector<std::string>& paths, zeb::import::ImportRun& run) {
+    using namespace zeb::import;
+    std::vector<OpenedSource> sources;
+    try {
+        for (const std::string& path : paths) sources.push_back(open_source(path));
+    } catch (const SourceError& e) {
+        std::fprintf(stderr, "%s: %s\n", kTool, e.what());
+        return zeb::tools::kToolUsageOrFile;
+    }
+    std::stable_sort(sources.begin(), sources.end(), [](const OpenedSource& a, const OpenedSource& b) {
+        return reading_order(a.format) < reading_order(b.format);
+    });
+    const auto given = [&](Format f) {
+        return std::any_of(sources.begin(), sources.end(), [&](const OpenedSource& s) { return s.format == f; });
+    };
+    if (run.options().airports && given(Format::ourairports_runways) && !given(Format::ourairports_airports))
+        return usage("runways.csv names its airports only: give airports.csv with it");
+
+    for (OpenedSource& s : sources) {
+        run.add_source({s.lines->path(), format_name(s), s.version_line});
+        try {
+            read_source(s, run);
+        } catch (const SourceError& e) {
+            run.finish_source();
+            std::fprintf(stderr, "%s: %s\n", kTool, e.what());
+            return zeb::tools::kToolUsageOrFile;
+        }
+        run.finish_source();
+        s.lines.reset();
+    }
+    return std::nullopt;
+}
+
+std::string upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return s;
+}
+
+// --ident's list, into the options; false with the problem.
+bool read_idents(const std::string& list, zeb::import::ImportOptions& o, std::string& problem) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = list.find(',', start);
+        const std::string ident = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (ident.empty()) {
+            problem = "--ident takes identifiers separated by commas (KSFO,KOAK,SFO), not '" + list + "'";
+            return false;
+        }
+        o.idents.insert(upper(ident));
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+}
+
+// --near IDENT,NM: a first reading of the files finds the one airport or
+// beacon of the identifier, whose circle then joins the region. A status
+// when that fails.
+std::optional<int> find_near(const std::string& value, const std::vector<std::string>& paths,
+                             zeb::import::ImportOptions& options) {
+    using namespace zeb::import;
+    const std::size_t comma = value.rfind(',');
+    const std::string ident = upper(value.substr(0, comma == std::string::npos ? 0 : comma));
+    const std::optional<double> nm =
+        comma == std::string::npos ? std::nullopt : number(std::string_view(value).substr(comma + 1));
+    if (ident.empty() || !nm || *nm <= 0)
+        return usage("--near takes an identifier and a distance in nautical miles (KSFO,30), not '" + value + "'");
+    if (std::find(paths.begin(), paths.end(), "-") != paths.end())
+        return usage("--near reads the files twice: name them, not standard input");
+    ImportOptions find;
+    find.idents = {ident};
+    ImportRun finder(find, nullptr);
+    if (const std::optional<int> status = read_sources(paths, finder)) return status;
+
+    struct Found {
+        std::string what;
+        Position at;
+    };
+    std::vector<Found> found;
+    const auto where = [&](std::size_t source, std::uint64_t line) {
+        return finder.sources().at(source).path + ":" + std::to_string(line);
+    };
+    for (const ImportedAirport& a : finder.airports())
+        found.push_back({zeb::format("airport %s at %.6g, %.6g (%s)", a.ident.c_str(), a.position.latitude,
+                                     a.position.longitude, where(a.source, a.line).c_str()),
+                         a.position});
+    for (const ImportedBeacon& b : finder.beacons()) {
+        const bool vor = b.kind == BeaconKind::vor;
+        found.push_back({zeb::format("%s %s on %s at %.6g, %.6g (%s)", vor ? "VOR" : "NDB", b.ident.c_str(),
+                                     (vor ? zeb::format("%.2f MHz", b.frequency) : zeb::format("%.1f kHz", b.frequency)).c_str(),
+                                     b.position.latitude, b.position.longitude, where(b.source, b.line).c_str()),
+                         b.position});
+    }
+    if (found.empty()) return usage("--near: no airport, VOR or NDB of the files is named " + ident);
+    if (found.size() > 1) {
+        std::string list;
+        for (const Found& f : found) list += (list.empty() ? "" : "; ") + f.what;
+        return usage("--near: " + ident + " names " + std::to_string(found.size()) + " records: " + list +
+                     "; give --bounds around the one meant");
+    }
+    if (!options.region) options.region = Region{};
+    options.region->near = Circle{found.front().at, *nm * kMetresPerNauticalMile,
+                                  zeb::format("%g NM of %s", *nm, found.front().what.c_str())};
+    return std::nullopt;
+}
+
 }  // namespace
 
 namespace {
@@ -93,7 +210,9 @@ int run(int argc, char** argv) {
                                                      {"bounds", 0, "S,W,N,E"},
                                                      {"airports-only"},
                                                      {"navaids-only"},
-                                                     {"type", 0, "a list of kinds"}});
+                                                     {"type", 0, "a list of kinds"},
+                                                     {"ident", 0, "a list of identifiers"},
+                                                     {"near", 0, "IDENT,NM"}});
     if (const int* status = std::get_if<int>(&read)) return *status;
     const zeb::tools::CommandLine& line = std::get<zeb::tools::CommandLine>(read);
     if (line.operands.empty()) return usage("no file given");
@@ -112,36 +231,17 @@ int run(int argc, char** argv) {
         std::string problem;
         if (!read_kinds(*kinds, options, problem)) return usage(problem);
     }
+    if (const std::optional<std::string> idents = line.value("ident")) {
+        std::string problem;
+        if (!read_idents(*idents, options, problem)) return usage(problem);
+    }
+
+    if (const std::optional<std::string> near = line.value("near")) {
+        if (const std::optional<int> status = find_near(*near, line.operands, options)) return *status;
+    }
 
     ImportRun run(options, stderr);
-    std::vector<OpenedSource> sources;
-    try {
-        for (const std::string& path : line.operands) sources.push_back(open_source(path));
-    } catch (const SourceError& e) {
-        std::fprintf(stderr, "%s: %s\n", kTool, e.what());
-        return zeb::tools::kToolUsageOrFile;
-    }
-    std::stable_sort(sources.begin(), sources.end(), [](const OpenedSource& a, const OpenedSource& b) {
-        return reading_order(a.format) < reading_order(b.format);
-    });
-    const auto given = [&](Format f) {
-        return std::any_of(sources.begin(), sources.end(), [&](const OpenedSource& s) { return s.format == f; });
-    };
-    if (options.airports && given(Format::ourairports_runways) && !given(Format::ourairports_airports))
-        return usage("runways.csv names its airports only: give airports.csv with it");
-
-    for (OpenedSource& s : sources) {
-        run.add_source({s.lines->path(), format_name(s), s.version_line});
-        try {
-            read_source(s, run);
-        } catch (const SourceError& e) {
-            run.finish_source();
-            std::fprintf(stderr, "%s: %s\n", kTool, e.what());
-            return zeb::tools::kToolUsageOrFile;
-        }
-        run.finish_source();
-        s.lines.reset();
-    }
+    if (const std::optional<int> status = read_sources(line.operands, run)) return *status;
 
     MappedPackage mapped;
     try {

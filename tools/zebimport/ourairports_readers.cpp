@@ -87,7 +87,7 @@ void read_ourairports_airports(OpenedSource& source, ImportRun& run) {
             run.unreadable(*source.lines, line, "an airport whose identifier or position cannot be read");
             return;
         }
-        if (!run.in_region({*lat, *lon})) return;
+        if (!run.selected(std::string(id), {*lat, *lon})) return;
         if (kind == "closed") return run.skip(Skip::closed_airport);
         if (kind != "large_airport" && kind != "medium_airport" && kind != "small_airport") {
             if (kind == "heliport" || kind == "seaplane_base" || kind == "balloonport")
@@ -174,7 +174,7 @@ void read_ourairports_navaids(OpenedSource& source, ImportRun& run) {
         else if (kind == "NDB" || kind == "NDB-DME") k = BeaconKind::ndb;
         else if (kind == "DME" || kind == "TACAN") return;
         else return run.skip(Skip::unknown_row);
-        if (k == BeaconKind::vor ? !run.options().vors : !run.options().ndbs) return;
+        if (!run.wants(k)) return;
         const std::optional<double> lat = number_in(row, latitude), lon = number_in(row, longitude),
                                     khz = number_in(row, frequency);
         const std::string_view id = trimmed(field(row, ident));

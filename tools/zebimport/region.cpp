@@ -1,5 +1,7 @@
 #include "tools/zebimport/region.hpp"
 
+#include "tools/zebimport/runway_geometry.hpp"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -22,6 +24,12 @@ double Region::east_of_west(double longitude) const {
 
 bool Region::contains(const Position& p) const {
     if (p.latitude < south || p.latitude > north) return false;
+    if (near) {
+        // A degree of latitude is at least 110.5 km: the box around the
+        // circle first, the great circle only near it.
+        if (std::fabs(p.latitude - near->centre.latitude) * 110500.0 > near->metres) return false;
+        if (distance_metres(near->centre, p) > near->metres) return false;
+    }
     if (west == -180 && east == 180) return true;
     const double width = crosses_meridian() ? east - west + 360.0 : east - west;
     return east_of_west(p.longitude) <= width;
@@ -43,7 +51,7 @@ RegionOrProblem parse_region(const std::string& text) {
         start = comma + 1;
     }
     if (values.size() != 4) return {std::nullopt, "--bounds takes four numbers S,W,N,E in degrees, not '" + text + "'"};
-    Region r{values[0], values[1], values[2], values[3]};
+    Region r{values[0], values[1], values[2], values[3], std::nullopt};
     if (r.south < -90 || r.north > 90 || r.south > r.north)
         return {std::nullopt, "--bounds: the latitudes S and N lie within -90 to 90 and S is not north of N"};
     if (r.west < -180 || r.west > 180 || r.east < -180 || r.east > 180)

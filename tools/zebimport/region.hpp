@@ -10,8 +10,16 @@
 
 namespace zeb::import {
 
+// What lies within a distance of a place.
+struct Circle {
+    Position centre;
+    double metres = 0;
+    std::string named;  // what the centre is, for the text's opening comment
+};
+
 struct Region {
     double south = -90, west = -180, north = 90, east = 180;
+    std::optional<Circle> near;  // with it, only what lies within the circle too
 
     bool crosses_meridian() const { return west > east; }
     bool contains(const Position& p) const;

@@ -194,7 +194,7 @@ private:
             if (!refused_) run_.skip(Skip::airport_without_position);
             return;
         }
-        if (!run_.in_region(airport_.position)) return;
+        if (!run_.selected(airport_.ident, airport_.position)) return;
         if (refused_) return run_.skip(*refused_);
         run_.skip(Skip::non_land_runway, helipads_and_water_);
         run_.add_airport(std::move(airport_));
@@ -246,7 +246,7 @@ void nav_row(OpenedSource& source, ImportRun& run, std::string_view text) {
         return;
     }
     const BeaconKind kind = *code == 3 ? BeaconKind::vor : BeaconKind::ndb;
-    if (kind == BeaconKind::vor ? !run.options().vors : !run.options().ndbs) return;
+    if (!run.wants(kind)) return;
     Words w(text);
     w.next();
     const std::optional<double> latitude = number(w.next());
