@@ -288,5 +288,51 @@ INSTANTIATE_TEST_SUITE_P(UnnamedFiles, ToolCrashPoint, ::testing::Bool(),
                              return p.param ? "without_unnamed_files" : "with_unnamed_files";
                          });
 
+// zebinst --remove killed at each of its calls, then the installer's next
+// start: every BGL file of the package is there, or none is, and nothing
+// is left beside them.
+class RemovalCrashPoint : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RemovalCrashPoint, EveryCallLeavesAllOfThePackagesBglFilesOrNone) {
+    const bool no_links = GetParam();
+    Snapshot installed = installations().before;
+    installed["t-ZEB3.BGL"] = installed.at("T-zeb3.bgl");  // a case variant goes too
+    Snapshot removed = installed;
+    for (const char* name : {"T-zeb1.bgl", "T-zeb2.bgl", "T-zeb3.bgl", "T-zeb4.bgl", "t-ZEB3.BGL"})
+        ASSERT_EQ(removed.erase(name), 1u) << name;
+    const std::vector<std::string> remove = {ZEB_ZEBINST, "--remove", "T"};
+
+    TempFolder counting;
+    write_snapshot(counting, installed);
+    const testing::RunResult whole = run_under_shim(remove, counting.path(), {0, no_links, counting.file("calls")});
+    ASSERT_EQ(whole.status, 0) << whole.output;
+    EXPECT_EQ(whole.output, "T: removed\n");
+    const Bytes count_text = counting.read("calls");
+    const long calls = std::atol(std::string(count_text.begin(), count_text.end()).c_str());
+    ASSERT_GT(calls, 5);
+
+    int all_left = 0, none_left = 0;
+    for (long at = 1; at <= calls; ++at) {
+        SCOPED_TRACE("killed at call " + std::to_string(at) + " of " + std::to_string(calls));
+        TempFolder folder;
+        write_snapshot(folder, installed);
+        const testing::RunResult killed = run_under_shim(remove, folder.path(), {at, no_links, ""});
+        ASSERT_EQ(killed.status, kKilled) << killed.output;
+        const testing::RunResult next = run_under_shim({ZEB_ZEBINST, "--list"}, folder.path(), {0, false, ""});
+        EXPECT_EQ(next.status, 0) << next.output;
+        const Snapshot now = folder.snapshot();
+        all_left += now == installed;
+        none_left += now == removed;
+        EXPECT_TRUE(now == installed || now == removed) << "left " << names_of(now) << "\n" << next.output;
+    }
+    EXPECT_GT(all_left, 0);
+    EXPECT_GT(none_left, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, RemovalCrashPoint, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "without_hard_links" : "with_hard_links";
+                         });
+
 }  // namespace
 }  // namespace zeb::robustness
