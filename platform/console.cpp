@@ -1,7 +1,9 @@
 #include "platform/console.hpp"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/text.hpp"
 
@@ -15,7 +17,18 @@ void Console::print(const char* fmt, ...) {
     write(text);
 }
 
-void StdoutConsole::write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void StdoutConsole::write(std::string_view text) {
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && failure_.empty())
+        failure_ = errno ? std::strerror(errno) : "write error";
+}
+
+std::string StdoutConsole::flush() {
+    errno = 0;
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && failure_.empty())
+        failure_ = errno ? std::strerror(errno) : "write error";
+    return failure_;
+}
 
 // Standard output is flushed first, so that where both streams go to one
 // place (2>&1) a warning stands where the run met it in the report.

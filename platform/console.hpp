@@ -12,11 +12,19 @@ public:
     virtual ~Console() = default;
     virtual void write(std::string_view text) = 0;
     void print(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    // Hands on what was written; nothing, or why it could not be written.
+    virtual std::string flush() { return ""; }
 };
 
+// The first failure's reason is kept: a line-buffered stream loses it by
+// the time it is flushed.
 class StdoutConsole final : public Console {
 public:
     void write(std::string_view text) override;
+    std::string flush() override;
+
+private:
+    std::string failure_;
 };
 
 // Flushes standard output before each write.

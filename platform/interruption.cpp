@@ -5,6 +5,8 @@
 #include <exception>
 #include <unistd.h>
 
+#include "platform/program/exit_status.hpp"
+
 namespace zeb {
 
 namespace {
@@ -24,6 +26,7 @@ volatile sig_atomic_t g_complete = 0;
 volatile sig_atomic_t g_late_signal = 0;
 char g_program[64] = "zeb2bgl";
 char g_what_stays[64] = "the folder was left as it was";
+volatile sig_atomic_t g_is_tool = 0;
 
 void remove_temporaries() {
     for (Slot& slot : g_slots) {
@@ -57,6 +60,11 @@ extern "C" void end_on_signal(int signal) {
 [[noreturn]] void end_on_terminate() {
     remove_temporaries();
     write_to_standard_error(g_program);
+    if (g_is_tool) {
+        // In the tools' words for memory that ran out, with their status.
+        write_to_standard_error(": ran out of memory; nothing was written\n");
+        ::_exit(tools::kToolUsageOrFile);
+    }
     write_to_standard_error(g_complete
                                 ? ": ran out of memory or another resource after its files were in place\n"
                                 : ": ran out of memory or another resource; the folder was left as it was\n");
@@ -90,6 +98,7 @@ void install_signal_handlers(const char* program) {
 void install_tool_signal_handlers(const char* tool, const char* what_stays) {
     g_what_stays[0] = '\0';
     if (what_stays) std::strncpy(g_what_stays, what_stays, sizeof g_what_stays - 1);
+    g_is_tool = 1;
     handle_ending_signals(tool);
 }
 

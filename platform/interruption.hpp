@@ -28,7 +28,10 @@ namespace zeb {
 void install_signal_handlers(const char* program);
 // The same for a tool, before it reads: a closed pipe still ends it at once,
 // as it ends any filter, and the line is "TOOL: SIGNAL: stopped", followed by
-// "; " and what_stays unless that is null.
+// "; " and what_stays unless that is null. Should the tool have to end
+// without its own clean-up, it says "TOOL: ran out of memory; nothing was
+// written" and ends with status 2, as when memory runs out where it can
+// still tell (tool_main.hpp).
 void install_tool_signal_handlers(const char* tool, const char* what_stays);
 
 // A temporary file of the folder open as folder_fd, to be removed should a

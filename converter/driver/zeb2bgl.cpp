@@ -83,14 +83,34 @@ public:
         if (!text.empty()) at_line_start_ = text.back() == '\n';
         to_.write(text);
     }
-    void failure(const std::string& line) {
+    std::string flush() override { return to_.flush(); }
+    void end_line() {
         if (!at_line_start_) write("\n");
+    }
+    void failure(const std::string& line) {
+        end_line();
         write(line);
     }
 
 private:
     Console& to_;
     bool at_line_start_ = true;
+};
+
+// Warnings, each on a line of its own: one after the progress characters
+// ends their line of the report first (where both go to one place, under
+// the installer or 2>&1, it would follow them on it).
+class WarningConsole final : public Console {
+public:
+    WarningConsole(LineConsole& report, Console& to) : report_(report), to_(to) {}
+    void write(std::string_view text) override {
+        report_.end_line();
+        to_.write(text);
+    }
+
+private:
+    LineConsole& report_;
+    Console& to_;
 };
 
 // Two package files whose names differ only in case would share their BGL
@@ -392,13 +412,16 @@ std::optional<int> answer_help_or_version(const std::vector<std::string>& argume
     if (arguments.size() < 2 || package_exists(arguments[1])) return std::nullopt;
     if (arguments[1] == "--help") {
         console.write(kHelp);
-        return kExitOk;
-    }
-    if (arguments[1] == "--version") {
+    } else if (arguments[1] == "--version") {
         console.print("zeb2bgl " ZEB_VERSION "\n");
-        return kExitOk;
+    } else {
+        return std::nullopt;
     }
-    return std::nullopt;
+    // The answer is all these do: one that cannot be written is a failure.
+    const std::string failure = console.flush();
+    if (failure.empty()) return kExitOk;
+    std::fprintf(stderr, "zeb2bgl: cannot write to standard output: %s\n", failure.c_str());
+    return kExitUsageOrMemory;
 }
 
 // The dry run: the whole conversion with every message, into a folder that
@@ -493,10 +516,11 @@ std::string base_name_of(const std::string& argument) {
     return dot == std::string::npos ? argument : argument.substr(0, dot);
 }
 
-int run_zeb2bgl(const std::vector<std::string>& command_line, Console& report, Console& warnings) {
-    // A failure line after the object pass's progress characters, from
-    // wherever it comes, starts a line of its own.
+int run_zeb2bgl(const std::vector<std::string>& command_line, Console& report, Console& warnings_out) {
+    // A failure line or a warning after the object pass's progress
+    // characters, from wherever it comes, starts a line of its own.
     LineConsole console(report);
+    WarningConsole warnings(console, warnings_out);
     std::vector<std::string> arguments = command_line;
     if (const std::optional<int> answered = answer_help_or_version(arguments, console)) return *answered;
     const bool dry_run = take_dry_run(arguments);
@@ -528,7 +552,9 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& report, C
             const Recovery recovery = recover_stopped_step(folder, !dry_run);
             if (!recovery.line.empty()) warnings.print("zeb2bgl: %s\n", recovery.line.c_str());
             if (const std::size_t stale = dry_run ? 0 : remove_stale_temporaries(folder))
-                warnings.print("zeb2bgl: removed %zu temporary files that stopped runs left\n", stale);
+                warnings.print(stale == 1 ? "zeb2bgl: removed %zu temporary file that a stopped run left\n"
+                                          : "zeb2bgl: removed %zu temporary files that stopped runs left\n",
+                               stale);
         }
         FileReader package_file;
         if (!open_package(package_file, package_name)) {

@@ -46,7 +46,7 @@ void translate_vor(Conversion& c) {
     // has an entry of the frequency table.
     if (!FrequencyTable::holds(channel) || channel < c.beacons.low_channel || channel > c.beacons.high_channel) {
         const int hundredths = frequency < 0 ? -frequency : frequency;
-        c.warnings.print("Warning: VOR %.*s on %s%d.%02d MHz lies outside the package's frequency range; "
+        c.warnings.print("zeb2bgl: VOR %.*s on %s%d.%02d MHz lies outside the package's frequency range; "
                          "the frequency table cannot lead to it\n",
                          static_cast<int>(identifier.size()), identifier.data(), frequency < 0 ? "-" : "",
                          hundredths / 100, hundredths % 100);

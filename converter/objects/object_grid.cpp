@@ -78,7 +78,7 @@ ObjectPlan place_objects(Conversion& c, const std::vector<SceneryObjectRecord>& 
         const GridRow lower = latitude_to_row(scale, lower_latitude);
         const GridRow upper = latitude_to_row(scale, upper_latitude);
         if (lower.beyond_reach || upper.beyond_reach)
-            c.warnings.print("Object %d lies beyond the object grid's latitudes; placed at its edge\n", number);
+            c.warnings.print("zeb2bgl: object %d lies beyond the object grid's latitudes; placed at its edge\n", number);
         placed.y0 = static_cast<int>(lower.row);
         placed.y1 = static_cast<int>(upper.row);
 

@@ -107,6 +107,26 @@ void write_to_terminal(std::string_view text) {
     }
 }
 
+// A string capability of the terminal description, or null when it has none.
+const char* capability(const char* value) {
+    return value && value != reinterpret_cast<char*>(-1) && *value ? value : nullptr;
+}
+
+// A capability without its delays ("$<50>"), which only a terminal of old
+// needed and which the library alone would turn into padding.
+std::string without_padding(std::string_view text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::size_t end = text.find('>', at);
+        if (text.compare(at, 2, "$<") == 0 && end != std::string_view::npos) {
+            at = end;
+            continue;
+        }
+        out += text[at];
+    }
+    return out;
+}
+
 // Whether this process's group owns the terminal.
 bool in_the_foreground() { return ::tcgetpgrp(STDOUT_FILENO) == ::getpgrp(); }
 
@@ -330,6 +350,14 @@ void CursesTerminal::restore_video_mode() {
     if (state_->suspended || !in_the_foreground()) return;
     curs_set(1);
     endwin();
+    // A terminal without an alternate screen (the Linux console, vt100,
+    // ansi) keeps what was drawn: it is cleared, as a PC's video mode was
+    // reset, and what comes next starts at the top.
+    // Written at once, past the library's own buffer, which would hand it on
+    // only after the report had begun.
+    if (!capability(tigetstr("smcup"))) {
+        if (const char* clear_screen = capability(tigetstr("clear"))) write_to_terminal(without_padding(clear_screen));
+    }
     std::fflush(stdout);
 }
 

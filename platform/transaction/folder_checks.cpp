@@ -127,6 +127,10 @@ std::optional<std::string> scratch_refusal(const std::string& path) {
     }
     if (!S_ISREG(st.st_mode)) return std::string("is ") + kind_of(st.st_mode) + ", not an ordinary file";
     if (read_only(st)) return std::string("cannot be emptied: it is read-only");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const char* protection = fd >= 0 ? attribute_protection(fd) : nullptr;
+    if (fd >= 0) ::close(fd);
+    if (protection) return std::string("cannot be emptied: it is ") + protection;
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
         return "cannot be emptied: " + error_text(errno);
     return std::nullopt;

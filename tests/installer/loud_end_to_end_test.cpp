@@ -92,6 +92,46 @@ INSTANTIATE_TEST_SUITE_P(TerminalTypes, UnknownKeys,
                              return name;
                          });
 
+// A terminal without an alternate screen (the Linux console, vt100, ansi)
+// kept the installer's screen after Esc, and the report started under its
+// remains: the screen is cleared when it ends, and the report starts at the
+// top.
+TEST_F(Folder, WithoutAnAlternateScreenTheScreenIsClearedWhenItEnds) {
+    for (const char* term : {"linux", "vt100", "ansi"}) {
+        for (const int rows : {24, 25}) {
+            SCOPED_TRACE(std::string(term) + " " + std::to_string(rows));
+            for (const bool install : {false, true}) {
+                // The last run waits, so that the report is seen before tmux
+                // marks the pane's end (scrolling it by a line).
+                InstallerWithStandIn programs(
+                    std::string("#!/bin/sh\necho \"converting $1\"\n[ \"$1\" != skip ] || sleep 1\n"));
+                TerminalSession session({programs.zebinst()}, options({std::string("TERM=") + term}, 80, rows));
+                ASSERT_TRUE(session.wait_for_text("√ skip")) << session.capture().all_text();
+                session.send_keys({install ? "NPage" : "Escape"});
+                if (install) {
+                    ASSERT_TRUE(session.wait_for_text("converting skip")) << session.capture().all_text();
+                } else {
+                    ASSERT_EQ(session.wait_for_exit(), 0);
+                }
+                const CapturedScreen screen = session.capture();
+                std::string all = screen.all_text();
+                all = all.substr(0, all.find("Pane is dead"));  // tmux's own line once the program ended
+                EXPECT_EQ(all.find("Install:"), std::string::npos) << all;
+                EXPECT_EQ(all.find("═"), std::string::npos) << all;
+                if (install) {
+                    EXPECT_EQ(screen.text(0), "Installing ZEB packages") << all;
+                    EXPECT_EQ(screen.text(1), "converting bay") << all;
+                } else {
+                    EXPECT_EQ(all.find_first_not_of(" \n"), std::string::npos) << all;
+                }
+                if (install) {
+                    EXPECT_EQ(session.wait_for_exit(), 0);
+                }
+            }
+        }
+    }
+}
+
 // 80 x 24 shows everything but the help box's bottom edge; smaller asks to
 // be enlarged, and then no key but Esc acts; the choices made are kept.
 TEST_F(Folder, EightyByTwentyFourShowsTheScreenAndSmallerHidesItWithKeysInert) {

@@ -238,7 +238,7 @@ std::vector<LimitCase> format_limits() {
     {
         // A VOR that no entry leads to is converted with a warning.
         LimitCase c{"vor_channel_200", {}, 0,
-                    "Warning: VOR VOR on 118.00 MHz lies outside the package's frequency range; "
+                    "zeb2bgl: VOR VOR on 118.00 MHz lies outside the package's frequency range; "
                     "the frequency table cannot lead to it\n",
                     {}, ""};
         c.package.vor_frequencies.highest = 11795;
@@ -293,7 +293,7 @@ std::vector<LimitCase> format_limits() {
         cases.push_back(c);
     }
     {
-        LimitCase c{"object_beyond_the_rows", {}, 0, "Object 1 lies beyond the object grid's latitudes; placed at its edge\n", {}, ""};
+        LimitCase c{"object_beyond_the_rows", {}, 0, "zeb2bgl: object 1 lies beyond the object grid's latitudes; placed at its edge\n", {}, ""};
         pkg::SceneryObject o = one_cell_object();
         o.lower_latitude = o.upper_latitude = 89.0;
         c.package.objects = {o};

@@ -8,6 +8,7 @@
 
 #include "tests/robustness/converter_runs.hpp"
 #include "tests/robustness/feature_packages.hpp"
+#include "tests/support/package_fixtures.hpp"
 
 namespace zeb::robustness {
 namespace {
@@ -92,6 +93,43 @@ TEST(ResourceLimits, EveryAddressSpaceLimitEndsWithADocumentedStatusAndNothingLe
         EXPECT_LT(last_failure - first_failure_after_completion, 1024u)
             << "runs failed from " << first_failure_after_completion << " KiB to " << last_failure
             << " KiB, above a limit that completed";
+}
+
+// Open files that run out (ulimit -n) are a file that cannot be opened or
+// created: the package (status 2) or an output (3), with one line naming it
+// (in the original's words for the package and the first BGL file), the
+// folder as it was, from too few to start to enough.
+TEST(ResourceLimits, OpenFilesThatRunOutEndAsAFileThatCannotBeOpened) {
+    TempFolder folder;
+    testing::write_one_airport_package(folder.file("T.zeb"));
+    const Snapshot before = folder.snapshot();
+    bool completed = false;
+    int refused = 0;
+    for (int files = 3; files <= 16 && !completed; ++files) {
+        SCOPED_TRACE(std::to_string(files) + " files");
+        const testing::RunResult r = testing::run_program(
+            {"/bin/sh", "-c", "ulimit -n \"$1\" && exec \"$2\" T", "sh", std::to_string(files), testing::zeb2bgl_path()},
+            folder.path());
+        if (r.status == 127) continue;  // too few for the system to start it
+        if (r.status == 0) {
+            completed = true;
+            continue;
+        }
+        ++refused;
+        const std::size_t line_start = r.output.rfind('\n', r.output.size() - 2) + 1;
+        const std::string line = r.output.substr(line_start);
+        if (r.status == 2) {
+            EXPECT_EQ(line, "unable to open T.zeb for reading\n");
+        } else {
+            EXPECT_EQ(r.status, 3) << r.output;
+            EXPECT_TRUE(line == "unable to open T-zeb1.bgl for reading\n" ||
+                        line.find(": Too many open files\n") != std::string::npos)
+                << line;
+        }
+        EXPECT_EQ(folder.snapshot(), before);
+    }
+    EXPECT_TRUE(completed) << "no limit let the run complete";
+    EXPECT_GT(refused, 0) << "no limit was too small for the run";
 }
 
 }  // namespace

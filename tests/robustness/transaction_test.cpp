@@ -21,6 +21,7 @@
 #include "converter/output/disk_folder.hpp"
 #include "tests/robustness/converter_runs.hpp"
 #include "tests/robustness/feature_packages.hpp"
+#include "tests/support/package_fixtures.hpp"
 
 namespace zeb::robustness {
 namespace {
@@ -582,6 +583,17 @@ TEST(Transaction, SigkillAfterAnEarlierRunLeavesOnlyCompleteFilesUnderOutputName
             if (entry.first.rfind("$zeb", 0) == 0) ::unlink(folder.file(entry.first).c_str());
         }
     }
+}
+
+// One such temporary is one in the line's words.
+TEST(Transaction, OneStaleTemporaryIsSaidInTheSingular) {
+    TempFolder folder;
+    testing::write_one_airport_package(folder.file("T.zeb"));
+    folder.write_text(run_temporary_prefix("T") + "abc123.tmp", "a killed run's");
+    const testing::RunResult r = convert(folder.path(), {"T"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("\nzeb2bgl: removed 1 temporary file that a stopped run left\n"), std::string::npos)
+        << r.output;
 }
 
 // What killed runs left (of this package or another: under the folder's

@@ -399,6 +399,27 @@ TEST(ToolMemory, MemoryThatRunsOutIsOneLineAndStatus2) {
         EXPECT_EQ(r.output, c.tool + ": ran out of memory; nothing was written\n");
         EXPECT_EQ(folder.snapshot(), before);
     }
+    // zebimport at every limit from too small to start to enough: the
+    // compressed-input layer's memory too ("cannot read FILE: out of memory"
+    // was its own words).
+    folder.write_text("one.nav.dat", "I\n810 Version - one\n2 10.0 20.0 0 200 50 0.0 00001 BEACON 1 NDB\n");
+    int refused = 0, written = 0;
+    for (int kib = 4000; kib <= 20000; kib += 250) {
+        SCOPED_TRACE(kib);
+        const RunResult r = testing::run_program({"/bin/sh", "-c", "ulimit -v \"$1\" && shift && exec \"$@\"", "sh",
+                                                  std::to_string(kib), ZEB_ZEBIMPORT, "one.nav.dat", "-o", "one.txt"},
+                                                 folder.path());
+        if (r.status == 127) continue;  // too little for the system to start it
+        if (r.status == 0) {
+            ++written;
+            continue;
+        }
+        ++refused;
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_EQ(r.output, "zebimport: ran out of memory; nothing was written\n");
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(written, 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -29,8 +30,9 @@ SourceLines::SourceLines(std::string path) : path_(std::move(path)), buffer_(kBl
     if (fd < 0) throw SourceError("cannot " + std::string(failure.step) + " " + path_ + ": " + failure.reason);
     gzFile gz = gzdopen(fd, "rb");
     if (!gz) {
+        // zlib fails here only for memory, which every tool tells alike.
         ::close(fd);
-        throw SourceError("cannot open " + path_ + ": out of memory");
+        throw std::bad_alloc();
     }
     gzbuffer(gz, 256 * 1024);
     file_ = gz;
@@ -52,6 +54,7 @@ bool SourceLines::fill() {
     if (got < 0) {
         int code = 0;
         const char* message = gzerror(as_gz(file_), &code);
+        if (code == Z_MEM_ERROR) throw std::bad_alloc();
         throw SourceError("cannot read " + path_ + ": " +
                           (code == Z_ERRNO ? std::string(std::strerror(errno)) : std::string(message)));
     }

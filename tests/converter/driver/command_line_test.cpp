@@ -153,9 +153,9 @@ TEST(CommandLine, WarningsAddedToTheReportGoToStandardError) {
     p.objects = {o};
     p.write(folder.file("W.zeb"));
     const std::string expected_err =
-        "Warning: VOR OUT on 118.00 MHz lies outside the package's frequency range; "
+        "zeb2bgl: VOR OUT on 118.00 MHz lies outside the package's frequency range; "
         "the frequency table cannot lead to it\n"
-        "Object 1 lies beyond the object grid's latitudes; placed at its edge\n";
+        "zeb2bgl: object 1 lies beyond the object grid's latitudes; placed at its edge\n";
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{"W"}, {"--dry-run", "W"}}) {
         const Streams r = convert(folder, arguments);
         ASSERT_EQ(r.status, 0) << r.out << r.err;
@@ -164,6 +164,12 @@ TEST(CommandLine, WarningsAddedToTheReportGoToStandardError) {
         EXPECT_EQ(r.out.find("lies beyond"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("Processed 1 VORs, Excluded 0\n"), std::string::npos) << r.out;
     }
+    // Where both go to one place, each warning stands on a line of its own,
+    // the object's after the progress characters' line.
+    const testing::RunResult both = testing::run_program({testing::zeb2bgl_path(), "W"}, folder.path());
+    ASSERT_EQ(both.status, 0) << both.output;
+    EXPECT_NE(both.output.find("\nzeb2bgl: VOR OUT on 118.00 MHz"), std::string::npos) << both.output;
+    EXPECT_NE(both.output.find("/\b\nzeb2bgl: object 1 lies beyond"), std::string::npos) << both.output;
 }
 
 }  // namespace

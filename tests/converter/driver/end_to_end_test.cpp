@@ -367,6 +367,19 @@ TEST(EndToEnd, HelpAndVersionAnswerWithoutConverting) {
     EXPECT_TRUE(folder.exists("F-zeb1.bgl"));
 }
 
+// An answer that cannot be written fails with the usage status and one line,
+// as every other program's does.
+TEST(EndToEnd, HelpAndVersionThatCannotBeWrittenFail) {
+    TempFolder folder;
+    for (const char* option : {"--help", "--version"}) {
+        const testing::RunResult r = testing::run_program(
+            {"/bin/sh", "-c", "exec \"$0\" " + std::string(option) + " > /dev/full", testing::zeb2bgl_path()},
+            folder.path());
+        EXPECT_EQ(r.status, 1) << option;
+        EXPECT_EQ(r.output, "zeb2bgl: cannot write to standard output: No space left on device\n") << option;
+    }
+}
+
 TEST(EndToEnd, StagedSectionsLargerThanTheStagingBufferComeOutWhole) {
     TempFolder folder;
     pkg::Package p;

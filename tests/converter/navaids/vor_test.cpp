@@ -213,7 +213,7 @@ TEST(VorTranslator, ChannelOutsideTheFrequencyTableIsConvertedWithAWarning) {
         run.c.beacons.high_channel = 32767;
         translate_vor(run.c);
         EXPECT_EQ(run.c.out.staging.size(), 44u) << frequency;
-        EXPECT_EQ(run.warnings().find("Warning: VOR SFO on "), warned ? 0u : std::string::npos)
+        EXPECT_EQ(run.warnings().find("zeb2bgl: VOR SFO on "), warned ? 0u : std::string::npos)
             << frequency << ": " << run.warnings();
         EXPECT_EQ(run.console(), "") << frequency;
         // Only channels 0 to 199 have entries.
@@ -227,7 +227,7 @@ TEST(VorTranslator, ChannelOutsideTheFrequencyTableIsConvertedWithAWarning) {
     for (auto [frequency, megahertz] : shown) {
         SectionRun run(pkg::vor_bytes(vor("NEG", frequency)));
         translate_vor(run.c);
-        EXPECT_EQ(run.warnings(), std::string("Warning: VOR NEG on ") + megahertz +
+        EXPECT_EQ(run.warnings(), std::string("zeb2bgl: VOR NEG on ") + megahertz +
                                             " MHz lies outside the package's frequency range; "
                                             "the frequency table cannot lead to it\n");
     }
@@ -248,7 +248,7 @@ TEST(VorTranslator, ChannelOutsideThePackagesRangeIsConvertedWithOneWarning) {
     VorSection run({vor("XYZ", 11502)});
     translate_vor(run.c);
     EXPECT_EQ(run.warnings(),
-              "Warning: VOR XYZ on 115.02 MHz lies outside the package's frequency range; "
+              "zeb2bgl: VOR XYZ on 115.02 MHz lies outside the package's frequency range; "
               "the frequency table cannot lead to it\n");
 }
 

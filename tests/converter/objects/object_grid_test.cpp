@@ -198,9 +198,9 @@ TEST(PlaceObjects, LatitudesBeyondTheGridArePlacedAtItsEdgeAndReported) {
                     box(walk_end, longitude_of(5), 90.0, longitude_of(5))});
     EXPECT_EQ(run.console(), "/\bExcluding KSFO  scenery\n-\b\\\b|\b/\b");
     EXPECT_EQ(run.warnings(),
-              "Object 2 lies beyond the object grid's latitudes; placed at its edge\n"
-              "Object 3 lies beyond the object grid's latitudes; placed at its edge\n"
-              "Object 5 lies beyond the object grid's latitudes; placed at its edge\n");
+              "zeb2bgl: object 2 lies beyond the object grid's latitudes; placed at its edge\n"
+              "zeb2bgl: object 3 lies beyond the object grid's latitudes; placed at its edge\n"
+              "zeb2bgl: object 5 lies beyond the object grid's latitudes; placed at its edge\n");
     const std::vector<ExpectedEntry> expected = {
         {4090, 0, {2}}, {-4090, 11, {3}}, {4090, 22, {4}}, {4090, 33, {5}}};
     expect_entries(entries, expected);

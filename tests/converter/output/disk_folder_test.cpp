@@ -325,8 +325,22 @@ TEST(DiskFinalStep, AppendOnlyAndImmutableFilesAreFoundFirst) {
     };
     folder.write("A-zeb4.bgl", Bytes{4});
     folder.write("A-zeb2.bgl", Bytes{2});
+    folder.write("$temp.fil", Bytes{9});
     if (!set_flags("A-zeb4.bgl", FS_APPEND_FL)) GTEST_SKIP() << "no chattr +a here (root on ext4 is needed)";
     ASSERT_TRUE(set_flags("A-zeb2.bgl", FS_IMMUTABLE_FL));
+    // The scratch file's name, which every run leaves empty, in the same words.
+    for (const auto& [flags, protection] : {std::pair{FS_APPEND_FL, "append-only"}, std::pair{FS_IMMUTABLE_FL, "immutable"}}) {
+        ASSERT_TRUE(set_flags("$temp.fil", flags));
+        DiskRun run(folder);
+        try {
+            run.disk.scratch(folder.file("$temp.fil"));
+            ADD_FAILURE() << "not refused";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.reason(), std::string("cannot be emptied: it is ") + protection);
+        }
+        set_flags("$temp.fil", 0);
+    }
+    ::unlink(folder.file("$temp.fil").c_str());
     {
         DiskRun run(folder);
         try {
