@@ -4,6 +4,10 @@
 // and file names made to look like other lines.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -124,6 +128,97 @@ TEST(HostileBatch, TooManySectionsForOneCommandLineAreSaidPlainly) {
     EXPECT_NE(r.output.find("  A: not installed, 160000 sections chosen: more than one command line holds\n"),
               std::string::npos)
         << r.output.substr(0, 2000);
+    EXPECT_TRUE(programs.runs().empty());
+}
+
+// zebinst --batch started in the folder with exactly this environment, its
+// output into the file out of the folder logs.
+pid_t start_batch(const std::string& zebinst, const TempFolder& folder, const TempFolder& logs,
+                  std::vector<std::string> environment) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    const int out = ::open(logs.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || ::chdir(folder.path().c_str()) != 0) ::_exit(126);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    ::alarm(60);
+    // Whatever the test was started with (nohup ignores SIGHUP).
+    for (const int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) ::signal(s, SIG_DFL);
+    std::vector<char*> env;
+    for (std::string& entry : environment) env.push_back(entry.data());
+    env.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(zebinst.c_str()), const_cast<char*>("--batch"), nullptr};
+    ::execve(argv[0], argv, env.data());
+    ::_exit(127);
+}
+
+int wait_raw(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// Two signals that end the installation, one after the other, while the
+// converter takes its time to end: the installation ends by the first.
+TEST(HostileBatch, TheFirstOfTwoSignalsEndsTheInstallation) {
+    for (const auto& [first, second] : {std::pair{SIGTERM, SIGHUP}, std::pair{SIGHUP, SIGTERM}}) {
+        SCOPED_TRACE(first);
+        TempFolder folder, logs, record;
+        folder.write_text("A.zeb", "");
+        const InstallerWithStandIn programs("#!/bin/sh\nsleep 30 & child=$!\n"
+                                            "trap 'kill $child; sleep 0.5; exit 1' TERM HUP\n"
+                                            "echo $$ > '" + record.file("started") + "'\nwait\n");
+        const pid_t pid = start_batch(programs.zebinst(), folder, logs, {});
+        ASSERT_TRUE(appears(record, "started"));
+        ::kill(pid, first);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // taken before the next
+        ::kill(pid, second);
+        const int status = wait_raw(pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == first) << status << "\n" << text_of(logs, "out");
+    }
+}
+
+// The system counts the program's own path too, which the installer's count
+// of a command line leaves to its reserve: a command line that fits by that
+// count without the reserve fails to start ("Argument list too long") and is
+// refused beforehand with the documented line. The environment is made to
+// bring the converter's command line to the limit; zebinst's own, with a
+// short name in place of the package's long one, stays below it.
+TEST(HostileBatch, ACommandLineAtTheLimitIsRefusedWithinTheReserve) {
+    TempFolder folder, logs;
+    const std::string package(200, 'P');
+    folder.write_text(package + ".zeb", "");
+    const InstallerWithStandIn programs;
+    constexpr long kMostEver = 6L * 1024 * 1024;
+    const long limit = std::min(::sysconf(_SC_ARG_MAX), kMostEver);
+    ASSERT_GT(programs.folder().size() + std::string("/zeb2bgl").size(), 16u);
+    // Our count: the two closing null pointers, each argument and each
+    // environment string with its NUL and its pointer.
+    const long pointer = static_cast<long>(sizeof(char*));
+    long needed = 2 * pointer + static_cast<long>(std::string("zeb2bgl").size() + 1 + pointer) +
+                  static_cast<long>(package.size() + 1 + pointer);
+    std::vector<std::string> environment;
+    constexpr long kPiece = 100000;  // below the system's limit of one string
+    while (needed < limit) {
+        const long room = limit - needed - pointer - 1 - 4;  // "Pnn=" and its NUL and pointer
+        const long size = std::min(kPiece, room);
+        ASSERT_GE(size, 0);
+        std::string entry = "P" + std::to_string(environment.size() % 100);
+        entry.resize(3, '_');
+        entry += "=" + std::string(static_cast<std::size_t>(size), 'x');
+        needed += static_cast<long>(entry.size() + 1) + pointer;
+        environment.push_back(entry);
+    }
+    ASSERT_EQ(needed, limit);
+    const pid_t pid = start_batch(programs.zebinst(), folder, logs, environment);
+    const int status = wait_raw(pid);
+    const std::string out = text_of(logs, "out");
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out.substr(0, 2000);
+    EXPECT_NE(out.find("  " + package + ": not installed, 0 sections chosen: more than one command line holds\n"),
+              std::string::npos)
+        << out.substr(0, 2000);
     EXPECT_TRUE(programs.runs().empty());
 }
 
