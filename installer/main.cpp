@@ -60,7 +60,7 @@ const char* const kHelp =
     "or the terminal cannot be used, 2 for a usage\n"
     "error or an output that cannot be written; ended by the signal (the shell\n"
     "shows 128 + its number) when SIGINT, SIGQUIT, SIGTERM or SIGHUP ended the\n"
-    "installation.\n";
+    "installation, or by SIGPIPE (141) when the reader of --list went away.\n";
 
 constexpr const char* kName = "zebinst";
 

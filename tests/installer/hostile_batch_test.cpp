@@ -255,6 +255,11 @@ TEST(HostileBatch, ListWritesNamesInAFormThatParsesBackToTheirBytes) {
                                                          {"a: b", "c\\d; description: e"}};
     std::string list;
     for (const auto& [name, description] : sections) list += "[" + name + "/" + description + "]\n";
+    // A head without "]" keeps its line end in its description, which the
+    // screen shows as its glyph and --list as "\n".
+    list += "[OPEN/no bracket\r\n";
+    std::map<std::string, std::string> expected_sections = sections;
+    expected_sections["OPEN"] = "no bracket\n";
     folder.write_text("remove.lst", list);
     folder.write_text("a: b.BGL", "");
     const testing::RunResult r = testing::run_program({ZEBINST_PATH, "--list"}, folder.path());
@@ -282,7 +287,18 @@ TEST(HostileBatch, ListWritesNamesInAFormThatParsesBackToTheirBytes) {
         }
     }
     EXPECT_EQ(listed_packages, packages);
-    EXPECT_EQ(listed_sections, sections);
+    EXPECT_EQ(listed_sections, expected_sections);
+}
+
+// A reader of --list that goes away ends zebinst by SIGPIPE, as any filter
+// (the shell shows 141), without a word.
+TEST(HostileBatch, ListToAReaderThatGoesAwayEndsBySigpipe) {
+    TempFolder folder;
+    for (int i = 0; i < 3000; ++i) folder.write_text("package" + std::to_string(i) + ".zeb", "");
+    const testing::RunResult r = testing::run_program(
+        {"/bin/bash", "-c", "\"$0\" --list 2>&1 | head -1 > /dev/null; echo \"${PIPESTATUS[0]}\"", ZEBINST_PATH},
+        folder.path());
+    EXPECT_EQ(r.output, "141\n");
 }
 
 }  // namespace
