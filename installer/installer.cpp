@@ -100,9 +100,9 @@ void Installer::show_answer(std::string answer) {
 void Installer::offer_removal(const Package& package) {
     const std::string name = dos::utf8_to_cp437(package.name);
     try {
-        Folder folder;
-        folder.open(folder_);
-        if (installed_files(folder, package.name).empty()) {
+        Folder seen;
+        seen.open(folder_);
+        if (installed_files(seen, package.name).empty()) {
             show_answer(cut_to(name, kNoticeRoom - 17) + " has no BGL files");
             return;
         }
@@ -113,6 +113,9 @@ void Installer::offer_removal(const Package& package) {
             show_answer("");
             return;
         }
+        // Opened anew, so that its names are read under the lock.
+        Folder folder;
+        folder.open(folder_);
         folder.lock([&] {
             show_answer("Another run is installing here; waiting for it");
             terminal_.update(video_);
