@@ -14,6 +14,7 @@
 #include "converter/output/bgl_header.hpp"
 #include "converter/output/frequency_table.hpp"
 #include "converter/output/output_state.hpp"
+#include "converter/records/package_sections.hpp"
 #include "platform/binary_reader.hpp"
 #include "platform/console.hpp"
 #include "platform/refusal.hpp"
@@ -32,11 +33,6 @@ public:
 };
 
 // Where the run is reading, for the line that refuses a damaged package.
-struct ReadingPlace {
-    const char* section = "header";
-    int record = 0;            // counted from 1; 0 for the section's own fields
-    const char* item = "area bounds";  // what is read when record is 0
-};
 
 struct Conversion {
     Conversion(BinaryReader& package_reader, const ExclusionLists& lists, OutputFolder& output_folder,

@@ -31,9 +31,7 @@ void print_banner(Console& console) {
 }
 
 std::string damaged_line(const std::string& package, const ReadingPlace& place, const std::string& problem) {
-    std::string where = place.record > 0 ? format("record %d", place.record) : std::string(place.item);
-    return format("%s: damaged package: %s section, %s: %s\n", package.c_str(), place.section, where.c_str(),
-                  problem.c_str());
+    return damaged_package_line(package, place, problem) + "\n";
 }
 
 // How a run ends for every exception that ends one: the kind, the exit

@@ -26,4 +26,15 @@ std::optional<Part> part_named(std::string_view name) {
     return std::nullopt;
 }
 
+std::string reading_place_text(const ReadingPlace& place) {
+    std::string text = place.section;
+    text += " section, ";
+    text += place.record > 0 ? "record " + std::to_string(place.record) : std::string(place.item);
+    return text;
+}
+
+std::string damaged_package_line(const std::string& file, const ReadingPlace& place, const std::string& problem) {
+    return file + ": damaged package: " + reading_place_text(place) + ": " + problem;
+}
+
 }  // namespace zeb

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "converter/records/package_records.hpp"
@@ -95,5 +96,20 @@ constexpr bool sections_in_order() {
 }
 }  // namespace detail
 static_assert(detail::sections_in_order(), "a section's place in the table is its enumerator, its items follow");
+
+// Where a reader of a package stands, as every message that refuses a
+// package names it: "airport section, record 2", "VOR section, count",
+// "header section, area bounds". The converter and the tools that read a
+// package as the converter does say a refusal in the same words.
+struct ReadingPlace {
+    const char* section = "header";
+    int record = 0;                    // counted from 1; 0 for the section's own fields
+    const char* item = "area bounds";  // what is read when record is 0
+};
+
+// "airport section, record 2".
+std::string reading_place_text(const ReadingPlace& place);
+// "FILE: damaged package: PLACE: PROBLEM", without a line end.
+std::string damaged_package_line(const std::string& file, const ReadingPlace& place, const std::string& problem);
 
 }  // namespace zeb

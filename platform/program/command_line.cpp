@@ -19,7 +19,9 @@ std::string key_of(const Option& option) {
 
 // How the user wrote it: "--summary" or "-o".
 std::string shown(const Option& option) {
-    return option.name && !option.letter ? "--" + std::string(option.name) : "-" + std::string(1, option.letter);
+    // The string first: a C string before a temporary string makes GCC 12
+    // warn of a false -Wrestrict overlap at -O3.
+    return option.name && !option.letter ? std::string("--") + option.name : std::string("-") + option.letter;
 }
 
 }  // namespace
@@ -78,7 +80,7 @@ std::variant<CommandLine, int> read_command_line(int argc, char** argv, const To
         if (code == '?') {
             const Option* o = optopt ? option_of(optopt) : nullptr;
             if (o) return usage_error(tool.name, typed(optind - 1) + " takes no value");
-            const std::string word = optopt ? "-" + std::string(1, static_cast<char>(optopt)) : typed(optind - 1);
+            const std::string word = optopt ? std::string("-") + static_cast<char>(optopt) : typed(optind - 1);
             return usage_error(tool.name, "unknown option " + word);
         }
         const Option* o = option_of(code);

@@ -137,6 +137,39 @@ void write_encrypted_zip(const std::string& path, const std::vector<ArchiveItem>
     write_items(path, ArchiveFormat::zip, items, {"zip:encryption=zipcrypt"}, passphrase);
 }
 
+void write_stored_lha(const std::string& path, const std::vector<ArchiveItem>& items) {
+    Bytes archive;
+    for (const ArchiveItem& item : items) {
+        // CRC-16 (polynomial 0xA001, reflected) of the stored bytes.
+        std::uint16_t crc = 0;
+        for (const std::uint8_t byte : item.content) {
+            crc ^= byte;
+            for (int bit = 0; bit < 8; ++bit) crc = static_cast<std::uint16_t>(crc & 1 ? (crc >> 1) ^ 0xA001 : crc >> 1);
+        }
+        Bytes header = {'-', 'l', 'h', '0', '-'};
+        const auto size = static_cast<std::uint32_t>(item.content.size());
+        for (int i = 0; i < 2; ++i)  // compressed and original sizes
+            for (int shift = 0; shift < 32; shift += 8) header.push_back(static_cast<std::uint8_t>(size >> shift));
+        for (const int byte : {0x00, 0x00, 0x21, 0x2A}) header.push_back(static_cast<std::uint8_t>(byte));  // 2001-01-01, DOS time
+        header.push_back(0x20);  // archive attribute
+        header.push_back(0x00);  // level 0
+        header.push_back(static_cast<std::uint8_t>(item.name.size()));
+        header.insert(header.end(), item.name.begin(), item.name.end());
+        header.push_back(static_cast<std::uint8_t>(crc));
+        header.push_back(static_cast<std::uint8_t>(crc >> 8));
+        std::uint8_t sum = 0;
+        for (const std::uint8_t byte : header) sum = static_cast<std::uint8_t>(sum + byte);
+        archive.push_back(static_cast<std::uint8_t>(header.size()));
+        archive.push_back(sum);
+        archive.insert(archive.end(), header.begin(), header.end());
+        archive.insert(archive.end(), item.content.begin(), item.content.end());
+    }
+    archive.push_back(0);  // the end of the archive
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
 void cut_file(const std::string& path, std::uint64_t size) {
     if (::truncate(path.c_str(), static_cast<off_t>(size)) != 0) throw std::runtime_error("cannot cut " + path);
 }

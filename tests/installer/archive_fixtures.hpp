@@ -38,6 +38,11 @@ void patch_first_zip_entry(const std::string& path, std::optional<std::uint16_t>
 void write_encrypted_zip(const std::string& path, const std::vector<ArchiveItem>& items,
                          const std::string& passphrase);
 
+// An LHA archive as the DOS archiver wrote one: level 0 headers, entries
+// stored ("-lh0-"), names as given (with "\\" between folders). libarchive
+// reads LHA but cannot write it.
+void write_stored_lha(const std::string& path, const std::vector<ArchiveItem>& items);
+
 // The file cut to its first size bytes.
 void cut_file(const std::string& path, std::uint64_t size);
 

@@ -107,6 +107,18 @@ TEST(ArchiveListing, OffersPlainPackageFilesByLeafAndPassesOverEverythingElse) {
     }
 }
 
+// The DOS era's archiver: LHA, names with backslashes, capital letters.
+TEST(ArchiveListing, ReadsAnLhaArchiveOfTheDosArchiver) {
+    TempFolder folder;
+    checks::write_stored_lha(folder.file("KSFO.LZH"), {{"README.TXT", bytes_of("read me\r\n")},
+                                                       {"SCENERY\\KSFO.ZEB", bytes_of("the package")}});
+    const ArchiveListing listing = list_archive_packages(folder.file("KSFO.LZH"));
+    EXPECT_EQ(listing.problem, "");
+    EXPECT_EQ(names_of(listing), std::vector<std::string>{"KSFO"});
+    EXPECT_EQ(take_out(folder.path(), offered(folder.path(), "KSFO")), std::nullopt);
+    EXPECT_EQ(folder.read("KSFO.ZEB"), bytes_of("the package"));
+}
+
 // Names that climb out land in the folder under their leaves, with their
 // bytes; nothing appears beside the folder and no link is made.
 TEST(TakingOut, WritesEachPackageUnderItsLeafInsideTheFolderOnly) {

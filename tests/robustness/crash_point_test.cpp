@@ -30,7 +30,23 @@ struct Environment {
     bool no_links = false;
     std::string count_file;
     bool no_tmpfile = false;
+    std::string fail;  // calls that fail with EIO: "5,9"
+    std::string log;   // a file that gets a line for each call
 };
+
+Environment killed_at(long at, bool no_links, bool no_tmpfile = false) {
+    Environment env;
+    env.crash_at = at;
+    env.no_links = no_links;
+    env.no_tmpfile = no_tmpfile;
+    return env;
+}
+
+Environment counted_into(const std::string& file, bool no_links, bool no_tmpfile = false) {
+    Environment env = killed_at(0, no_links, no_tmpfile);
+    env.count_file = file;
+    return env;
+}
 
 // The program with its arguments in the folder under the shim; standard
 // output and error together.
@@ -52,6 +68,8 @@ testing::RunResult run_under_shim(const std::vector<std::string>& argv, const st
         if (env.crash_at > 0) ::setenv("ZEB_CRASH_AT", std::to_string(env.crash_at).c_str(), 1);
         if (env.no_links) ::setenv("ZEB_CRASH_NO_LINKS", "1", 1);
         if (env.no_tmpfile) ::setenv("ZEB_CRASH_NO_TMPFILE", "1", 1);
+        if (!env.fail.empty()) ::setenv("ZEB_CRASH_FAIL", env.fail.c_str(), 1);
+        if (!env.log.empty()) ::setenv("ZEB_CRASH_LOG", env.log.c_str(), 1);
         if (!env.count_file.empty()) ::setenv("ZEB_CRASH_COUNT", env.count_file.c_str(), 1);
         ::alarm(60);
         std::vector<std::string> args = argv;
@@ -143,7 +161,7 @@ TEST_P(CrashPoint, EveryCallLeavesTheOldOrTheNewInstallationForTheNextStart) {
     // How many calls a whole run makes.
     TempFolder counting;
     write_snapshot(counting, inst.before);
-    Environment env{0, no_links, counting.file("calls")};
+    Environment env = counted_into(counting.file("calls"), no_links);
     const testing::RunResult whole = run_under_shim(run_arguments(), counting.path(), env);
     ASSERT_EQ(whole.status, 0) << whole.output;
     const Bytes count_text = counting.read("calls");
@@ -158,13 +176,13 @@ TEST_P(CrashPoint, EveryCallLeavesTheOldOrTheNewInstallationForTheNextStart) {
         SCOPED_TRACE("killed at call " + std::to_string(at) + " of " + std::to_string(calls));
         TempFolder folder;
         write_snapshot(folder, inst.before);
-        const testing::RunResult killed = run_under_shim(run_arguments(), folder.path(), {at, no_links, ""});
+        const testing::RunResult killed = run_under_shim(run_arguments(), folder.path(), killed_at(at, no_links));
         ASSERT_EQ(killed.status, kKilled) << killed.output;
 
         const NextStart& next = starts[static_cast<std::size_t>(at) % starts.size()];
         SCOPED_TRACE(std::string("then ") + next.name);
         if (next.argv[1] == "D") folder.write_text("D.zeb", "damaged");
-        const testing::RunResult r = run_under_shim(next.argv, folder.path(), {0, false, ""});
+        const testing::RunResult r = run_under_shim(next.argv, folder.path(), Environment{});
         EXPECT_EQ(r.status, next.status) << r.output;
         Snapshot now = folder.snapshot();
         for (const std::string& name : next.left_beside) now.erase(name);
@@ -205,7 +223,7 @@ TEST_P(CrashPoint, EveryCallOfARemovalLeavesAllOrNoneOfThePackagesFiles) {
 
     TempFolder counting;
     write_snapshot(counting, installed);
-    Environment env{0, no_links, counting.file("calls")};
+    Environment env = counted_into(counting.file("calls"), no_links);
     const testing::RunResult whole = run_under_shim(argv, counting.path(), env);
     ASSERT_EQ(whole.status, 0) << whole.output;
     const Bytes count_text = counting.read("calls");
@@ -219,7 +237,7 @@ TEST_P(CrashPoint, EveryCallOfARemovalLeavesAllOrNoneOfThePackagesFiles) {
         SCOPED_TRACE("killed at call " + std::to_string(at) + " of " + std::to_string(calls));
         TempFolder folder;
         write_snapshot(folder, installed);
-        ASSERT_EQ(run_under_shim(argv, folder.path(), {at, no_links, ""}).status, kKilled);
+        ASSERT_EQ(run_under_shim(argv, folder.path(), killed_at(at, no_links)).status, kKilled);
         folder.write_text("D.zeb", "damaged");
         const testing::RunResult r = run_under_shim({testing::zeb2bgl_path(), "D"}, folder.path(), {});
         EXPECT_EQ(r.status, 4) << r.output;
@@ -231,6 +249,100 @@ TEST_P(CrashPoint, EveryCallOfARemovalLeavesAllOrNoneOfThePackagesFiles) {
     }
     EXPECT_GT(all_there, 0);
     EXPECT_GT(all_gone, 0);
+}
+
+// The number of the first call after `after` that the log shows as the
+// function on that name; 0 when there is none.
+long call_number(const std::string& log, const std::string& what, const std::string& name, long after = 0) {
+    std::size_t start = 0;
+    while (start < log.size()) {
+        const std::size_t end = log.find('\n', start);
+        const std::string line = log.substr(start, end - start);
+        start = end == std::string::npos ? log.size() : end + 1;
+        const long n = std::atol(line.c_str());
+        if (n > after && line.ends_with(" " + what + " " + name)) return n;
+    }
+    return 0;
+}
+
+std::string last_line(const std::string& output) {
+    const std::size_t from = output.rfind('\n', output.size() - 2);
+    return output.substr(from == std::string::npos ? 0 : from + 1);
+}
+
+// Faults in the final step, each made by failing one call with EIO: a
+// rename that fails is put back (status 3, the folder as it was); one whose
+// putting back fails too is status 6, and the next start undoes what is
+// left; a -zeb2 whose deletion fails stays, and the run says so.
+TEST(FinalStepFaults, EndWithTheirStatusAndLeaveNothingLost) {
+    const Installations& inst = installations();
+    TempFolder folder;
+    write_snapshot(folder, inst.before);
+    const std::string log = folder.file("calls.log");
+    Environment traced;
+    traced.log = log;
+    ASSERT_EQ(run_under_shim(run_arguments(), folder.path(), traced).status, 0);
+    const Bytes whole_log = folder.read("calls.log");
+    const long second_rename = call_number(std::string(whole_log.begin(), whole_log.end()), "renameat", "T-zeb3.bgl");
+    const long zeb2_deletion = call_number(std::string(whole_log.begin(), whole_log.end()), "unlinkat", "T-zeb2.bgl");
+    ASSERT_GT(second_rename, 0);
+    ASSERT_GT(zeb2_deletion, second_rename);
+
+    {  // the rename fails, and is put back
+        SCOPED_TRACE("the second rename fails");
+        TempFolder f;
+        write_snapshot(f, inst.before);
+        Environment env;
+        env.fail = std::to_string(second_rename);
+        env.log = f.file("calls.log");
+        const testing::RunResult r = run_under_shim(run_arguments(), f.path(), env);
+        EXPECT_EQ(r.status, 3) << r.output;
+        EXPECT_EQ(last_line(r.output), "T-zeb3.bgl: cannot be renamed into place: Input/output error\n");
+        const Bytes failing_log = f.read("calls.log");
+        ::unlink(f.file("calls.log").c_str());
+        EXPECT_EQ(f.snapshot(), inst.before);
+
+        // ... and so does putting back the first file.
+        const long put_back = call_number(std::string(failing_log.begin(), failing_log.end()), "renameat",
+                                          "T-zeb1.bgl", second_rename);
+        ASSERT_GT(put_back, second_rename);
+        SCOPED_TRACE("and so does putting T-zeb1.bgl back");
+        TempFolder g;
+        write_snapshot(g, inst.before);
+        Environment both;
+        both.fail = std::to_string(second_rename) + "," + std::to_string(put_back);
+        const testing::RunResult partly = run_under_shim(run_arguments(), g.path(), both);
+        EXPECT_EQ(partly.status, 6) << partly.output;
+        EXPECT_EQ(last_line(partly.output),
+                  "T-zeb3.bgl: cannot be renamed into place: Input/output error; and an old file could not be put "
+                  "back (T-zeb1.bgl: Input/output error): some files are new, others old\n");
+        EXPECT_TRUE(g.exists("$zebstep.jnl"));
+        g.write_text("D.zeb", "damaged");
+        const testing::RunResult next = run_under_shim({testing::zeb2bgl_path(), "D"}, g.path(), {});
+        EXPECT_EQ(next.status, 4);
+        EXPECT_NE(next.output.find("zeb2bgl: undid the final step of a run stopped in the current folder: its old "
+                                   "files are back\n"),
+                  std::string::npos)
+            << next.output;
+        Snapshot now = g.snapshot();
+        now.erase("D.zeb");
+        EXPECT_EQ(now, inst.before);
+    }
+    {
+        SCOPED_TRACE("the deletion of T-zeb2.bgl fails");
+        TempFolder f;
+        write_snapshot(f, inst.before);
+        Environment env;
+        env.fail = std::to_string(zeb2_deletion);
+        const testing::RunResult r = run_under_shim(run_arguments(), f.path(), env);
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("zeb2bgl: T-zeb2.bgl: cannot be deleted: it: Input/output error; it stays\n"),
+                  std::string::npos)
+            << r.output;
+        Snapshot expected = inst.after;
+        expected["T-zeb2.bgl"] = inst.before.at("T-zeb2.bgl");
+        EXPECT_EQ(f.snapshot(), expected);
+    }
 }
 
 // A tool's -o killed at each of its calls in turn: the output is the old
@@ -246,7 +358,7 @@ TEST_P(ToolCrashPoint, EveryCallLeavesTheOldOrTheNewOutputAndTheNextRunTidies) {
     counting.write("T.zeb", inst.before.at("T.zeb"));
     counting.write_text("T.txt", "old");
     const std::vector<std::string> argv = {ZEB_ZEBDUMP, "T.zeb", "-o", "T.txt"};
-    Environment env{0, false, counting.file("calls"), no_tmpfile};
+    Environment env = counted_into(counting.file("calls"), false, no_tmpfile);
     ASSERT_EQ(run_under_shim(argv, counting.path(), env).status, 0);
     const Bytes count_text = counting.read("calls");
     const long calls = std::atol(std::string(count_text.begin(), count_text.end()).c_str());
@@ -259,7 +371,7 @@ TEST_P(ToolCrashPoint, EveryCallLeavesTheOldOrTheNewOutputAndTheNextRunTidies) {
         TempFolder folder;
         folder.write("T.zeb", inst.before.at("T.zeb"));
         folder.write_text("T.txt", "old");
-        ASSERT_EQ(run_under_shim(argv, folder.path(), {at, false, "", no_tmpfile}).status, kKilled);
+        ASSERT_EQ(run_under_shim(argv, folder.path(), killed_at(at, false, no_tmpfile)).status, kKilled);
         for (const auto& [name, bytes] : folder.snapshot()) {
             if (name == "T.zeb") continue;
             if (name == "T.txt") {
@@ -272,7 +384,7 @@ TEST_P(ToolCrashPoint, EveryCallLeavesTheOldOrTheNewOutputAndTheNextRunTidies) {
             }
             ++left_whole;
         }
-        ASSERT_EQ(run_under_shim(argv, folder.path(), {0, false, "", no_tmpfile}).status, 0);
+        ASSERT_EQ(run_under_shim(argv, folder.path(), killed_at(0, false, no_tmpfile)).status, 0);
         const Snapshot tidy = folder.snapshot();
         EXPECT_EQ(tidy.size(), 2u) << names_of(tidy);
         EXPECT_EQ(tidy.at("T.txt"), fresh);
@@ -304,7 +416,7 @@ TEST_P(RemovalCrashPoint, EveryCallLeavesAllOfThePackagesBglFilesOrNone) {
 
     TempFolder counting;
     write_snapshot(counting, installed);
-    const testing::RunResult whole = run_under_shim(remove, counting.path(), {0, no_links, counting.file("calls")});
+    const testing::RunResult whole = run_under_shim(remove, counting.path(), counted_into(counting.file("calls"), no_links));
     ASSERT_EQ(whole.status, 0) << whole.output;
     EXPECT_EQ(whole.output, "T: removed\n");
     const Bytes count_text = counting.read("calls");
@@ -316,9 +428,9 @@ TEST_P(RemovalCrashPoint, EveryCallLeavesAllOfThePackagesBglFilesOrNone) {
         SCOPED_TRACE("killed at call " + std::to_string(at) + " of " + std::to_string(calls));
         TempFolder folder;
         write_snapshot(folder, installed);
-        const testing::RunResult killed = run_under_shim(remove, folder.path(), {at, no_links, ""});
+        const testing::RunResult killed = run_under_shim(remove, folder.path(), killed_at(at, no_links));
         ASSERT_EQ(killed.status, kKilled) << killed.output;
-        const testing::RunResult next = run_under_shim({ZEB_ZEBINST, "--list"}, folder.path(), {0, false, ""});
+        const testing::RunResult next = run_under_shim({ZEB_ZEBINST, "--list"}, folder.path(), Environment{});
         EXPECT_EQ(next.status, 0) << next.output;
         const Snapshot now = folder.snapshot();
         all_left += now == installed;

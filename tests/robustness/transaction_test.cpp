@@ -630,6 +630,22 @@ TEST(Transaction, StaleTemporariesOfKilledRunsGoWithTheNextRun) {
     EXPECT_TRUE(folder.exists(ours + "abc123.tmp.keep"));
 }
 
+// "$temp.fil" with another name (a hard link to a user's file) is replaced
+// by a new empty file with its permission bits; the other name keeps its
+// content.
+TEST(Transaction, AScratchFileOfTwoNamesIsReplacedKeepingItsMode) {
+    TempFolder folder;
+    set_up(folder, full_feature());
+    folder.write_text("user.dat", "the user's");
+    ASSERT_EQ(::chmod(folder.file("user.dat").c_str(), 0604), 0);
+    ASSERT_EQ(::link(folder.file("user.dat").c_str(), folder.file("$temp.fil").c_str()), 0);
+    const testing::RunResult r = convert(folder.path(), arguments(full_feature()));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(folder.read("$temp.fil"), Bytes{});
+    EXPECT_EQ(mode_of(folder.file("$temp.fil")) & 07777, 0604u);
+    EXPECT_EQ(read_all(folder, "user.dat"), "the user's");
+}
+
 // Waits until the file holds text, for at most ten seconds.
 // The file's text once it ends with the line (or after ten seconds).
 std::string wait_for_line(const TempFolder& folder, const std::string& name, const std::string& line) {

@@ -63,7 +63,7 @@ TEST(PackageTextPrograms, ADamagedPackageIsDumpedWhole) {
     const RunResult dumped = run_tool(folder, zebdump_path(), {"P.zeb", "-o", "P.txt"});
     EXPECT_EQ(dumped.status, 1);
     EXPECT_EQ(dumped.output,
-              "zebdump: P.zeb: damaged package: the package ends inside airport 2, which starts at offset 36\n");
+              "zebdump: P.zeb: damaged package: airport section, record 2: the file ends inside it\n");
     EXPECT_EQ(run_tool(folder, zebpack_path(), {"P.txt", "-o", "Q.zeb"}).status, 0);
     EXPECT_EQ(folder.read("Q.zeb"), package);
 }

@@ -58,9 +58,9 @@ TEST(PackageTextText, ADamagedPackageKeepsItsLastBytesAsTheTail) {
     Bytes bytes = p.bytes();
     bytes.resize(16 + 2 + 18 + 5);  // airport 2 starts at 36; 5 of its 18 bytes
     const text::ParsedPackage parsed = text::parse_package(bytes);
-    EXPECT_EQ(parsed.damage, "the package ends inside airport 2, which starts at offset 36");
+    EXPECT_EQ(parsed.damage, "airport section, record 2: the file ends inside it");
     const std::string text = dump(bytes);
-    expect_lines(text, {"# This package is damaged: the package ends inside airport 2, which starts at offset 36.",
+    expect_lines(text, {"# This package is damaged: airport section, record 2: the file ends inside it.",
                         "bytes = \"00 00 00 00 00\"", "airports = 2"});
     EXPECT_NE(text.find("\nafter = \"airports\" "), std::string::npos) << text;
     EXPECT_EQ(text.find("[vor_frequencies]"), std::string::npos);

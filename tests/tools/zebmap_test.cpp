@@ -15,8 +15,11 @@
 #include <variant>
 
 #include "platform/version.hpp"
+#include "converter/conversion.hpp"
+#include "converter/driver/zeb2bgl.hpp"
 #include "converter/exclusions/exclusion_lists.hpp"
 #include "platform/text.hpp"
+#include "tests/support/memory_folder.hpp"
 #include "tests/support/package_fixtures.hpp"
 #include "tests/support/test_support.hpp"
 #include "tests/tools/converted_files.hpp"
@@ -214,7 +217,7 @@ TEST(Zebmap, DamagedPackagesAndWrongCommandLines) {
     folder.write("CUT.zeb", cut);
     const RunResult damaged = zebmap(folder, {"CUT.zeb", "-o", "m.svg"});
     EXPECT_EQ(damaged.status, 1);
-    EXPECT_EQ(damaged.output, "zebmap: CUT.zeb: damaged package: the package ends inside VOR 2\n");
+    EXPECT_EQ(damaged.output, "zebmap: CUT.zeb: damaged package: VOR section, record 2: the file ends inside it\n");
     EXPECT_FALSE(folder.exists("m.svg"));
 
     folder.write("P.zeb", p.bytes());
@@ -236,10 +239,26 @@ TEST(Zebmap, DamagedPackagesAndWrongCommandLines) {
     EXPECT_FALSE(folder.exists("a.svg"));
 }
 
-// A damaged package is named to the piece it ends inside, and an ATIS entry
-// whose length is below 16 is refused before its text, as the converter
-// refuses it.
-TEST(Zebmap, ADamagedPackageIsNamedToThePieceItEndsInside) {
+// What the converter says of a package it refuses, after "FILE: damaged
+// package: "; empty when it converts the package.
+std::string converter_refusal(std::span<const std::uint8_t> bytes) {
+    BinaryReader reader(bytes);
+    testing::MemoryFolder folder;
+    NullConsole quiet;
+    const ExclusionLists none;
+    Conversion c(reader, none, folder, quiet, quiet, "P");
+    try {
+        run_passes(c);
+    } catch (const Refusal& e) {
+        return reading_place_text(c.place) + ": " + e.what();
+    }
+    return "";
+}
+
+// A package that ends inside an item is refused in the converter's words,
+// wherever it ends, and an ATIS entry whose length is below 16 is refused
+// before its text, as the converter refuses it.
+TEST(Zebmap, ADamagedPackageIsRefusedInTheConvertersWords) {
     pkg::Package p;
     p.airports.push_back(testing::airport("KSFO", 0, std::vector<pkg::Runway>(2)));
     p.geo_areas.resize(1);
@@ -253,22 +272,34 @@ TEST(Zebmap, ADamagedPackageIsNamedToThePieceItEndsInside) {
     const std::size_t runway2 = size_after(Part::airport_count) + AirportRecord::kSize + RunwayRecord::kSize;
     const std::size_t area = size_after(Part::geo_area_count);
     const std::size_t atis = size_after(Part::atis_count);
+    const std::size_t vor_count = size_after(Part::vor_count);
     const std::pair<std::size_t, const char*> cuts[] = {
-        {runway2 + 1, "the package ends inside airport 1, runway 2"},
-        {area + GeoAreaHeader::kSize + 1, "the package ends inside geo area 1's entry count"},
-        {area + GeoAreaHeader::kSize + 2 + GeoAreaEntry::kSize, "the package ends inside geo area 1, entry 2"},
-        {atis + AtisRecord::kSize + 2, "the package ends inside ATIS entry 1's text"},
-        {atis + 3, "the package ends inside ATIS entry 1"},
-        {size_after(Part::ndb_count) - 1, "the package ends inside the NDB count"},
+        {5, "header section, area bounds: the file ends inside it"},
+        {runway2 + 1, "airport section, record 1: the file ends inside it"},
+        {vor_count + 1, "VOR section, lowest frequency: the file ends inside it"},
+        {vor_count + 3, "VOR section, highest frequency: the file ends inside it"},
+        {area + GeoAreaHeader::kSize + 1, "geo-area section, record 1: the file ends inside it"},
+        {area + GeoAreaHeader::kSize + 2 + GeoAreaEntry::kSize, "geo-area section, record 1: the file ends inside it"},
+        {atis + AtisRecord::kSize + 2, "ATIS section, record 1: the file ends inside it"},
+        {atis + 3, "ATIS section, record 1: the file ends inside it"},
+        {size_after(Part::ndb_count) - 1, "NDB section, count: the file ends inside it"},
     };
     const ExclusionLists none;
     for (const auto& [size, message] : cuts) {
+        const auto cut = std::span(whole).first(size);
+        EXPECT_EQ(converter_refusal(cut), message) << size;
+        EXPECT_EQ(text::parse_package(cut).damage, message) << size;
         try {
-            map::map_package(std::span(whole).first(size), none, "P");
+            map::map_package(cut, none, "P");
             ADD_FAILURE() << message;
         } catch (const DamagedPackage& e) {
             EXPECT_EQ(std::string(e.what()), message);
         }
+    }
+    // At every length the tools name the cut as the converter does.
+    for (std::size_t size = 0; size < whole.size(); ++size) {
+        const auto cut = std::span(whole).first(size);
+        EXPECT_EQ(text::parse_package(cut).damage, converter_refusal(cut)) << size;
     }
 
     p.atis[0].length = 10;  // its text would be 65530 bytes long

@@ -7,50 +7,28 @@ namespace zeb::text {
 
 namespace {
 
-// What the walk is reading, named only when the package ends inside it:
-// "the area bounds", "the VOR count", "airport 2", "airport 2, runway 1",
-// "geo area 1's entry count", "ATIS entry 3's text".
-struct Place {
-    const char* fixed = nullptr;
-    const SectionInfo* section = nullptr;
-    int record = 0;                // 0: the section's count
-    const char* within = nullptr;  // a sub-record's name, or what follows the record's name
-    int number = 0;                // the sub-record's number
-
-    std::string text() const {
-        if (fixed) return fixed;
-        if (record == 0) return format("the %s count", section->name);
-        std::string s = format("%s %d", section->record_name, record);
-        if (within && number) return s + format(", %s %d", within, number);
-        return within ? s + within : s;
-    }
-};
-
 // The walk over a package's items in the order of the sections' table. It
-// knows the item being read, from where a tail would begin, and the piece
-// inside it.
+// knows the item being read, as the converter's refusal names it, and from
+// where a tail would begin.
 class Walk {
 public:
     explicit Walk(std::span<const std::uint8_t> bytes) : in(bytes) {}
 
-    void item(Place place) {
-        item_ = piece_ = place;
+    void item(ReadingPlace place) {
+        item_ = place;
         item_start_ = in.position();
     }
-    void piece(const char* within, int number = 0) {
-        piece_ = item_;
-        piece_.within = within;
-        piece_.number = number;
-    }
 
-    const Place& item() const { return item_; }
-    const Place& piece() const { return piece_; }
+    // The item being read is named so, from where it began.
+    void name_item(ReadingPlace place) { item_ = place; }
+
+    const ReadingPlace& item() const { return item_; }
     std::size_t item_start() const { return static_cast<std::size_t>(item_start_); }
 
     BinaryReader in;
 
 private:
-    Place item_, piece_;
+    ReadingPlace item_;
     std::uint64_t item_start_ = 0;
 };
 
@@ -62,21 +40,14 @@ void read_one(Walk& w, R& record) {
 void read_one(Walk& w, pkg::Airport& a) {
     static_cast<AirportRecord&>(a) = read_record<AirportRecord>(w.in);
     const std::int16_t runways = *a.runway_count;
-    for (int i = 0; i < runways; ++i) {
-        w.piece(kRunways.name, i + 1);
-        a.runways.push_back(read_record<RunwayRecord>(w.in));
-    }
+    for (int i = 0; i < runways; ++i) a.runways.push_back(read_record<RunwayRecord>(w.in));
     if (runways == static_cast<int>(a.runways.size())) a.runway_count.reset();
 }
 
 void read_one(Walk& w, pkg::GeoArea& g) {
     static_cast<GeoAreaHeader&>(g) = read_record<GeoAreaHeader>(w.in);
-    w.piece("'s entry count");
     const std::int16_t entries = w.in.read_i16();
-    for (int i = 0; i < entries; ++i) {
-        w.piece(kGeoAreaEntries.name, i + 1);
-        g.entries.push_back(read_record<GeoAreaEntry>(w.in));
-    }
+    for (int i = 0; i < entries; ++i) g.entries.push_back(read_record<GeoAreaEntry>(w.in));
     if (entries != static_cast<int>(g.entries.size())) g.entry_count = entries;
 }
 
@@ -84,7 +55,6 @@ void read_one(Walk& w, pkg::Atis& a) {
     static_cast<AtisRecord&>(a) = read_record<AtisRecord>(w.in);
     const std::uint16_t length = *a.length;
     // The text is length - 16 bytes, the subtraction done in 16 bits.
-    w.piece("'s text");
     const auto text = w.in.take(static_cast<std::uint16_t>(length - AtisRecord::kMinimumLength));
     a.text.assign(text.begin(), text.end());
     if (static_cast<std::uint16_t>(AtisRecord::kMinimumLength + a.text.size()) == length) a.length.reset();
@@ -99,31 +69,32 @@ ParsedPackage parse_package(std::span<const std::uint8_t> bytes) {
     Walk w(bytes);
     Part done = Part::start;
     try {
-        w.item({.fixed = "the area bounds"});
+        w.item({"header", 0, "area bounds"});
         p.bounds = read_record<AreaBounds>(w.in);
         done = Part::bounds;
         pkg::for_each_section(p, [&](const SectionInfo& s, std::optional<std::int16_t>& count_field, auto& records) {
-            w.item({.section = &s});
+            w.item({s.name, 0, "count"});
             const std::int16_t count = w.in.read_i16();
             count_field = count;
             done = s.count_item;
             if (s.section == Section::vors) {
-                w.item({.fixed = "the lowest and highest VOR frequencies"});
+                // Two words, which the converter reads one by one.
+                w.item({s.name, 0, "lowest frequency"});
+                if (w.in.left() >= 2) w.name_item({s.name, 0, "highest frequency"});
                 p.vor_frequencies = read_record<VorFrequencies>(w.in);
             }
             done = s.records_item;
             for (int i = 0; i < count; ++i) {
-                w.item({.section = &s, .record = i + 1});
+                w.item({s.name, i + 1, nullptr});
                 typename std::remove_reference_t<decltype(records)>::value_type record;
                 read_one(w, record);
                 records.push_back(std::move(record));
             }
         });
-    } catch (const ShortRead&) {
+    } catch (const ShortRead& cut) {
         t.tail = Tail{done, Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(w.item_start()), bytes.end())};
-        result.damage = format("the package ends inside %s, which starts at offset %zu", w.item().text().c_str(),
-                               w.item_start());
-        result.ends_inside = w.piece().text();
+        result.damage = reading_place_text(w.item()) + ": " + cut.what();
+        result.ends_inside = true;
     }
     if (!t.tail && w.in.left() > 0) {
         const std::size_t at = static_cast<std::size_t>(w.in.position());

@@ -37,13 +37,13 @@ Bytes assemble(const PackageText& text);
 // Reads a package's bytes into records. A package that ends inside an item
 // keeps what comes before it and the rest as the tail; so do bytes after the
 // last ATIS entry. `damage` says what happened, and is empty when the
-// package is whole.
+// package is whole; for a package that ends inside an item in the words of
+// the converter's refusal ("airport section, record 2: the file ends inside
+// it").
 struct ParsedPackage {
     PackageText text;
     std::string damage;
-    // Where a package that ends inside an item ends, to the piece: "airport
-    // 2, runway 1", "geo area 1's entry count", "ATIS entry 3's text".
-    std::string ends_inside;
+    bool ends_inside = false;  // the package ends inside an item
 };
 ParsedPackage parse_package(std::span<const std::uint8_t> bytes);
 

@@ -90,11 +90,11 @@ PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists
     };
     for (std::size_t i = 0; i < package.atis.size(); ++i)
         refuse_short_atis(i, package.atis[i].stored_length());
-    if (!parsed.ends_inside.empty()) {
+    if (parsed.ends_inside) {
         const std::optional<text::Tail>& tail = parsed.text.tail;
         if (tail->after == Part::atis && tail->bytes.size() >= AtisRecord::kSize)
             refuse_short_atis(package.atis.size(), AtisRecord::kLength.load(tail->bytes.data()));
-        throw DamagedPackage("the package ends inside " + parsed.ends_inside);
+        throw DamagedPackage(parsed.damage);
     }
 
     PackageMap map;
