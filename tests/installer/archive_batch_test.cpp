@@ -141,6 +141,22 @@ TEST(ArchiveBatch, AFullDiskLeavesNoPartOfAPackage) {
     EXPECT_EQ(folder.snapshot().size(), 1u);
 }
 
+// An archive's names reach the terminal shown, never obeyed, and --list
+// escapes them as it escapes file names.
+TEST(ArchiveBatch, NamesFromAnArchiveAreShownNeverObeyed) {
+    TempFolder folder;
+    checks::write_archive(folder.file("we:ird\n.zip"), ArchiveFormat::zip, {{"dir/Esc\x1b[2J.zeb", Bytes{'x'}}});
+    const testing::RunResult listed = testing::run_program({ZEBINST_PATH, "--list"}, folder.path());
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.output, "package Esc\\x1b[2J: BGL files none; not installed; in archive we\\x3aird\\n.zip\n");
+    const testing::RunResult batch = testing::run_program({ZEBINST_PATH, "--batch"}, folder.path());
+    EXPECT_EQ(batch.status, 1);
+    EXPECT_NE(batch.output.find("\n  Esc?[2J (from we:ird?.zip): not installed, status "), std::string::npos)
+        << batch.output;
+    EXPECT_EQ(batch.output.find('\x1b'), std::string::npos) << batch.output;
+    EXPECT_EQ(entries_of(folder.path()).size(), 2u);  // the archive and the package taken out of it
+}
+
 // What a zebinst killed while it took a package out left is removed by the
 // next start, whatever it does; nothing else is.
 TEST(ArchiveBatch, TheNextStartRemovesALeftoverTemporary) {

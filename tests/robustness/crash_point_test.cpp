@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -251,6 +252,41 @@ TEST_P(CrashPoint, EveryCallOfARemovalLeavesAllOrNoneOfThePackagesFiles) {
     EXPECT_GT(all_gone, 0);
 }
 
+// The installer's start waits for the folder's lock while another run
+// holds it, and says so once, before it completes a stopped step.
+TEST(InstallerStart, WaitsForTheFolderAndSaysSo) {
+    TempFolder folder, logs;
+    write_snapshot(folder, installations().before);
+    const int held = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const int log = ::open(logs.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(log, 2);
+        const int none = ::open("/dev/null", O_RDWR);
+        ::dup2(none, 0);
+        ::dup2(none, 1);
+        if (::chdir(folder.path().c_str()) != 0) ::_exit(126);
+        ::alarm(30);
+        ::execl(ZEB_ZEBINST, ZEB_ZEBINST, "--list", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(log);
+    const std::string waiting = "zebinst: another run is installing in this folder; waiting for it to end\n";
+    std::string said;
+    for (int i = 0; i < 1000 && said != waiting; ++i) {
+        const Bytes b = logs.read("err");
+        said.assign(b.begin(), b.end());
+        if (said != waiting) ::usleep(10000);
+    }
+    EXPECT_EQ(said, waiting);
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "zebinst did not wait";
+    ::close(held);
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 // The number of the first call after `after` that the log shows as the
 // function on that name; 0 when there is none.
 long call_number(const std::string& log, const std::string& what, const std::string& name, long after = 0) {
@@ -268,6 +304,49 @@ long call_number(const std::string& log, const std::string& what, const std::str
 std::string last_line(const std::string& output) {
     const std::size_t from = output.rfind('\n', output.size() - 2);
     return output.substr(from == std::string::npos ? 0 : from + 1);
+}
+
+// A start killed while it finishes a stopped step, at each of its calls in
+// turn, leaves work the next start completes: old or new, nothing beside.
+TEST_P(CrashPoint, AStartKilledWhileItFinishesAStepLeavesItToTheNext) {
+    const bool no_links = GetParam();
+    const Installations& inst = installations();
+    TempFolder traced;
+    write_snapshot(traced, inst.before);
+    Environment trace = killed_at(0, no_links);
+    trace.log = traced.file("calls.log");
+    ASSERT_EQ(run_under_shim(run_arguments(), traced.path(), trace).status, 0);
+    const Bytes log = traced.read("calls.log");
+    // Killed just after its first rename: one output new, the others old.
+    const long stop_at = call_number(std::string(log.begin(), log.end()), "renameat", "T-zeb1.bgl") + 1;
+    ASSERT_GT(stop_at, 1);
+
+    const auto stopped_folder = [&](const TempFolder& folder) {
+        write_snapshot(folder, inst.before);
+        folder.write_text("D.zeb", "damaged");
+        ASSERT_EQ(run_under_shim(run_arguments(), folder.path(), killed_at(stop_at, no_links)).status, kKilled);
+    };
+    const std::vector<std::string> damaged = {testing::zeb2bgl_path(), "D"};
+    TempFolder counting;
+    stopped_folder(counting);
+    Environment count = counted_into(counting.file("calls"), no_links);
+    const testing::RunResult recovering = run_under_shim(damaged, counting.path(), count);
+    ASSERT_EQ(recovering.status, 4) << recovering.output;
+    const Bytes count_text = counting.read("calls");
+    const long calls = std::atol(std::string(count_text.begin(), count_text.end()).c_str());
+    ASSERT_GT(calls, 3);
+
+    for (long at = 1; at <= calls; ++at) {
+        SCOPED_TRACE("the start killed at call " + std::to_string(at) + " of " + std::to_string(calls));
+        TempFolder folder;
+        stopped_folder(folder);
+        ASSERT_EQ(run_under_shim(damaged, folder.path(), killed_at(at, no_links)).status, kKilled);
+        const testing::RunResult r = run_under_shim(damaged, folder.path(), Environment{});
+        EXPECT_EQ(r.status, 4) << r.output;
+        Snapshot now = folder.snapshot();
+        now.erase("D.zeb");
+        EXPECT_TRUE(now == inst.after) << "left " << names_of(now) << "\n" << r.output;
+    }
 }
 
 // Faults in the final step, each made by failing one call with EIO: a

@@ -7,6 +7,7 @@
 #include "tests/support/test_support.hpp"
 #include "tests/tools/converted_files.hpp"
 #include "tools/package_text/package_lint.hpp"
+#include "tools/package_text/package_text.hpp"
 #include "tools/package_text/text_reader.hpp"
 #include "tools/package_text/text_writer.hpp"
 
@@ -407,6 +408,84 @@ TEST(ZebpackCheck, WarnsWhenPackingStrictRefusesCheckWritesNothing) {
     const RunResult sound = zebpack(folder, {"--check", "--strict", "S.txt"});
     EXPECT_EQ(sound.status, 0);
     EXPECT_EQ(sound.output, "");
+}
+
+// Texts after the first edit the package so far, in order: a record of
+// the same kind and identifier (for a beacon, and frequency) replaces the
+// one before, the one within 5 km where several match; other records are
+// added in their place south to north; [[remove]] takes one out; a later
+// [vor_frequencies] wins. What cannot be matched is a mistake at its line.
+TEST(ZebpackEdits, LaterTextsReplaceAddAndRemoveRecords) {
+    TempFolder folder;
+    const std::string base =
+        kBounds + kFrequencies +
+        "[[airport]]\nident = \"AAAA \"\nlatitude = 46.5\nlongitude = 11.0\n"
+        "[[airport.runway]]\nlatitude = 46.5\nlongitude = 11.0\nlength = 5000\nwidth = 150\n"
+        "[[airport]]\nident = \"BBBB \"\nlatitude = 47.5\nlongitude = 11.0\n"
+        "[[vor]]\nident = \"INN  \"\nlatitude = 46.2\nlongitude = 10.5\nfrequency = 114.00\nname = \"SOUTH\"\n"
+        "[[vor]]\nident = \"INN  \"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 114.00\nname = \"NORTH\"\n"
+        "[[vor]]\nident = \"KPT  \"\nlatitude = 47.3\nlongitude = 11.2\nfrequency = 116.80\n"
+        "[[ndb]]\nident = \"RTT  \"\nlatitude = 47.4\nlongitude = 11.1\nfrequency = 420.0\n";
+    folder.write_text("base.txt", base);
+    folder.write_text("mine.txt",
+                      "[vor_frequencies]\nlowest = 114.00\nhighest = 117.00\n"
+                      "[[airport]]\nident = \"CCCC \"\nlatitude = 46.9\nlongitude = 11.5\n"
+                      "[[airport]]\nident = \"AAAA \"\nlatitude = 46.5\nlongitude = 11.0\n"
+                      "[[airport.runway]]\nlatitude = 46.5\nlongitude = 11.0\nlength = 7000\nwidth = 150\n"
+                      "[[vor]]\nident = \"INN  \"\nlatitude = 47.21\nlongitude = 11.0\nfrequency = 114.00\n"
+                      "name = \"NORTH MOVED\"\n"
+                      "[[remove]]\nkind = \"ndb\"\nident = \"RTT\"\n");
+    const RunResult packed = zebpack(folder, {"base.txt", "mine.txt", "-o", "P.zeb"});
+    ASSERT_EQ(packed.status, 0) << packed.output;
+    // The base's own warning (two VORs of one identifier), none of the edits.
+    EXPECT_EQ(packed.output.rfind("base.txt:29: VOR 2, field ident: ", 0), 0u) << packed.output;
+    EXPECT_TRUE(packed.output.ends_with("\nzebpack: 1 warning\n")) << packed.output;
+    const pkg::Package p = text::parse_package(folder.read("P.zeb")).text.package;
+    ASSERT_EQ(p.airports.size(), 3u);
+    EXPECT_EQ(p.airports[0].ident.substr(0, 4), "AAAA");
+    EXPECT_EQ(p.airports[1].ident.substr(0, 4), "CCCC");
+    EXPECT_EQ(p.airports[2].ident.substr(0, 4), "BBBB");
+    ASSERT_EQ(p.airports[0].runways.size(), 1u);
+    EXPECT_EQ(p.airports[0].runways[0].length, 7000);
+    ASSERT_EQ(p.vors.size(), 3u);
+    EXPECT_EQ(std::string(p.vors[0].name.c_str()), "SOUTH");
+    EXPECT_EQ(std::string(p.vors[1].name.c_str()), "NORTH MOVED");
+    EXPECT_EQ(p.vors[2].ident.substr(0, 3), "KPT");
+    EXPECT_TRUE(p.ndbs.empty());
+    EXPECT_EQ(p.vor_frequencies.highest, 11700);
+    EXPECT_EQ(p.bounds.north, text::text_to_package(base, "base.txt").package.bounds.north);
+
+    const struct {
+        const char* what;
+        std::string edits;
+        std::string says;
+    } mistakes[] = {
+        {"a removal that matches nothing", "# a comment\n[[remove]]\nkind = \"vor\"\nident = \"XXX\"\n",
+         "e.txt:2: [[remove]] of vor XXX matches no record of the texts before\n"},
+        {"a removal that matches two", "[[remove]]\nkind = \"vor\"\nident = \"INN\"\nfrequency = 114.00\n",
+         "e.txt:1: [[remove]] of vor INN on 114.00 MHz matches 2 records of the texts before: give its position "
+         "(latitude and longitude) to name one\n"},
+        {"an edit between two of its name",
+         "[[vor]]\nident = \"INN  \"\nlatitude = 46.7\nlongitude = 10.7\nfrequency = 114.00\n",
+         "e.txt:1: [[vor]] INN on 114.00 MHz matches 2 records of the texts before (at 46.2, 10.5; 47.2, 11), and none "
+         "lies within 5 km of 46.7, 10.7: give the position of the one meant\n"},
+        {"counts in an edit", "[counts]\nvors = 1\n",
+         "e.txt:1: [counts] belongs to the first text, which the others edit\n"},
+    };
+    for (const auto& m : mistakes) {
+        SCOPED_TRACE(m.what);
+        folder.write_text("e.txt", m.edits);
+        const RunResult r = zebpack(folder, {"base.txt", "e.txt", "-o", "Q.zeb"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.output.ends_with("own\n" + m.says)) << r.output;
+        EXPECT_FALSE(folder.exists("Q.zeb"));
+    }
+    // The one within 5 km of a position given is removed.
+    folder.write_text("e.txt", "[[remove]]\nkind = \"vor\"\nident = \"INN\"\nlatitude = 46.21\nlongitude = 10.5\n");
+    ASSERT_EQ(zebpack(folder, {"base.txt", "e.txt", "-o", "R.zeb"}).status, 0);
+    const pkg::Package removed = text::parse_package(folder.read("R.zeb")).text.package;
+    ASSERT_EQ(removed.vors.size(), 2u);
+    EXPECT_EQ(std::string(removed.vors[0].name.c_str()), "NORTH");
 }
 
 }  // namespace

@@ -248,6 +248,14 @@ void PackageLint::bounds(const AreaBounds& b, const TableSpots* spots) {
     bounds_ = b;
 }
 
+void PackageLint::inherit(const pkg::Package& earlier) {
+    inherited_ = true;
+    bounds_ = earlier.bounds;
+    frequencies_given_ = true;
+    lowest_ = earlier.vor_frequencies.lowest;
+    highest_ = earlier.vor_frequencies.highest;
+}
+
 void PackageLint::vor_frequencies(const VorFrequencies& frequencies, const TableSpots* spots) {
     const std::int16_t lowest = frequencies.lowest, highest = frequencies.highest;
     frequencies_given_ = spots != nullptr;

@@ -50,6 +50,11 @@ class PackageLint {
 public:
     PackageLint();
 
+    // A text read after another takes the [bounds] and [vor_frequencies]
+    // of the package so far where it gives none of its own.
+    void inherit(const pkg::Package& earlier);
+    bool inherited() const { return inherited_; }
+
     // Called in the order in which the reader reads: the tables first (a
     // null `spots` for a table the text leaves out), then the records.
     void bounds(const AreaBounds& bounds, const TableSpots* spots);
@@ -104,6 +109,7 @@ private:
     std::size_t record_start_ = 0;  // the warnings before the record being checked
     std::optional<AreaBounds> bounds_;
     bool frequencies_given_ = false;
+    bool inherited_ = false;
     std::int16_t lowest_ = 10800, highest_ = 10800;
     unsigned first_vor_line_ = 0;
     std::map<std::string, std::pair<std::int16_t, unsigned>> counts_;  // name: count, line

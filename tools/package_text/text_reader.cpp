@@ -445,21 +445,31 @@ class PackageReader {
 public:
     // With a split, the records come from its pieces, one parsed at a time,
     // and root is its head; without, root is the whole text.
-    PackageReader(const TextValue& root, const std::string& file, PackageLint* lint, const TextSplit* split)
-        : root_(root, "", file), file_(file), lint_(lint), split_(split) {}
+    PackageReader(const TextValue& root, const std::string& file, PackageLint* lint, const TextSplit* split,
+                  TextEdits* edits = nullptr)
+        : root_(root, "", file), file_(file), lint_(lint), split_(split), edits_(edits) {}
 
     PackageText read() {
+        if (edits_) {
+            for (const char* first_only : {"tail", "counts"})
+                if (const TextValue* v = root_.find(first_only))
+                    root_.fail(*v, "", std::string("[") + first_only +
+                                           "] belongs to the first text, which the others edit");
+            read_removals();
+        }
         read_tail();
         read_bounds();
         read_frequencies();
         read_counts();
         read_airports();
         read_list(Section::vors, [&](const TextValue& t, const std::string& name) {
+            if (edits_) edits_->vor_lines.push_back(line_of(t) + offset_);
             const VorRecord vor = read_record<VorRecord>(t, name, file_, offset_);
             if (lint_) lint_->vor(name, vor, TomlSpots(t, offset_));
             text_.package.vors.push_back(vor);
         });
         read_list(Section::ndbs, [&](const TextValue& t, const std::string& name) {
+            if (edits_) edits_->ndb_lines.push_back(line_of(t) + offset_);
             const NdbRecord ndb = read_record<NdbRecord>(t, name, file_, offset_);
             if (lint_) lint_->ndb(name, ndb, TomlSpots(t, offset_));
             text_.package.ndbs.push_back(ndb);
@@ -514,9 +524,10 @@ private:
     void read_bounds() {
         const TextValue* v = table("bounds");
         if (!v) {
-            if (lint_ && text_.has(Part::bounds)) lint_->bounds({}, nullptr);
+            if (lint_ && !lint_->inherited() && text_.has(Part::bounds)) lint_->bounds({}, nullptr);
             return;
         }
+        if (edits_) edits_->has_bounds = true;
         check_present(*v, Part::bounds, "[bounds]");
         text_.package.bounds = read_record<AreaBounds>(*v, "[bounds]", file_, offset_);
         if (lint_) {
@@ -528,10 +539,11 @@ private:
     void read_frequencies() {
         const TextValue* v = table("vor_frequencies");
         if (!v) {
-            if (lint_ && text_.has(Part::vor_frequencies))
+            if (lint_ && !lint_->inherited() && text_.has(Part::vor_frequencies))
                 lint_->vor_frequencies(text_.package.vor_frequencies, nullptr);
             return;
         }
+        if (edits_) edits_->has_frequencies = true;
         check_present(*v, Part::vor_frequencies, "[vor_frequencies]");
         text_.package.vor_frequencies = read_record<VorFrequencies>(*v, "[vor_frequencies]", file_, offset_);
         if (lint_) {
@@ -596,8 +608,41 @@ private:
         }
     }
 
+    // [[remove]]: kind, ident, and where needed frequency and position.
+    void read_removals() {
+        const std::vector<const TextValue*> tables = root_.tables("remove");
+        for (std::size_t i = 0; i < tables.size(); ++i) {
+            FieldReader r(*tables[i], format("[[remove]] %zu", i + 1), file_, offset_);
+            Removal removal;
+            removal.line = line_of(*tables[i]) + offset_;
+            const TextValue* kind = r.find("kind");
+            if (!kind || !kind->is_string() ||
+                (kind->as_string() != "airport" && kind->as_string() != "vor" && kind->as_string() != "ndb"))
+                r.fail(kind ? *kind : *tables[i], "kind", "name the kind of the record to take out: \"airport\", \"vor\" or \"ndb\"");
+            removal.kind = kind->as_string();
+            const TextValue* ident = r.find("ident");
+            if (!ident || !ident->is_string()) r.fail(ident ? *ident : *tables[i], "ident", "give the identifier of the record to take out as a string");
+            removal.ident = ident->as_string();
+            const auto number = [&](const char* key, std::optional<double>& value) {
+                const TextValue* v = r.find(key);
+                if (!v) return;
+                if (v->is_floating()) value = v->as_floating();
+                else if (v->is_integer()) value = static_cast<double>(v->as_integer());
+                else r.fail(*v, key, "expected a number, found " + kind_of(*v));
+            };
+            number("frequency", removal.frequency);
+            number("latitude", removal.latitude);
+            number("longitude", removal.longitude);
+            if (removal.latitude.has_value() != removal.longitude.has_value())
+                r.fail(*tables[i], removal.latitude ? "longitude" : "latitude", "give the position as latitude and longitude both");
+            r.finish();
+            edits_->removals.push_back(std::move(removal));
+        }
+    }
+
     void read_airports() {
         read_list(Section::airports, [&](const TextValue& t, const std::string& name) {
+            if (edits_) edits_->airport_lines.push_back(line_of(t) + offset_);
             FieldReader r(t, name, file_, offset_);
             pkg::Airport a;
             visit_fields(r, static_cast<AirportRecord&>(a));
@@ -676,12 +721,13 @@ private:
     const std::string& file_;
     PackageLint* lint_;
     const TextSplit* split_;
+    TextEdits* edits_;
     unsigned offset_ = 0;  // the lines before the piece being read
     PackageText text_;
 };
 
 PackageText read_text(const std::string& text, const std::string& file_name, std::vector<TextWarning>* warnings,
-                      const TextSplit* split) {
+                      const TextSplit* split, TextEdits* edits = nullptr, const pkg::Package* earlier = nullptr) {
     TextValue root;
     try {
         root = read_toml(split ? std::string_view(split->head) : std::string_view(text), file_name);
@@ -693,7 +739,8 @@ PackageText read_text(const std::string& text, const std::string& file_name, std
         for (const char* kind : kRecordKinds)
             if (root.member(kind)) throw ReadWhole{};  // records given otherwise than as [[KIND]]
     PackageLint lint;
-    PackageText package = PackageReader(root, file_name, warnings ? &lint : nullptr, split).read();
+    if (earlier) lint.inherit(*earlier);
+    PackageText package = PackageReader(root, file_name, warnings ? &lint : nullptr, split, edits).read();
     if (warnings) *warnings = lint.finish(package.package);
     return package;
 }
@@ -716,6 +763,13 @@ PackageText text_to_package(const std::string& text, const std::string& file_nam
         }
     }
     return read_text(text, file_name, warnings, nullptr);
+}
+
+PackageText edits_to_package(const std::string& text, const std::string& file_name, const pkg::Package& earlier,
+                             TextEdits& edits, std::vector<TextWarning>* warnings) {
+    check_text_before_parsing(text, file_name);
+    // A text of edits is small: read as one document.
+    return read_text(text, file_name, warnings, nullptr, &edits, &earlier);
 }
 
 }  // namespace zeb::text

@@ -7,17 +7,23 @@
 #include "platform/program/tool_main.hpp"
 #include "tools/package_text/package_lint.hpp"
 #include "tools/package_text/package_text.hpp"
+#include "tools/package_text/text_merge.hpp"
 #include "tools/package_text/text_reader.hpp"
 
 namespace {
 
 const char* const kHelp =
-    "Usage: zebpack [--strict] TEXT -o PACKAGE.zeb\n"
-    "       zebpack --check [--strict] TEXT\n"
+    "Usage: zebpack [--strict] TEXT [EDITS...] -o PACKAGE.zeb\n"
+    "       zebpack --check [--strict] TEXT [EDITS...]\n"
     "Makes the scenery package that the text describes: the text that zebdump\n"
     "writes, edited or not, or one written by hand in the same form (TOML: one\n"
     "[[airport]], [[vor]], [[ndb]], [[point]], [[object]], [[geo_area]] or [[atis]]\n"
     "table per record; fields left out are 0).\n"
+    "\n"
+    "Texts after the first edit it, in order: a record whose kind and identifier\n"
+    "(for a beacon, and frequency) match one before replaces it, another is\n"
+    "added, a [[remove]] table takes one out, and a later [bounds] or\n"
+    "[vor_frequencies] wins (zeb-text(5)).\n"
     "\n"
     "  -o PACKAGE.zeb  the package to write (replaced as a whole once it is\n"
     "                  written); -o - writes it to standard output\n"
@@ -44,43 +50,58 @@ int usage(const std::string& problem) { return zeb::tools::usage_error("zebpack"
 namespace {
 
 int run(int argc, char** argv) {
-    const auto command_line = zeb::tools::read_input_and_output(argc, argv, {"zebpack", kHelp}, "text file",
-                                                                {{"check"}, {"strict"}});
+    const auto command_line = zeb::tools::read_command_line(argc, argv, {"zebpack", kHelp},
+                                                            {{nullptr, 'o', "a file name"}, {"check"}, {"strict"}});
     if (const int* status = std::get_if<int>(&command_line)) return *status;
-    const zeb::tools::InputAndOutput& files = std::get<zeb::tools::InputAndOutput>(command_line);
-    const std::string& input = files.input;
-    const bool check = files.options.has("check"), strict = files.options.has("strict");
-    if (check && files.output) return usage("--check writes no package: leave out -o");
-    if (!check && !files.output) return usage("no package named (-o PACKAGE.zeb)");
-
-    const std::optional<std::string> content = zeb::tools::read_whole_file("zebpack", input);
-    if (!content) return zeb::tools::kToolUsageOrFile;
+    const zeb::tools::CommandLine& files = std::get<zeb::tools::CommandLine>(command_line);
+    if (files.operands.empty()) return usage("no text file given");
+    const std::optional<std::string> output = files.value("o");
+    const bool check = files.has("check"), strict = files.has("strict");
+    if (check && output) return usage("--check writes no package: leave out -o");
+    if (!check && !output) return usage("no package named (-o PACKAGE.zeb)");
 
     zeb::Bytes bytes;
-    std::vector<zeb::text::TextWarning> warnings;
+    std::size_t warned = 0;
     try {
-        bytes = zeb::text::assemble(zeb::text::text_to_package(*content, input, &warnings));
+        // The first text, then each edit of the package so far, in order.
+        zeb::text::PackageText package;
+        for (std::size_t i = 0; i < files.operands.size(); ++i) {
+            const std::string& input = files.operands[i];
+            const std::optional<std::string> content = zeb::tools::read_whole_file("zebpack", input);
+            if (!content) return zeb::tools::kToolUsageOrFile;
+            std::vector<zeb::text::TextWarning> warnings;
+            if (i == 0) {
+                package = zeb::text::text_to_package(*content, input, &warnings);
+            } else {
+                zeb::text::TextEdits edits;
+                const zeb::text::PackageText text =
+                    zeb::text::edits_to_package(*content, input, package.package, edits, &warnings);
+                zeb::text::apply_edits(package, text, edits, input);
+            }
+            for (const zeb::text::TextWarning& warning : warnings)
+                std::fprintf(stderr, "%s\n", zeb::text::warning_line(input, warning).c_str());
+            warned += warnings.size();
+        }
+        bytes = zeb::text::assemble(package);
     } catch (const zeb::text::TextError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return zeb::tools::kToolInputRefused;
     }
-    for (const zeb::text::TextWarning& warning : warnings)
-        std::fprintf(stderr, "%s\n", zeb::text::warning_line(input, warning).c_str());
     // A run that warned ends with their count, which thousands of lines
     // would not show.
-    const char* const plural = warnings.size() == 1 ? "" : "s";
-    if (strict && !warnings.empty()) {
+    const char* const plural = warned == 1 ? "" : "s";
+    if (strict && warned > 0) {
         if (check)
-            std::fprintf(stderr, "zebpack: %zu warning%s\n", warnings.size(), plural);
+            std::fprintf(stderr, "zebpack: %zu warning%s\n", warned, plural);
         else
-            std::fprintf(stderr, "zebpack: no package written: --strict and %zu warning%s\n", warnings.size(), plural);
+            std::fprintf(stderr, "zebpack: no package written: --strict and %zu warning%s\n", warned, plural);
         return zeb::tools::kToolInputRefused;
     }
-    if (!warnings.empty()) std::fprintf(stderr, "zebpack: %zu warning%s\n", warnings.size(), plural);
+    if (warned > 0) std::fprintf(stderr, "zebpack: %zu warning%s\n", warned, plural);
     if (check) return zeb::tools::kToolDone;
-    const std::string_view package(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return zeb::tools::write_output("zebpack", *files.output, package) ? zeb::tools::kToolDone
-                                                                        : zeb::tools::kToolUsageOrFile;
+    const std::string_view written(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return zeb::tools::write_output("zebpack", *output, written) ? zeb::tools::kToolDone
+                                                                  : zeb::tools::kToolUsageOrFile;
 }
 
 }  // namespace
