@@ -222,6 +222,28 @@ TEST(HostileBatch, ACommandLineAtTheLimitIsRefusedWithinTheReserve) {
     EXPECT_TRUE(programs.runs().empty());
 }
 
+// In a Latin-1 locale the summary and the converter's report are cleaned by
+// Latin-1, where every byte is a character and 0x80 to 0x9F are the C1
+// controls: the 0x9B (CSI) inside a UTF-8 "Û" is "?", a Latin-1 "é" stays.
+TEST(HostileBatch, ALatin1LocaleCleansByLatin1) {
+    TempFolder locales, folder, logs;
+    const testing::RunResult made = testing::run_program(
+        {"/usr/bin/localedef", "-i", "en_US", "-f", "ISO-8859-1", locales.file("en_US.ISO-8859-1")}, "/");
+    if (made.status != 0 || !locales.exists("en_US.ISO-8859-1")) GTEST_SKIP() << "no Latin-1 locale: " << made.output;
+    const std::string name = "caf\xe9\xc3\x9b[2J";
+    folder.write_text(name + ".zeb", "");
+    const InstallerWithStandIn programs(std::string("#!/bin/sh\nprintf 'Installing %s\\n' \"$1\"\nexit 4\n"));
+    const pid_t pid = start_batch(programs.zebinst(), folder, logs,
+                                  {"LOCPATH=" + locales.path(), "LC_ALL=en_US.ISO-8859-1"});
+    const int status = wait_raw(pid);
+    const std::string out = text_of(logs, "out");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << out;
+    const std::string shown = "caf\xe9\xc3?[2J";
+    EXPECT_NE(out.find("Installing " + shown + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("  " + shown + ": not installed, status 4: Installing " + shown + "\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find('\x9b'), std::string::npos) << out;
+}
+
 // The escaped form of --list, read back as a script would.
 std::string unescaped(const std::string& text) {
     std::string out;
