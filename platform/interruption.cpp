@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstring>
 #include <exception>
+#include <new>
+#include <system_error>
 #include <unistd.h>
 
 #include "platform/program/exit_status.hpp"
@@ -54,20 +56,43 @@ extern "C" void end_on_signal(int signal) {
     end_by_signal(signal);
 }
 
+// Whether the program ends for a bug of its own: an exception that is no
+// shortage of memory or of another resource of the system. With none at
+// all, memory was so short that an exception could not even be raised.
+bool ended_by_a_bug() {
+    const std::exception_ptr current = std::current_exception();
+    if (!current) return false;
+    try {
+        std::rethrow_exception(current);
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::system_error&) {
+        return false;
+    } catch (...) {
+        return true;
+    }
+}
+
 // The last resort when the program cannot go on (memory so short that an
 // exception cannot even be raised, one raised where none may be): the
 // temporaries go as on a signal, one line says so, and the status is 1.
 [[noreturn]] void end_on_terminate() {
     remove_temporaries();
+    const bool bug = ended_by_a_bug();
     write_to_standard_error(g_program);
     if (g_is_tool) {
-        // In the tools' words for memory that ran out, with their status.
-        write_to_standard_error(": ran out of memory; nothing was written\n");
+        // In the tools' words, with their status.
+        write_to_standard_error(bug ? ": internal error; nothing was written\n"
+                                    : ": ran out of memory; nothing was written\n");
         ::_exit(tools::kToolUsageOrFile);
     }
-    write_to_standard_error(g_complete
-                                ? ": ran out of memory or another resource after its files were in place\n"
-                                : ": ran out of memory or another resource; the folder was left as it was\n");
+    if (bug)
+        write_to_standard_error(g_complete ? ": internal error after its files were in place\n"
+                                           : ": internal error; the folder was left as it was\n");
+    else
+        write_to_standard_error(g_complete
+                                    ? ": ran out of memory or another resource after its files were in place\n"
+                                    : ": ran out of memory or another resource; the folder was left as it was\n");
     ::_exit(1);
 }
 

@@ -36,15 +36,19 @@ std::string damaged_line(const std::string& package, const ReadingPlace& place, 
 
 // How a run ends for every exception that ends one: the kind, the exit
 // status and the line that tells it. A stop is part of the report; the
-// others are failures.
+// others are failures. A run out of resources and a bug of the program
+// end the run at once.
 struct RunEnd {
-    enum Kind { stop, unwritable, damaged, resources } kind;
+    enum Kind { stop, unwritable, damaged, resources, bug } kind;
     int status;
     std::string line;
+
+    bool ends_at_once() const { return kind == resources || kind == bug; }
 };
 
 // The end of the run for the exception being handled; `place` is where a
-// damaged package was being read. What no run throws is thrown on.
+// damaged package was being read. Any exception that no rule of the run
+// throws is a bug of the program, said as one.
 RunEnd end_of_run(const std::string& package_name, const ReadingPlace& place) {
     try {
         throw;
@@ -65,6 +69,10 @@ RunEnd end_of_run(const std::string& package_name, const ReadingPlace& place) {
     } catch (const std::system_error& e) {
         // Another resource of the system that ran out (a thread, a lock).
         return {RunEnd::resources, kExitUsageOrMemory, format("zeb2bgl: a resource ran out: %s\n", e.what())};
+    } catch (const std::exception& e) {
+        return {RunEnd::bug, kExitUsageOrMemory, format("zeb2bgl: internal error: %s\n", e.what())};
+    } catch (...) {
+        return {RunEnd::bug, kExitUsageOrMemory, "zeb2bgl: internal error\n"};
     }
 }
 
@@ -471,7 +479,7 @@ int checked_run(FileReader package_file, const RunStart& run) {
         if (!check.verdict().failed()) run_passes(real);
     } catch (...) {
         ended = end_of_run(run.package_name, real.place);
-        if (ended->kind == RunEnd::resources) throw;
+        if (ended->ends_at_once()) throw;
     }
     const CheckOutcome& checked = check.wait();
     if (!checked.passed) {
@@ -580,7 +588,7 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& report, C
         // The folder itself could not be read or locked, remove.lst is too
         // long, or the run ran out of memory or another resource.
         const RunEnd end = end_of_run(package_name, ReadingPlace{});
-        if (end.kind == RunEnd::resources)
+        if (end.ends_at_once())
             console.failure(end.line);
         else
             console.write(end.line);

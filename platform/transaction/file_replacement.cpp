@@ -11,6 +11,7 @@
 
 #include "platform/files.hpp"
 #include "platform/interruption.hpp"
+#include "platform/transaction/final_step.hpp"
 
 namespace zeb {
 
@@ -22,16 +23,7 @@ std::string error_text(int err) { return std::strerror(err); }
 // from the converter's, so that no run of one ever takes a file of the
 // other, and one per output, so that a run on an output finds what killed
 // runs on it left.
-std::string tool_temporary_prefix(const std::string& leaf) {
-    std::uint32_t hash = 2166136261u;  // FNV-1a
-    for (const char c : leaf) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 16777619u;
-    }
-    char digits[9];
-    std::snprintf(digits, sizeof digits, "%08x", hash);
-    return std::string(".zebtool-") + digits + "-";
-}
+std::string tool_temporary_prefix(const std::string& leaf) { return hashed_temporary_prefix(".zebtool-", leaf, false); }
 
 // Removes the temporaries of killed runs on this output: each live run
 // holds a lock on its own, so one whose lock can be taken is a dead run's.

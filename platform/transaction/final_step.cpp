@@ -67,15 +67,19 @@ std::string aside_name(const Folder& folder, const std::string& prefix) {
 
 }  // namespace
 
-std::string run_temporary_prefix(const std::string& base) {
+std::string hashed_temporary_prefix(const char* start, std::string_view name, bool without_case) {
     std::uint32_t hash = 2166136261u;  // FNV-1a
-    for (const char c : split_folder(base).leaf) {
-        hash ^= static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(without_case && c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         hash *= 16777619u;
     }
     char digits[9];
     std::snprintf(digits, sizeof digits, "%08x", hash);
-    return std::string("$zeb") + digits + "-";
+    return std::string(start) + digits + "-";
+}
+
+std::string run_temporary_prefix(const std::string& base) {
+    return hashed_temporary_prefix("$zeb", split_folder(base).leaf, true);
 }
 
 namespace {

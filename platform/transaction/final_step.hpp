@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files.hpp"
@@ -35,6 +36,9 @@ namespace zeb {
 // to case, as the outputs are found) and "-". A killed run's temporaries
 // keep it, so that the package's next run can tell them.
 std::string run_temporary_prefix(const std::string& base);
+// The same pattern for any program's temporaries: start, eight hex digits
+// of the name (FNV-1a; ASCII letters folded when without_case) and "-".
+std::string hashed_temporary_prefix(const char* start, std::string_view name, bool without_case);
 
 // Removes the temporaries that killed runs left in the folder: ordinary
 // files whose names are such a prefix, six letters and ".tmp", of any

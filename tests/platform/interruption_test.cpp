@@ -12,6 +12,9 @@
 
 #include <cstdio>
 #include <functional>
+#include <new>
+#include <stdexcept>
+#include <system_error>
 
 #include "platform/transaction/file_replacement.hpp"
 #include "platform/files.hpp"
@@ -163,6 +166,43 @@ TEST(Interruption, AReplacedFileCompletesTheRun) {
     });
     EXPECT_EQ(quiet.status, 4);
     EXPECT_EQ(quiet.err, "");
+}
+
+// The last resort, std::terminate: its temporaries go as on a signal, and
+// its one line tells a bug of the program (an exception no rule throws)
+// from memory or another resource that ran out.
+TEST(Interruption, TerminateTellsABugFromAResourceThatRanOut) {
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+        const char* line;
+    } const cases[] = {
+        {"a logic error", [] { throw std::logic_error("a slip"); },
+         "prog: internal error; the folder was left as it was\n"},
+        {"memory", [] { throw std::bad_alloc(); },
+         "prog: ran out of memory or another resource; the folder was left as it was\n"},
+        {"a thread", [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); },
+         "prog: ran out of memory or another resource; the folder was left as it was\n"},
+        {"no exception at all", [] { std::terminate(); },
+         "prog: ran out of memory or another resource; the folder was left as it was\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder, logs;
+        folder.write_text("$zebtemp.tmp", "partial");
+        const Ending e = in_child(logs, [&]() -> int {
+            install_signal_handlers("prog");
+            Folder f;
+            f.open(folder.path());
+            note_temporary(f.fd(), "$zebtemp.tmp");
+            // Out of a function that may not throw: std::terminate.
+            [&]() noexcept { c.end(); }();
+            return 0;
+        });
+        EXPECT_EQ(e.status, 1);
+        EXPECT_EQ(e.err, c.line);
+        EXPECT_FALSE(folder.exists("$zebtemp.tmp"));
+    }
 }
 
 }  // namespace
