@@ -28,7 +28,7 @@ expect 2 'unknown option --shape' "$bin/make_large_package" --shape
 expect 2 'unknown shape' "$bin/make_large_package" OUT.zeb square
 expect 2 'no output named' "$bin/make_large_package"
 expect 2 'one argument too many' "$bin/make_large_package" A.zeb repeated-rows B.zeb
-for script in whole_run.sh bgldump_run.sh zebpack_run.sh folder_run.sh final_step_kills.sh zebimport_run.sh; do
+for script in whole_run.sh bgldump_run.sh bgl2zeb_run.sh zebpack_run.sh folder_run.sh final_step_kills.sh zebimport_run.sh; do
   expect 0 "^Usage: bench/$script" env ZEB_BIN="$bin" bash "$src/bench/$script" --help
   expect 2 'unknown option --fast' env ZEB_BIN="$bin" bash "$src/bench/$script" --fast
 done

@@ -7,6 +7,7 @@
 // files included: nothing partial, nothing new, no temporary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <sys/stat.h>

@@ -16,6 +16,7 @@
 #include "tests/support/package_fixtures.hpp"
 #include "tests/tools/bgl2zeb_support.hpp"
 #include "tests/tools/converted_files.hpp"
+#include "tools/package_text/text_reader.hpp"
 #include "tools/package_writer/random_package.hpp"
 
 namespace zeb::tools_test {
@@ -164,6 +165,43 @@ TEST(Bgl2zebInverses, FeetFrequenciesOfEveryValue) {
     }
     EXPECT_EQ(back::frequency_of_channel(0), 10800);
     EXPECT_EQ(back::frequency_of_channel(199), 11795);
+}
+
+}  // namespace
+}  // namespace zeb::tools_test
+
+namespace zeb::tools_test {
+namespace {
+
+// zebimport's packages of the made-up regions, in every source format,
+// with and without a section that leaves out some of their records.
+TEST(Bgl2zebRoundTrip, ZebimportsPackagesWithAndWithoutExclusions) {
+    const std::vector<std::vector<std::string>> sources = {
+        {"--bounds", "44,9,46,11", "region-1000.apt.dat", "region-810.nav.dat"},
+        {"region-1100.apt.dat", "region-1100.nav.dat"},
+        {"region-airports.csv", "region-runways.csv", "region-navaids.csv"},
+    };
+    for (const std::vector<std::string>& source : sources) {
+        testing::TempFolder folder;
+        for (const std::string& name : source)
+            if (name.find('.') != std::string::npos)
+                folder.write(name, testing::read_file(std::string(ZEB_IMPORT_FIXTURES) + "/" + name));
+        std::vector<std::string> arguments = source;
+        arguments.insert(arguments.end(), {"-o", "R.txt"});
+        const testing::RunResult r = run_tool(folder, ZEB_ZEBIMPORT, arguments);
+        ASSERT_EQ(r.status, 0) << r.output;
+        const Bytes text = folder.read("R.txt");
+        const pkg::Package p = text::text_to_package(std::string(text.begin(), text.end()), "R.txt").package;
+        ASSERT_FALSE(p.airports.empty() && p.vors.empty() && p.ndbs.empty()) << source.back();
+        std::string list = "[SOME/some of them]\n";
+        for (std::size_t i = 0; i < p.airports.size(); i += 2) list += "a" + trimmed(p.airports[i].ident) + "\n";
+        for (std::size_t i = 0; i < p.vors.size(); i += 2) list += "v" + trimmed(p.vors[i].ident) + "\n";
+        for (std::size_t i = 1; i < p.ndbs.size(); i += 2) list += "n" + trimmed(p.ndbs[i].ident) + "\n";
+        const ConvertedFiles all = convert(p), some = convert(p, list, {"SOME"});
+        EXPECT_TRUE(all.zeb1 != some.zeb1 || all.zeb3 != some.zeb3) << "SOME leaves nothing out";
+        expect_round_trip(all, source.back());
+        expect_round_trip(some, source.back() + " with SOME");
+    }
 }
 
 }  // namespace

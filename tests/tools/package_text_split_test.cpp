@@ -4,6 +4,8 @@
 // the same package, and a mistake names the same line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tools/package_text/package_text.hpp"
 #include "tools/package_text/text_reader.hpp"
 #include "tools/package_text/text_split.hpp"

@@ -14,6 +14,7 @@
 // Each value, rounded to the nearest unit, is within half a unit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 

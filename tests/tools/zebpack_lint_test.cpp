@@ -4,6 +4,8 @@
 // --check and --strict, and the warnings while packing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/support/test_support.hpp"
 #include "tests/tools/converted_files.hpp"
 #include "tools/package_text/package_lint.hpp"
