@@ -40,9 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CompareCase{"KSF", "KSFO ", 4, false}, CompareCase{"\xe4x", "\xc4x", 2, false},
                       CompareCase{"[x", "{x", 2, false}, CompareCase{"", "", 5, true},
                       CompareCase{"abc", "abd", 2, true}, CompareCase{"anything", "", 0, true}),
-    [](const ::testing::TestParamInfo<CompareCase>& info) {
-        return testing::test_name_part(info.param.a) + "_" + testing::test_name_part(info.param.b) + "_first_" +
-               testing::test_name_part(static_cast<long long>(info.param.n));
+    [](const ::testing::TestParamInfo<CompareCase>& case_info) {
+        return testing::test_name_part(case_info.param.a) + "_" + testing::test_name_part(case_info.param.b) + "_first_" +
+               testing::test_name_part(static_cast<long long>(case_info.param.n));
     });
 
 TEST(Text, WholeTextComparison) {

@@ -89,10 +89,11 @@ TEST(ResourceLimits, EveryAddressSpaceLimitEndsWithADocumentedStatusAndNothingLe
     // A limit that lets the run complete without the thread and a larger
     // one that the thread's stack leaves too small for the run are at most
     // that stack apart: a small one.
-    if (first_failure_after_completion != 0)
+    if (first_failure_after_completion != 0) {
         EXPECT_LT(last_failure - first_failure_after_completion, 1024u)
             << "runs failed from " << first_failure_after_completion << " KiB to " << last_failure
             << " KiB, above a limit that completed";
+    }
 }
 
 // Open files that run out (ulimit -n) are a file that cannot be opened or

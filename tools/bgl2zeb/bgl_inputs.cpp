@@ -24,10 +24,28 @@ bool ends_with_ignoring_case(const std::string& s, const std::string& end) {
     return true;
 }
 
+// A file's source whose failures name the file.
+class NamedSource final : public bgl::ByteSource {
+public:
+    NamedSource(std::string name, int fd) : name_(std::move(name)), file_(fd) {}
+    std::uint64_t size() const override { return file_.size(); }
+    void read(std::uint64_t position, std::span<std::uint8_t> out) override {
+        try {
+            file_.read(position, out);
+        } catch (const bgl::ReadError& e) {
+            throw bgl::ReadError(name_ + ": " + e.what());
+        }
+    }
+
+private:
+    std::string name_;
+    bgl::FileSource file_;
+};
+
 // One file opened and read through a window.
 struct OpenFile {
     std::string name;
-    std::unique_ptr<bgl::FileSource> source;
+    std::unique_ptr<NamedSource> source;
     std::unique_ptr<bgl::Image> image;
 };
 
@@ -95,7 +113,7 @@ std::variant<Recovered, Failure> recover_package(const std::vector<std::string>&
             if (fd < 0)
                 return Failure{tools::kToolUsageOrFile,
                                format("cannot %s %s: %s", failure.step, path.c_str(), failure.reason.c_str())};
-            OpenFile f{path, std::make_unique<bgl::FileSource>(fd), nullptr};
+            OpenFile f{path, std::make_unique<NamedSource>(path, fd), nullptr};
             f.image = std::make_unique<bgl::Image>(*f.source);
             const bgl::Image& image = *f.image;
             if (image.size() < BglHeader::kSize)
@@ -125,7 +143,7 @@ std::variant<Recovered, Failure> recover_package(const std::vector<std::string>&
         out.recovered = std::move(std::get<RecoveredPackage>(back));
         out.bytes = out.recovered.package.bytes();
     } catch (const bgl::ReadError& e) {
-        return Failure{tools::kToolUsageOrFile, format("cannot read a file: %s", e.what())};
+        return Failure{tools::kToolUsageOrFile, format("cannot read %s", e.what())};
     }
     return out;
 }

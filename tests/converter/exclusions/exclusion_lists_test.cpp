@@ -166,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{"KSF\0"sv, 4, {}},
                       FindCase{"abcd"sv, 4, 0},            // first in list order
                       FindCase{""sv, 5, {}}),
-    [](const ::testing::TestParamInfo<FindCase>& info) {
-        return testing::test_name_part(info.param.record) + "_first_" + testing::test_name_part(static_cast<long long>(info.param.n));
+    [](const ::testing::TestParamInfo<FindCase>& case_info) {
+        return testing::test_name_part(case_info.param.record) + "_first_" + testing::test_name_part(static_cast<long long>(case_info.param.n));
     });
 
 TEST(ExclusionMatching, FirstEntryInListOrderWins) {

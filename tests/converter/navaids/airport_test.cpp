@@ -149,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EndBlockCase{0, 0, 0, -32768, -75, 700, 75, 32068},
                       // Sums wrap: 16383 + 32767 + 700.
                       EndBlockCase{0, -32767, 32767, 0, -75, -15686, 75, -17083}),
-    [](const ::testing::TestParamInfo<EndBlockCase>& info) {
-        const EndBlockCase& e = info.param;
+    [](const ::testing::TestParamInfo<EndBlockCase>& case_info) {
+        const EndBlockCase& e = case_info.param;
         return "width_" + testing::test_name_part(e.width) + "_length_" + testing::test_name_part(e.length) +
                "_d1_" + testing::test_name_part(e.d1) + "_d2_" + testing::test_name_part(e.d2);
     });
@@ -219,9 +219,9 @@ INSTANTIATE_TEST_SUITE_P(Identifiers, AirportExclusion,
                                            ExclusionCase{"ABCD", "ABCDE", false},
                                            ExclusionCase{"ABCDE", "ABCDE", true},
                                            ExclusionCase{"ABCDEF", "ABCDE", true}),  // five compared
-                         [](const ::testing::TestParamInfo<ExclusionCase>& info) {
-                             return testing::test_name_part(info.param.record) + "_entry_" +
-                                    testing::test_name_part(info.param.entry);
+                         [](const ::testing::TestParamInfo<ExclusionCase>& case_info) {
+                             return testing::test_name_part(case_info.param.record) + "_entry_" +
+                                    testing::test_name_part(case_info.param.entry);
                          });
 
 TEST(AirportTranslator, ExcludedAirportsAreNeverRefused) {

@@ -120,9 +120,9 @@ INSTANTIATE_TEST_SUITE_P(Values, VorThreshold,
                                            ThresholdCase{-2250000, 12277216, 12277216},
                                            ThresholdCase{2250000, 0, 0},  // H = 0 stays 0
                                            ThresholdCase{0, 0, 0}, ThresholdCase{0, 7, 3}),
-                         [](const ::testing::TestParamInfo<ThresholdCase>& info) {
-                             return "latitude_" + testing::test_name_part(info.param.latitude) + "_h_" +
-                                    testing::test_name_part(info.param.h);
+                         [](const ::testing::TestParamInfo<ThresholdCase>& case_info) {
+                             return "latitude_" + testing::test_name_part(case_info.param.latitude) + "_h_" +
+                                    testing::test_name_part(case_info.param.h);
                          });
 
 TEST(VorTranslator, FrequencyChangeClosesTheBlock) {

@@ -78,8 +78,8 @@ TEST_P(ScratchCopy, ReachesTheOutputWholeInReadsOf64000) {
 INSTANTIATE_TEST_SUITE_P(Sizes, ScratchCopy,
                          ::testing::Values(CopyCase{0, {}}, CopyCase{5, {5}}, CopyCase{64000, {64000}},
                                            CopyCase{64001, {64000, 1}}, CopyCase{128000, {64000, 64000}}),
-                         [](const ::testing::TestParamInfo<CopyCase>& info) {
-                             return "bytes_" + testing::test_name_part(static_cast<long long>(info.param.size));
+                         [](const ::testing::TestParamInfo<CopyCase>& case_info) {
+                             return "bytes_" + testing::test_name_part(static_cast<long long>(case_info.param.size));
                          });
 
 TEST(DiskScratch, IsPrivateAndCreatingAgainEmptiesIt) {
