@@ -159,9 +159,10 @@ TerminalSession::TerminalSession(const std::vector<std::string>& argv, const Ses
                        "set -g default-terminal screen\n"
                        "set -g status off\n");
 
-    // Under the sanitizers, ncurses's own cache kept until the end is no leak.
+    // Under the sanitizers, ncurses's own cache kept until the end is no leak;
+    // the count of suppressions would be printed on the screen under test.
     std::string command = "exec env -u NO_COLOR LANG=C.UTF-8 LC_ALL=C.UTF-8 " +
-                          shell_quoted("LSAN_OPTIONS=suppressions=" LEAK_SUPPRESSIONS);
+                          shell_quoted("LSAN_OPTIONS=suppressions=" LEAK_SUPPRESSIONS ":print_suppressions=0");
     for (const std::string& setting : options.environment) command += " " + shell_quoted(setting);
     command += " /bin/sh -c " + shell_quoted("\"$@\"; echo $? > " + shell_quoted(config_.file("status"))) + " sh";
     for (const std::string& arg : argv) command += " " + shell_quoted(arg);

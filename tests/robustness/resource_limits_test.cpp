@@ -101,6 +101,11 @@ TEST(ResourceLimits, EveryAddressSpaceLimitEndsWithADocumentedStatusAndNothingLe
 // (in the original's words for the package and the first BGL file), the
 // folder as it was, from too few to start to enough.
 TEST(ResourceLimits, OpenFilesThatRunOutEndAsAFileThatCannotBeOpened) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' runtime tests memory through a pipe of its own; without
+    // a free descriptor it takes every object for invalid and ends the run.
+    GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own";
+#endif
     TempFolder folder;
     testing::write_one_airport_package(folder.file("T.zeb"));
     const Snapshot before = folder.snapshot();
