@@ -7,11 +7,12 @@
 #include <array>
 #include <cstdint>
 
+#include "converter/records/units.hpp"
+
 namespace zeb {
 
 inline constexpr float kLatitudeStep = 0.0439453125f;  // 180 / 4096
 inline constexpr float kRowScale = 0.99853515625f;     // 2045 / 2048
-inline constexpr double kPi = 3.141592653589793;
 inline constexpr int kWalkCounts = 4096;
 inline constexpr int kCountsPerCosine = 32;
 

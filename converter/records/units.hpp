@@ -38,6 +38,7 @@ enum class Angle {
     longitude24,      // signed 24-bit pseudo-degrees, 2^24 units to 360 degrees
 };
 
+inline constexpr double kPi = 3.141592653589793;  // the double nearest to pi
 inline constexpr double kMetresPerDegree = 111130.55555555556;  // 40007000 / 360
 inline constexpr double kKeyScale = 182.0445;                   // about 65536 / 360
 inline constexpr double kBeaconFactor = 0.838714;               // about 8388608 / 10001750

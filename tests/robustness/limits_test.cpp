@@ -1,11 +1,11 @@
-// Counts at and beyond every limit, and the values that the decisions
-// refuse: −1, 0 and 32767 records in every section; the old limits of 64
-// bands, 64000 staged bytes, 1000 identifiers, 1365 objects and 21 geo
-// areas, which now grow; the limits of the format itself (1023 runways,
+// Counts at and beyond every limit, and the values the converter refuses:
+// −1, 0 and 32767 records in every section; 64 bands, 64000 staged bytes,
+// 1000 identifiers, 1365 objects and 21 geo areas, beyond which the
+// converter's tables grow; the limits of the format itself (1023 runways,
 // ATIS lengths from 16, the object grid's columns and its 5323 Type 16
 // entries); the frequency words and VOR channels that only shape the
 // frequency table. Each case converts to files of the sizes that the
-// format gives, or is refused with its one line, or stops as decided.
+// format gives, or is refused with its one line, or stops with its status.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -318,7 +318,7 @@ std::vector<LimitCase> all_cases() {
 
 class Limit : public ::testing::TestWithParam<LimitCase> {};
 
-TEST_P(Limit, ConvertsOrIsRefusedAsDecided) {
+TEST_P(Limit, ConvertsOrIsRefusedWithItsStatusAndLine) {
     const LimitCase& c = GetParam();
     TempFolder folder;
     c.package.write(folder.file("F.zeb"));

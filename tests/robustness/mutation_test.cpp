@@ -1,7 +1,7 @@
 // Every feature package damaged at random, 100 times each with a fixed seed,
 // in under 1% of its bytes (at least one byte): the converter either
 // converts, refuses the package with one line and leaves the folder as it
-// was, or stops at the object grid's limit as decided; it never crashes,
+// was, or stops at the object grid's limit with status 5; it never crashes,
 // hangs or leaves a partial file. Each damaged image is written to
 // "damaged-FEATURE.zeb" in the test's folder before it is converted; an image
 // that fails is kept as "damaged-FEATURE-N.zeb" to replay.

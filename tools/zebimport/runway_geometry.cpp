@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+#include "converter/records/units.hpp"
 
 #include "tools/zebimport/region.hpp"
 
@@ -10,7 +10,7 @@ namespace zeb::import {
 
 namespace {
 
-constexpr double kRadians = std::numbers::pi / 180.0;
+constexpr double kRadians = kPi / 180.0;
 
 }  // namespace
 

@@ -13,8 +13,6 @@ namespace zeb::map {
 
 namespace {
 
-constexpr double kPiValue = 3.141592653589793;
-
 std::string trimmed(std::string_view field) {
     std::string s(c_string(field));
     while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -34,12 +32,12 @@ std::string trimmed(const std::array<std::uint8_t, N>& bytes) {
 // A point the given metres north and east of another.
 LatLon offset(LatLon from, double north_m, double east_m) {
     const double lat = from.lat + north_m / kMetresPerDegree;
-    const double lon = from.lon + east_m / (kMetresPerDegree * std::cos(from.lat * kPiValue / 180.0));
+    const double lon = from.lon + east_m / (kMetresPerDegree * std::cos(from.lat * kPi / 180.0));
     return {lat, lon};
 }
 
 std::vector<LatLon> runway_outline(LatLon centre, double heading_degrees, double length_m, double width_m) {
-    const double h = heading_degrees * kPiValue / 180.0;
+    const double h = heading_degrees * kPi / 180.0;
     const double along_n = std::cos(h), along_e = std::sin(h);
     const double across_n = -along_e, across_e = along_n;
     const double l = length_m / 2, w = width_m / 2;

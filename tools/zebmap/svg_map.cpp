@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "converter/records/units.hpp"
 #include "platform/text.hpp"
 #include "tools/zebmap/map_writers.hpp"
 
@@ -14,7 +15,6 @@ namespace zeb::map {
 
 namespace {
 
-constexpr double kPiValue = 3.141592653589793;
 constexpr double kKmPerDegree = 111.13;
 constexpr double kMapWidth = 900;   // pixels of the map itself
 constexpr double kMaxMapHeight = 1200;
@@ -118,7 +118,7 @@ private:
         north_ = std::min(north, 89.9);
         west_ = west;
         east_ = east;
-        cos_ = std::cos((south_ + north_) / 2 * kPiValue / 180);
+        cos_ = std::cos((south_ + north_) / 2 * kPi / 180);
         scale_ = kMapWidth / ((east_ - west_) * cos_);
         if ((north_ - south_) * scale_ > kMaxMapHeight) scale_ = kMaxMapHeight / (north_ - south_);
         // A flat map grows north and south to hold its labels.
@@ -221,8 +221,8 @@ void marker(std::string& out, const Feature& f, double x, double y) {
         case Kind::vor: {
             std::string hexagon;
             for (int k = 0; k < 6; ++k)
-                hexagon += format("%s%.1f,%.1f", k ? " " : "", x + 6 * std::cos(k * kPiValue / 3),
-                                  y + 6 * std::sin(k * kPiValue / 3));
+                hexagon += format("%s%.1f,%.1f", k ? " " : "", x + 6 * std::cos(k * kPi / 3),
+                                  y + 6 * std::sin(k * kPi / 3));
             out += format("<polygon class=\"%s\" points=\"%s\">%s</polygon>\n", c.c_str(), hexagon.c_str(),
                           title(f).c_str());
             out += format("<circle class=\"%s\" cx=\"%.1f\" cy=\"%.1f\" r=\"1.5\"/>\n", c.c_str(), x, y);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <cstdint>
 #include <cstring>
 
@@ -24,7 +25,7 @@ struct ReferenceWalk {
     ReferenceWalk() {
         double w = 0;
         for (int i = 0; i < 4096; ++i) {
-            if (i % 32 == 0) cosine[static_cast<std::size_t>(i / 32)] = std::cos((w * 3.141592653589793) / 180);
+            if (i % 32 == 0) cosine[static_cast<std::size_t>(i / 32)] = std::cos((w * std::numbers::pi) / 180);
             walk[static_cast<std::size_t>(i)] = w;
             w = kStep * cosine[static_cast<std::size_t>(i / 32)] + w;
         }
