@@ -103,7 +103,9 @@ TEST(Bgl2zebRoundTrip, FixturesAtTheEdgesOfTheirFields) {
               vor("SFO3 Again", 11581, beacon_from_degrees(-37.6), 7, 0x7FFFFF)};
     p.ndbs = {ndb("HWD  Hayward", beacon_from_degrees(37.65))};
     p.objects = {object("KSFO", 37.6, -122.4, 37.7, -122.3), object("KSFO", 10.0, 179.0, 9.0, 179.5),
-                 object("KOAK", -85.0, -180.0, -84.0, -179.99), object("", 0.0, 0.0, 0.0, 0.0)};
+                 object("KOAK", -85.0, -180.0, -84.0, -179.99), object("", 0.0, 0.0, 0.0, 0.0),
+                 // a box whose last column is the last of 16 bits
+                 object("", 1.0, *back::longitude_of_column(32766), 1.0, *back::longitude_of_column(32767))};
     pkg::Atis a;
     a.text = std::string("Information alpha\0\0\0\0\0\0", 23);  // zeros behind the NUL
     a.codes = {0x05, 0, 0x9A, 0};

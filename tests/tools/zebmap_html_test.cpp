@@ -114,6 +114,21 @@ TEST_F(ZebmapPage, DataHoldsEveryRecordWithItsFieldsAndTheSectionThatLeavesItOut
     EXPECT_NEAR(oak["p"].array()[1].number(), -122.2236, 1e-4);
     EXPECT_NE((*record(data, "HWD"))["fq"].string().find("kHz"), std::string::npos);
 
+    // Places to the GeoJSON's seven decimals; a range only where there is one.
+    const RunResult geojson = zebmap(folder, {"SAMPLE.zeb", "--format", "geojson", "-o", "-"});
+    ASSERT_EQ(geojson.status, 0);
+    const Json features = JsonReader(geojson.output).document();
+    int oak_features = 0;
+    for (const Json& feature : features["features"].array())
+        if (feature["properties"].object().count("ident") && feature["properties"]["ident"].string() == "OAK") {
+            ++oak_features;
+            EXPECT_EQ(oak["p"].array()[0].number(), feature["geometry"]["coordinates"].array()[1].number());
+            EXPECT_EQ(oak["p"].array()[1].number(), feature["geometry"]["coordinates"].array()[0].number());
+        }
+    EXPECT_EQ(oak_features, 1);
+    EXPECT_GT(oak["rg"].number(), 0);
+    EXPECT_EQ(record(data, "KSFO")->object().count("rg"), 0u);
+
     const Json& runway = *record(data, "runway-1-1");
     EXPECT_NEAR(runway["hd"].number(), 118.0, 0.01);
     EXPECT_EQ(runway["len"].number(), 11870);
@@ -143,6 +158,25 @@ TEST(ZebmapPageText, NoTextOfAPackageEndsTheDataElement) {
     const Json data = page_data(page);
     EXPECT_EQ(data["records"].array()[0]["nm"].string(), "</script><b>&");
     EXPECT_EQ(data["records"].array()[0]["d"].string(), "</s>");
+}
+
+// A package's file name and the sections may hold any bytes: controls, a
+// backslash and the two line separators come back from the data as given,
+// the separators escaped wherever they stand.
+TEST(ZebmapPageText, NamesOfAnyBytesReadBackFromTheData) {
+    TempFolder folder;
+    const std::string name = "a\x1f\xe2\x80\xa8" "c\xe2\x80\xa9";
+    pack(folder, "[bounds]\nnorth = 1\nsouth = -1\neast = 1\nwest = -1\n", name + ".zeb");
+    const std::string section = "S\\" + name;
+    const RunResult run = zebmap(folder, {name + ".zeb", section, "-o", "map.html"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string page = text_of(folder.read("map.html"));
+    const Json data = page_data(page);
+    EXPECT_EQ(data["name"].string(), name + ".zeb");
+    ASSERT_EQ(data["sections"].array().size(), 1u);
+    EXPECT_EQ(data["sections"].array()[0].string(), section);
+    EXPECT_EQ(page.find("\xe2\x80\xa8"), std::string::npos);
+    EXPECT_EQ(page.find("\xe2\x80\xa9"), std::string::npos);
 }
 
 TEST_F(ZebmapPage, FormatHtmlWritesThePageWhateverItsName) {
