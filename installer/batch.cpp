@@ -32,13 +32,6 @@ bool later(const timespec& a, const timespec& b) {
     return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
 
-// A description as a line of text: a line feed kept from a head without "]"
-// does not end the listing's line.
-std::string one_line(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
-}
-
 }  // namespace
 
 std::optional<std::string> apply_batch_choices(Tables& tables, const BatchChoices& choices) {
@@ -110,7 +103,7 @@ void print_listing(const Tables& tables, const std::string& folder, std::ostream
         } else {
             out << "off: no " << escaped_name(section.name) << ".BGL";
         }
-        out << "; description: " << escaped_name(one_line(section.description)) << "\n";
+        out << "; description: " << escaped_name(section.description) << "\n";
     }
 }
 

@@ -47,7 +47,7 @@ void Installer::draw_fixed_part() {
         draw_screen_frame(video_, kExclusionListTooLong, attribute::highlight);
     } else if (!tables_.archive_problems.empty()) {
         const ArchiveProblem& first = tables_.archive_problems.front();
-        draw_screen_frame(video_, dos::utf8_to_cp437(shown_text(first.archive + ": " + first.reason)),
+        draw_screen_frame(video_, dos::text_to_cp437(shown_text(first.archive + ": " + first.reason)),
                           attribute::highlight);
     } else if (!notice_.empty()) {
         draw_screen_frame(video_, notice_, attribute::highlight);
@@ -98,7 +98,7 @@ void Installer::show_answer(std::string answer) {
 }
 
 void Installer::offer_removal(const Package& package) {
-    const std::string name = dos::utf8_to_cp437(package.name);
+    const std::string name = dos::text_to_cp437(package.name);
     try {
         Folder seen;
         seen.open(folder_);
@@ -124,10 +124,10 @@ void Installer::offer_removal(const Package& package) {
         switch (removal.outcome) {
         case Removal::Outcome::removed: show_answer(cut_to(name, kNoticeRoom - 8) + " removed"); break;
         case Removal::Outcome::not_installed: show_answer(cut_to(name, kNoticeRoom - 17) + " has no BGL files"); break;
-        case Removal::Outcome::failed: show_answer("Not removed: " + dos::utf8_to_cp437(shown_text(removal.reason))); break;
+        case Removal::Outcome::failed: show_answer("Not removed: " + dos::text_to_cp437(shown_text(removal.reason))); break;
         }
     } catch (const FileError& error) {
-        show_answer("Not removed: " + dos::utf8_to_cp437(shown_text(error.what())));
+        show_answer("Not removed: " + dos::text_to_cp437(shown_text(error.what())));
     }
 }
 

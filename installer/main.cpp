@@ -2,6 +2,7 @@
 // sections of its "remove.lst", lets the user choose, and runs zeb2bgl for
 // each chosen package; or does the same without the screen (--list, --batch).
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -60,7 +61,7 @@ const char* const kHelp =
     "or the terminal cannot be used, 2 for a usage\n"
     "error or an output that cannot be written; ended by the signal (the shell\n"
     "shows 128 + its number) when SIGINT, SIGQUIT, SIGTERM or SIGHUP ended the\n"
-    "installation.\n";
+    "installation, or by SIGPIPE (141) when the reader of --list went away.\n";
 
 constexpr const char* kName = "zebinst";
 
@@ -147,6 +148,9 @@ int with_ending_signal(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The user's character set, by which names and the converter's report
+    // are shown (shown_text.hpp, locale_text.hpp).
+    std::setlocale(LC_CTYPE, "");
     const zeb::tools::Option exclude{"exclude", 0, "a section name", true}, include{"include", 0, "a section name", true};
     const zeb::tools::Option directory{"directory", 'C', "a folder"};
     const auto read =

@@ -100,7 +100,7 @@ void draw_lists(TextVideo& video, const Tables& tables, int cursor, const ListWi
         if (!place) continue;
         const Package& package = tables.packages[static_cast<std::size_t>(i)];
         video.put_text(place->column, place->row,
-                       entry_text(package.selected, dos::utf8_to_cp437(package.name),
+                       entry_text(package.selected, dos::text_to_cp437(package.name),
                                   entry_room(kPackageList, place->column)),
                        attribute_at(i));
     }

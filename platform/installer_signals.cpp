@@ -26,7 +26,9 @@ extern "C" void note_suspend_request(int) { g_suspend_requested = 1; }
 void catch_with(int signal, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
+    // One handler at a time: two signals pending at once are handled in the
+    // order the system delivers them, not the later one inside the first.
+    action.sa_mask = ending_signal_set();
     action.sa_flags = 0;  // no SA_RESTART: a blocking read or wait returns
     sigaction(signal, &action, nullptr);
 }

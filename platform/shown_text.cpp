@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/utf8.hpp"
+#include "platform/locale_text.hpp"
 
 namespace zeb {
 
@@ -15,9 +15,10 @@ struct Piece {
     std::size_t size;  // bytes taken
 };
 
-// The UTF-8 character (or the single byte that is none) at text[at].
-Piece next_piece(std::string_view text, std::size_t at) {
-    const Utf8Piece piece = decode_utf8(text, at);
+// The character (or the single byte that is none) at text[at]: in UTF-8,
+// or where the locale has a character set of its own, in that.
+Piece next_piece(std::string_view text, std::size_t at, bool in_locale) {
+    const Utf8Piece piece = decode_text(text, at, in_locale);
     switch (piece.kind) {
     case Utf8Piece::malformed:
         return {Kind::malformed, 1};
@@ -34,8 +35,9 @@ Piece next_piece(std::string_view text, std::size_t at) {
 std::string shown(std::string_view text, bool keep_line_ends, std::string* left_over) {
     std::string out;
     out.reserve(text.size());
+    const bool own_set = locale_has_own_character_set();
     for (std::size_t at = 0; at < text.size();) {
-        const Piece piece = next_piece(text, at);
+        const Piece piece = next_piece(text, at, own_set);
         if (piece.kind == Kind::incomplete && left_over) {
             *left_over = std::string(text.substr(at));
             break;
@@ -74,7 +76,7 @@ std::string escaped_name(std::string_view name) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
     for (std::size_t at = 0; at < name.size();) {
-        const Piece piece = next_piece(name, at);
+        const Piece piece = next_piece(name, at, false);
         const char c = name[at];
         if (piece.kind == Kind::character && c != '\\' && c != ':') {
             out.append(name.substr(at, piece.size));

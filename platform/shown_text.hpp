@@ -3,7 +3,10 @@
 // DEL, and C1 as U+0080 to U+009F), and bytes that are no part of a
 // well-formed UTF-8 character, could move the cursor, clear the screen or
 // change the terminal's state; they become a visible placeholder, or an
-// escape that gives the exact bytes back.
+// escape that gives the exact bytes back. For a terminal, characters are
+// those of the locale's own set where it has one (locale_text.hpp: in
+// Latin-1, 0x80 to 0x9F are the C1 controls and every other byte a
+// letter); escaped names for scripts are always UTF-8.
 #pragma once
 
 #include <string>

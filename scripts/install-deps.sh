@@ -18,6 +18,7 @@ case "${1-}" in
     packages+=(
       libgtest-dev libbenchmark-dev     # the test suite and the benchmarks
       tmux                              # the installer's tests in a real terminal
+      locales                           # their Latin-1 locale, made with localedef
       clang libclang-rt-dev             # the fuzz targets: libFuzzer and the sanitizer runtimes
       debhelper build-essential dpkg-dev  # building the Debian source package (dpkg-buildpackage)
       lintian file groff-base mandoc    # checking it: lintian, its dependencies, the manual pages (groff and mandoc lint them)

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/utf8.hpp"
+#include "platform/locale_text.hpp"
 
 namespace zeb::dos {
 
@@ -69,11 +69,13 @@ std::optional<std::uint8_t> unicode_to_cp437(char32_t character) {
     return hit->second;
 }
 
-std::string utf8_to_cp437(std::string_view text) {
+namespace {
+
+std::string to_cp437(std::string_view text, bool own_set) {
     std::string out;
     std::size_t at = 0;
     while (at < text.size()) {
-        const Utf8Piece piece = decode_utf8(text, at);
+        const Utf8Piece piece = decode_text(text, at, own_set);
         if (piece.kind != Utf8Piece::character) {
             // A character cut short by the text's end is a byte at a time.
             out += static_cast<char>(kPlaceholder);
@@ -85,6 +87,12 @@ std::string utf8_to_cp437(std::string_view text) {
     }
     return out;
 }
+
+}  // namespace
+
+std::string utf8_to_cp437(std::string_view text) { return to_cp437(text, false); }
+
+std::string text_to_cp437(std::string_view text) { return to_cp437(text, locale_has_own_character_set()); }
 
 char ascii_fallback(std::uint8_t code) {
     constexpr std::uint8_t kFirstLine = 0xB3, kLastLine = 0xDA;  // the line-drawing block

@@ -29,4 +29,8 @@ inline constexpr std::uint8_t kPlaceholder = 0xFE;
 // and for each byte that is not part of a well-formed UTF-8 character.
 std::string utf8_to_cp437(std::string_view text);
 
+// The same for a text in the locale's character set where it has one of
+// its own (locale_text.hpp), in UTF-8 otherwise.
+std::string text_to_cp437(std::string_view text);
+
 }  // namespace zeb::dos

@@ -6,7 +6,9 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <curses.h>
+#include <cwchar>
 #include <langinfo.h>
 #include <optional>
 #include <string>
@@ -136,7 +138,21 @@ struct CursesTerminal::State {
     SCREEN* screen = nullptr;
     bool active = false;
     bool suspended = false;  // left for the shell, not drawn again since
-    bool unicode = true;  // whether the locale can show the box-drawing characters
+    // What each code of the text buffer shows as: its glyph where the
+    // locale can show it (all of them in UTF-8, é and its kin in Latin-1),
+    // else its ASCII stand-in (the lines as "=", "|" and "+").
+    std::array<wchar_t, 256> glyphs{};
+
+    void choose_glyphs() {
+        for (std::size_t code = 0; code < glyphs.size(); ++code) {
+            const char32_t glyph = cp437_to_unicode(static_cast<std::uint8_t>(code));
+            char bytes[MB_LEN_MAX];
+            std::mbstate_t state{};
+            glyphs[code] = std::wcrtomb(bytes, static_cast<wchar_t>(glyph), &state) != static_cast<std::size_t>(-1)
+                               ? static_cast<wchar_t>(glyph)
+                               : static_cast<wchar_t>(ascii_fallback(static_cast<std::uint8_t>(code)));
+        }
+    }
     Palette palette = Palette::monochrome;
     std::array<CursesLook, 256> looks{};
     std::optional<TextVideo> shown;
@@ -194,8 +210,7 @@ struct CursesTerminal::State {
             for (int column = 0; column < TextVideo::kColumns; ++column) {
                 const Cell& cell = shown->cell(column, row);
                 const CursesLook& look = looks[cell.attribute];
-                const wchar_t glyph = unicode ? static_cast<wchar_t>(cp437_to_unicode(cell.character))
-                                              : static_cast<wchar_t>(ascii_fallback(cell.character));
+                const wchar_t glyph = glyphs[cell.character];
                 const wchar_t text[2] = {glyph, L'\0'};
                 cchar_t wide;
                 setcchar(&wide, text, look.attributes, look.pair, nullptr);
@@ -225,7 +240,7 @@ CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
     if (::tcgetattr(STDIN_FILENO, &shell_mode) == 0 && shell_mode.c_cc[VSUSP] != _POSIX_VDISABLE)
         suspend_character_ = static_cast<unsigned char>(shell_mode.c_cc[VSUSP]);
     std::setlocale(LC_ALL, "");
-    state_->unicode = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
+    state_->choose_glyphs();
     const char* term = std::getenv("TERM");
     const std::string term_name = term && *term ? std::string("TERM=") + term : "TERM is not set";
     state_->screen = newterm(nullptr, stdout, stdin);

@@ -57,6 +57,13 @@ std::string folder_as_named(const Folder& folder) {
     return "folder " + path;
 }
 
+// A removal's step places no file: it only sets files aside.
+bool places_new_files(const StepPlan& plan) {
+    for (const StepAction& a : plan.actions)
+        if (a.kind == StepAction::Kind::replace) return true;
+    return false;
+}
+
 Recovery recover_stopped_step(const Folder& folder, bool may_change) {
     const FoundJournal found = find_journal(folder);
     if (!found.present) return {};
@@ -88,7 +95,8 @@ Recovery recover_stopped_step(const Folder& folder, bool may_change) {
             drop_asides(folder, plan);
             if (remove_journal(folder))
                 return said(Recovery::Outcome::finished, "finished the final step of a run stopped in " + where +
-                                                             ": its new files are in place");
+                                                             (places_new_files(plan) ? ": its new files are in place"
+                                                                                     : ": the files it removed are gone"));
             err = errno;
             failed = kStepJournalName;
         }

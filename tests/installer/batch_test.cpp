@@ -68,7 +68,7 @@ TEST_F(Scenery, ListShowsPackagesWithTheirBglFilesAndSectionsWithWhyTheyStartOnO
               "section BAYAREA: on: bayarea.bgl is present; description: Bay Area scenery\n"
               "section SANJOSE: off: no SANJOSE.BGL; description: San Jose scenery\n"
               "section A*: on: ALPS.BGL is present; description: Any A scenery\n"
-              "section TAHOE: off: no TAHOE.BGL; description: Lake Tahoe\n");
+              "section TAHOE: off: no TAHOE.BGL; description: Lake Tahoe\\n\n");
     EXPECT_TRUE(programs.runs().empty());
 }
 

@@ -4,6 +4,10 @@
 // and file names made to look like other lines.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -127,6 +131,119 @@ TEST(HostileBatch, TooManySectionsForOneCommandLineAreSaidPlainly) {
     EXPECT_TRUE(programs.runs().empty());
 }
 
+// zebinst --batch started in the folder with exactly this environment, its
+// output into the file out of the folder logs.
+pid_t start_batch(const std::string& zebinst, const TempFolder& folder, const TempFolder& logs,
+                  std::vector<std::string> environment) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    const int out = ::open(logs.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || ::chdir(folder.path().c_str()) != 0) ::_exit(126);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    ::alarm(60);
+    // Whatever the test was started with (nohup ignores SIGHUP).
+    for (const int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) ::signal(s, SIG_DFL);
+    std::vector<char*> env;
+    for (std::string& entry : environment) env.push_back(entry.data());
+    env.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(zebinst.c_str()), const_cast<char*>("--batch"), nullptr};
+    ::execve(argv[0], argv, env.data());
+    ::_exit(127);
+}
+
+int wait_raw(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// Two signals that end the installation, one after the other, while the
+// converter takes its time to end: the installation ends by the first.
+TEST(HostileBatch, TheFirstOfTwoSignalsEndsTheInstallation) {
+    for (const auto& [first, second] : {std::pair{SIGTERM, SIGHUP}, std::pair{SIGHUP, SIGTERM}}) {
+        SCOPED_TRACE(first);
+        TempFolder folder, logs, record;
+        folder.write_text("A.zeb", "");
+        const InstallerWithStandIn programs("#!/bin/sh\nsleep 30 & child=$!\n"
+                                            "trap 'kill $child; sleep 0.5; exit 1' TERM HUP\n"
+                                            "echo $$ > '" + record.file("started") + "'\nwait\n");
+        const pid_t pid = start_batch(programs.zebinst(), folder, logs, {});
+        ASSERT_TRUE(appears(record, "started"));
+        ::kill(pid, first);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // taken before the next
+        ::kill(pid, second);
+        const int status = wait_raw(pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == first) << status << "\n" << text_of(logs, "out");
+    }
+}
+
+// The system counts the program's own path too, which the installer's count
+// of a command line leaves to its reserve: a command line that fits by that
+// count without the reserve fails to start ("Argument list too long") and is
+// refused beforehand with the documented line. The environment is made to
+// bring the converter's command line to the limit; zebinst's own, with a
+// short name in place of the package's long one, stays below it.
+TEST(HostileBatch, ACommandLineAtTheLimitIsRefusedWithinTheReserve) {
+    TempFolder folder, logs;
+    const std::string package(200, 'P');
+    folder.write_text(package + ".zeb", "");
+    const InstallerWithStandIn programs;
+    constexpr long kMostEver = 6L * 1024 * 1024;
+    const long limit = std::min(::sysconf(_SC_ARG_MAX), kMostEver);
+    ASSERT_GT(programs.folder().size() + std::string("/zeb2bgl").size(), 16u);
+    // Our count: the two closing null pointers, each argument and each
+    // environment string with its NUL and its pointer.
+    const long pointer = static_cast<long>(sizeof(char*));
+    long needed = 2 * pointer + static_cast<long>(std::string("zeb2bgl").size() + 1 + pointer) +
+                  static_cast<long>(package.size() + 1 + pointer);
+    std::vector<std::string> environment;
+    constexpr long kPiece = 100000;  // below the system's limit of one string
+    while (needed < limit) {
+        const long room = limit - needed - pointer - 1 - 4;  // "Pnn=" and its NUL and pointer
+        const long size = std::min(kPiece, room);
+        ASSERT_GE(size, 0);
+        std::string entry = "P" + std::to_string(environment.size() % 100);
+        entry.resize(3, '_');
+        entry += "=" + std::string(static_cast<std::size_t>(size), 'x');
+        needed += static_cast<long>(entry.size() + 1) + pointer;
+        environment.push_back(entry);
+    }
+    ASSERT_EQ(needed, limit);
+    const pid_t pid = start_batch(programs.zebinst(), folder, logs, environment);
+    const int status = wait_raw(pid);
+    const std::string out = text_of(logs, "out");
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out.substr(0, 2000);
+    EXPECT_NE(out.find("  " + package + ": not installed, 0 sections chosen: more than one command line holds\n"),
+              std::string::npos)
+        << out.substr(0, 2000);
+    EXPECT_TRUE(programs.runs().empty());
+}
+
+// In a Latin-1 locale the summary and the converter's report are cleaned by
+// Latin-1, where every byte is a character and 0x80 to 0x9F are the C1
+// controls: the 0x9B (CSI) inside a UTF-8 "Û" is "?", a Latin-1 "é" stays.
+TEST(HostileBatch, ALatin1LocaleCleansByLatin1) {
+    TempFolder locales, folder, logs;
+    const testing::RunResult made = testing::run_program(
+        {"/usr/bin/localedef", "-i", "en_US", "-f", "ISO-8859-1", locales.file("en_US.ISO-8859-1")}, "/");
+    if (made.status != 0 || !locales.exists("en_US.ISO-8859-1")) GTEST_SKIP() << "no Latin-1 locale: " << made.output;
+    const std::string name = "caf\xe9\xc3\x9b[2J";
+    folder.write_text(name + ".zeb", "");
+    const InstallerWithStandIn programs(std::string("#!/bin/sh\nprintf 'Installing %s\\n' \"$1\"\nexit 4\n"));
+    const pid_t pid = start_batch(programs.zebinst(), folder, logs,
+                                  {"LOCPATH=" + locales.path(), "LC_ALL=en_US.ISO-8859-1"});
+    const int status = wait_raw(pid);
+    const std::string out = text_of(logs, "out");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << out;
+    const std::string shown = "caf\xe9\xc3?[2J";
+    EXPECT_NE(out.find("Installing " + shown + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("  " + shown + ": not installed, status 4: Installing " + shown + "\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find('\x9b'), std::string::npos) << out;
+}
+
 // The escaped form of --list, read back as a script would.
 std::string unescaped(const std::string& text) {
     std::string out;
@@ -160,6 +277,11 @@ TEST(HostileBatch, ListWritesNamesInAFormThatParsesBackToTheirBytes) {
                                                          {"a: b", "c\\d; description: e"}};
     std::string list;
     for (const auto& [name, description] : sections) list += "[" + name + "/" + description + "]\n";
+    // A head without "]" keeps its line end in its description, which the
+    // screen shows as its glyph and --list as "\n".
+    list += "[OPEN/no bracket\r\n";
+    std::map<std::string, std::string> expected_sections = sections;
+    expected_sections["OPEN"] = "no bracket\n";
     folder.write_text("remove.lst", list);
     folder.write_text("a: b.BGL", "");
     const testing::RunResult r = testing::run_program({ZEBINST_PATH, "--list"}, folder.path());
@@ -187,7 +309,18 @@ TEST(HostileBatch, ListWritesNamesInAFormThatParsesBackToTheirBytes) {
         }
     }
     EXPECT_EQ(listed_packages, packages);
-    EXPECT_EQ(listed_sections, sections);
+    EXPECT_EQ(listed_sections, expected_sections);
+}
+
+// A reader of --list that goes away ends zebinst by SIGPIPE, as any filter
+// (the shell shows 141), without a word.
+TEST(HostileBatch, ListToAReaderThatGoesAwayEndsBySigpipe) {
+    TempFolder folder;
+    for (int i = 0; i < 3000; ++i) folder.write_text("package" + std::to_string(i) + ".zeb", "");
+    const testing::RunResult r = testing::run_program(
+        {"/bin/bash", "-c", "\"$0\" --list 2>&1 | head -1 > /dev/null; echo \"${PIPESTATUS[0]}\"", ZEBINST_PATH},
+        folder.path());
+    EXPECT_EQ(r.output, "141\n");
 }
 
 }  // namespace

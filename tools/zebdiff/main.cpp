@@ -74,7 +74,7 @@ std::variant<Side, Failure> read_side(const std::string& operand) {
         const std::optional<std::string> content = zeb::tools::read_whole_file("zebdiff", operand);
         if (!content) return Failure{""};
         try {
-            return Side{zeb::text::text_to_package(*content, operand)};
+            return Side{zeb::text::text_to_package(*content, operand), false, {}};
         } catch (const zeb::text::TextError& e) {
             return Failure{e.what()};
         }
@@ -84,7 +84,7 @@ std::variant<Side, Failure> read_side(const std::string& operand) {
         if (!content) return Failure{""};
         auto text = package_of_bytes(package_path, zeb::Bytes(content->begin(), content->end()));
         if (auto* failure = std::get_if<Failure>(&text)) return *failure;
-        return Side{std::move(std::get<zeb::text::PackageText>(text))};
+        return Side{std::move(std::get<zeb::text::PackageText>(text)), false, {}};
     }
     auto recovered = zeb::back::recover_package({operand});
     if (auto* failure = std::get_if<zeb::back::Failure>(&recovered)) return Failure{failure->line};

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/support/test_support.hpp"
 
 namespace zeb::dos {
 namespace {
@@ -50,6 +57,29 @@ TEST(CodePage437, DecodesUtf8IntoTheCodePageWithAPlaceholder) {
     for (int code = 128; code < 256; ++code) {
         EXPECT_EQ(unicode_to_cp437(cp437_to_unicode(static_cast<std::uint8_t>(code))), code) << code;
     }
+}
+
+// In a Latin-1 locale a name's bytes are Latin-1 letters, shown by their
+// glyphs (they were placeholders, no UTF-8); in UTF-8 and in the C locale
+// names are UTF-8. In a child process: the locale is the process's.
+TEST(CodePage437, NamesAreReadInTheLocalesOwnCharacterSet) {
+    testing::TempFolder locales;
+    const testing::RunResult made = testing::run_program(
+        {"/usr/bin/localedef", "-i", "en_US", "-f", "ISO-8859-1", locales.file("en_US.ISO-8859-1")}, "/");
+    if (made.status != 0 || !locales.exists("en_US.ISO-8859-1")) GTEST_SKIP() << "no Latin-1 locale: " << made.output;
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("LOCPATH", locales.path().c_str(), 1);
+        if (!std::setlocale(LC_CTYPE, "en_US.ISO-8859-1")) ::_exit(3);
+        const bool latin1 = text_to_cp437("Caf\xe9 Z\xfcrich \xa4") == "Caf\x82 Z\x81rich \xfe";
+        std::setlocale(LC_CTYPE, "C");
+        const bool utf8 = text_to_cp437("Caf\xc3\xa9") == "Caf\x82";
+        ::_exit(latin1 && utf8 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

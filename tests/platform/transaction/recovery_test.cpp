@@ -94,6 +94,28 @@ TEST(Recovery, FinishesAStoppedStep) {
     EXPECT_EQ(s.recover().outcome, Recovery::Outcome::nothing);
 }
 
+// A removal stopped in its step is finished as a removal, and said so: no
+// new file was to be placed.
+TEST(Recovery, FinishesAStoppedRemovalInItsOwnWords) {
+    TempFolder folder;
+    folder.write_text("$zeb00000000-aside1.tmp", "old 1");
+    folder.write_text("P-zeb3.bgl", "old 3");
+    folder.write_text("$zeb00000000-aside3.tmp", "");
+    folder.write_text("other.txt", "kept");
+    StepPlan plan;
+    plan.actions = {
+        {StepAction::Kind::set_aside, "P-zeb1.bgl", "", "$zeb00000000-aside1.tmp"},
+        {StepAction::Kind::set_aside, "P-zeb3.bgl", "", "$zeb00000000-aside3.tmp"},
+    };
+    folder.write_text(kStepJournalName, journal_text(plan));
+    Folder f;
+    f.open(folder.path());
+    const Recovery r = recover_stopped_step(f, true);
+    EXPECT_EQ(r.outcome, Recovery::Outcome::finished);
+    EXPECT_TRUE(r.line.ends_with(": the files it removed are gone")) << r.line;
+    EXPECT_EQ(folder.snapshot(), (Snapshot{{"other.txt", text("kept")}}));
+}
+
 // A dry run, and a folder that may not be written, change nothing and say
 // the step waits; the stale-temporary clean-up then keeps every name the
 // journal holds, the last copy of A-zeb1's old file among them.
