@@ -177,7 +177,8 @@ int main(int argc, char** argv) {
     }
     if (auto folder = line.value("directory"); folder && !enter_folder(*folder)) return installer::kInstallUsageOrOutput;
     if (const std::size_t removed = installer::remove_leftovers_at_start("", announce_waiting))
-        std::fprintf(stderr, "zebinst: removed %zu temporary files that a stopped zebinst left\n", removed);
+        std::fprintf(stderr, "zebinst: removed %zu temporary %s that a stopped zebinst left\n", removed,
+                     removed == 1 ? "file" : "files");
     if (mode == Mode::list) {
         complete_stopped_step();
         std::ostringstream listing;

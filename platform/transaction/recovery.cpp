@@ -42,7 +42,8 @@ Recovery complete_stopped_step(const std::string& path, const char* program) {
         recovery = recover_stopped_step(folder);
         if (!recovery.line.empty()) std::fprintf(stderr, "%s: %s\n", program, recovery.line.c_str());
         if (const std::size_t stale = remove_stale_temporaries(folder))
-            std::fprintf(stderr, "%s: removed %zu temporary files that stopped runs left\n", program, stale);
+            std::fprintf(stderr, "%s: removed %zu temporary %s\n", program, stale,
+                         stale == 1 ? "file that a stopped run left" : "files that stopped runs left");
         std::fflush(stderr);
     } catch (const FileError&) {
         return {};

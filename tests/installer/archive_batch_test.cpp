@@ -165,8 +165,24 @@ TEST(ArchiveBatch, TheNextStartRemovesALeftoverTemporary) {
     folder.write_text("$zebinst-mine.txt", "not ours");
     const testing::RunResult run = testing::run_program({ZEBINST_PATH, "--list"}, folder.path());
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, "zebinst: removed 1 temporary files that a stopped zebinst left\n");
+    EXPECT_EQ(run.output, "zebinst: removed 1 temporary file that a stopped zebinst left\n");
     EXPECT_EQ(entries_of(folder.path()), std::vector<std::string>{"$zebinst-mine.txt"});
+}
+
+// A converter's temporaries that stopped runs left are removed by zebinst's
+// start too, and counted in words that fit the count.
+TEST(ArchiveBatch, TheNextStartCountsTheConvertersLeftoversInTheirNumber) {
+    for (const int count : {1, 2}) {
+        SCOPED_TRACE(count);
+        TempFolder folder;
+        folder.write_text("$zeb0123abcd-aaaaaa.tmp", "part of a BGL file");
+        if (count == 2) folder.write_text("$zeb0123abcd-bbbbbb.tmp", "part of another");
+        const testing::RunResult run = testing::run_program({ZEBINST_PATH, "--list"}, folder.path());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.output, count == 1 ? "zebinst: removed 1 temporary file that a stopped run left\n"
+                                         : "zebinst: removed 2 temporary files that stopped runs left\n");
+        EXPECT_TRUE(entries_of(folder.path()).empty());
+    }
 }
 
 }  // namespace
