@@ -271,32 +271,36 @@ std::vector<std::string> run_names(const TempFolder& folder) {
 // Another process puts a folder where the last output goes once the step
 // has begun: the rename fails, and the step puts back the old files it had
 // replaced and the case variant it had taken away.
+// Also a new file that had no old one before it: it goes again.
 TEST(DiskFinalStep, ARenameThatFailsPutsBackWhatTheStepChanged) {
-    TempFolder folder;
-    folder.write("A-zeb1.bgl", Bytes{10});
-    folder.write("a-ZEB1.BGL", Bytes{11});
-    folder.write("A-zeb3.bgl", Bytes{30});
-    const auto before = folder.snapshot();
-    {
-        DiskRun run(folder);
-        write_new_files(run, folder);
-        run.disk.before_rename([&](const std::string& target) {
-            if (target != "A-zeb4.bgl") return;
-            ASSERT_EQ(::mkdir(folder.file(target).c_str(), 0755), 0);
-            folder.write(target + "/theirs", Bytes{1});
-        });
-        try {
-            run.disk.commit();
-            ADD_FAILURE() << "the step did not fail";
-        } catch (const PartlyInstalled& e) {
-            ADD_FAILURE() << e.what();
-        } catch (const FileError& e) {
-            EXPECT_EQ(e.path(), folder.file("A-zeb4.bgl"));
-            EXPECT_TRUE(e.reason().starts_with("cannot be renamed into place: ")) << e.what();
+    for (const bool old_zeb3 : {true, false}) {
+        SCOPED_TRACE(old_zeb3 ? "A-zeb3.bgl replaced" : "A-zeb3.bgl new");
+        TempFolder folder;
+        folder.write("A-zeb1.bgl", Bytes{10});
+        folder.write("a-ZEB1.BGL", Bytes{11});
+        if (old_zeb3) folder.write("A-zeb3.bgl", Bytes{30});
+        const auto before = folder.snapshot();
+        {
+            DiskRun run(folder);
+            write_new_files(run, folder);
+            run.disk.before_rename([&](const std::string& target) {
+                if (target != "A-zeb4.bgl") return;
+                ASSERT_EQ(::mkdir(folder.file(target).c_str(), 0755), 0);
+                folder.write(target + "/theirs", Bytes{1});
+            });
+            try {
+                run.disk.commit();
+                ADD_FAILURE() << "the step did not fail";
+            } catch (const PartlyInstalled& e) {
+                ADD_FAILURE() << e.what();
+            } catch (const FileError& e) {
+                EXPECT_EQ(e.path(), folder.file("A-zeb4.bgl"));
+                EXPECT_TRUE(e.reason().starts_with("cannot be renamed into place: ")) << e.what();
+            }
         }
+        EXPECT_EQ(named_files(folder), before);
+        EXPECT_EQ(run_names(folder), std::vector<std::string>{});
     }
-    EXPECT_EQ(named_files(folder), before);
-    EXPECT_EQ(run_names(folder), std::vector<std::string>{});
 }
 
 // A step that cannot put back what it changed says so apart.

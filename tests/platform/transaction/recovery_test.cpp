@@ -163,6 +163,34 @@ TEST(Recovery, UndoesAStepThatCannotBeFinished) {
     EXPECT_EQ(s.recover().outcome, Recovery::Outcome::nothing);
 }
 
+// Stopped after an old file got its second name and before it lost its
+// first: undoing drops the second name, and the file keeps its own.
+TEST(Recovery, UndoingAnAsideThatKeptItsNameDropsTheSecondName) {
+    TempFolder folder;
+    folder.write_text("a-ZEB1.BGL", "old 1");
+    ASSERT_EQ(::link(folder.file("a-ZEB1.BGL").c_str(), folder.file("$zeb00000000-aaaaaa.tmp").c_str()), 0);
+    folder.write_text(kStepJournalName, "zebstep 1\naside a-ZEB1.BGL $zeb00000000-aaaaaa.tmp\nend 1\nundo\n");
+    Folder f;
+    f.open(folder.path());
+    EXPECT_EQ(recover_stopped_step(f).outcome, Recovery::Outcome::undone);
+    EXPECT_EQ(folder.snapshot(), (Snapshot{{"a-ZEB1.BGL", text("old 1")}}));
+}
+
+// A journal that cannot be read may name the last copy of a file: it
+// stays, and so does every temporary beside it.
+TEST(Recovery, AJournalThatCannotBeReadKeepsEveryTemporary) {
+    TempFolder folder;
+    ASSERT_EQ(::mkdir(folder.file(kStepJournalName).c_str(), 0755), 0);
+    folder.write_text("$zeb00000000-aaaaaa.tmp", "old 1");
+    Folder f;
+    f.open(folder.path());
+    f.lock([] {});
+    const Recovery r = recover_stopped_step(f);
+    EXPECT_EQ(r.outcome, Recovery::Outcome::stuck) << r.line;
+    EXPECT_EQ(remove_stale_temporaries(f), 0u);
+    EXPECT_EQ(folder.snapshot(), (Snapshot{{"$zeb00000000-aaaaaa.tmp", text("old 1")}}));
+}
+
 TEST(Recovery, AJournalCutShortWhileWrittenIsRemovedAndNothingElse) {
     TempFolder folder;
     folder.write_text("A-zeb1.bgl", "old 1");
