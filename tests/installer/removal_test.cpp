@@ -44,9 +44,11 @@ TEST_F(Installed, RemovesEveryBglFileOfThePackageInEveryCaseAndNothingElse) {
     EXPECT_EQ(folder.snapshot(), before);
 }
 
+// A folder under a BGL file's name is no file of the package.
 TEST_F(Installed, ANamedPackageWithoutBglFilesIsNotInstalledAndOneWithoutItsFileIsRemoved) {
     std::string lines;
     EXPECT_EQ(remove(folder, {"KSFO"}, lines), 0);
+    ASSERT_EQ(::mkdir(folder.file("KSFO-zeb1.bgl").c_str(), 0755), 0);
     ::unlink(folder.file("OTHER.zeb").c_str());
     EXPECT_EQ(remove(folder, {"KSFO", "OTHER"}, lines), 0);
     EXPECT_EQ(lines, "KSFO: not installed\nOTHER: removed\n");
