@@ -7,14 +7,11 @@
 
 namespace zeb {
 
-CheckOutcome check_package(FileReader package_file, const ExclusionLists& exclusions, const Folder& folder,
-                           const std::string& base, const std::string& package_name) {
+CheckOutcome check_conversion(BinaryReader& reader, const ExclusionLists& exclusions, OutputFolder& folder,
+                              const std::string& base, const std::string& package_name) {
     CheckOutcome outcome;
-    BinaryReader reader(std::move(package_file));
-    CountingFolder counting;
-    CheckingFolder checking(counting, folder);
     NullConsole quiet;
-    Conversion check(reader, exclusions, checking, quiet, quiet, base);
+    Conversion check(reader, exclusions, folder, quiet, quiet, base);
     try {
         run_passes(check);
     } catch (...) {
@@ -23,12 +20,22 @@ CheckOutcome check_package(FileReader package_file, const ExclusionLists& exclus
             // The real run stops at the same place as a stop of the format's
             // limits; everything it reads before that has been checked.
             if (end.kind != RunEnd::stop || end.status == kExitCannotWrite)
-                outcome = {false, end.status, end.line, nullptr};
+                outcome = {false, end.status, end.line, nullptr, end};
+            else
+                outcome.end = end;
         } catch (...) {
-            outcome = {false, kExitUsageOrMemory, "", std::current_exception()};
+            outcome = {false, kExitUsageOrMemory, "", std::current_exception(), std::nullopt};
         }
     }
     return outcome;
+}
+
+CheckOutcome check_package(FileReader package_file, const ExclusionLists& exclusions, const Folder& folder,
+                           const std::string& base, const std::string& package_name) {
+    BinaryReader reader(std::move(package_file));
+    CountingFolder counting;
+    CheckingFolder checking(counting, folder);
+    return check_conversion(reader, exclusions, checking, base, package_name);
 }
 
 }  // namespace zeb

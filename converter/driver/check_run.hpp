@@ -6,10 +6,12 @@
 #include <csignal>
 #include <cstddef>
 #include <exception>
+#include <optional>
 #include <pthread.h>
 #include <string>
 
 #include "converter/conversion.hpp"
+#include "converter/driver/run_end.hpp"
 #include "converter/exit_status.hpp"
 #include "platform/files.hpp"
 
@@ -21,7 +23,16 @@ struct CheckOutcome {
     int status = kExitOk;
     std::string message;
     std::exception_ptr unexpected;  // anything else, raised again where the run began
+    // How the checking run ended short of its end, a stop that passes
+    // included.
+    std::optional<RunEnd> end;
 };
+
+// The checking run of the package that reader reads, into folder: one that
+// only counts, or that also finds what the disk would refuse. A stop of
+// the format's limits passes, unless it is a file that cannot be written.
+CheckOutcome check_conversion(BinaryReader& reader, const ExclusionLists& exclusions, OutputFolder& folder,
+                              const std::string& base, const std::string& package_name);
 
 // The checking run: the whole conversion into a folder that only counts and
 // finds what the disk would refuse, so that a damaged package or a
