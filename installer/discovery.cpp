@@ -20,16 +20,6 @@ constexpr std::string_view kBglExtension = ".BGL";
 // The converter fills a line shorter than this with spaces before it reads it.
 constexpr std::size_t kConverterLineLength = 6;
 
-std::string folded(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = fold_ascii_case(c);
-    return out;
-}
-
-bool ends_with_ignoring_case(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && equal_ignoring_case(text.substr(text.size() - end.size()), end);
-}
-
 // "remove.lst" as it stands, else the first name that equals it ignoring case.
 std::optional<std::string> exclusion_file(const std::vector<std::string>& files) {
     std::optional<std::string> found;
@@ -65,13 +55,13 @@ public:
         for (const std::string& file : files) {
             if (!ends_with_ignoring_case(file, kBglExtension)) continue;
             names_.push_back(file);
-            folded_.emplace(folded(file), file);
+            folded_.emplace(folded_case(file), file);
         }
     }
 
     // The first file that the section's "NAME.BGL" finds, or "".
     std::string find(const std::string& section_name) {
-        const std::string pattern = folded(section_name + std::string(kBglExtension));
+        const std::string pattern = folded_case(section_name + std::string(kBglExtension));
         if (pattern.find_first_of("?*") == std::string::npos) {
             auto hit = folded_.find(pattern);
             return hit == folded_.end() ? std::string() : hit->second;

@@ -9,12 +9,6 @@ namespace zeb {
 
 namespace {
 
-std::string folded(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = fold_ascii_case(c);
-    return out;
-}
-
 constexpr std::size_t kFirstSectionArgument = 2;
 
 // A line as the loader reads it: cut at a NUL, without its line feed, and
@@ -64,7 +58,7 @@ std::vector<std::string> names_selecting_nothing(const std::vector<std::string>&
 void ExclusionList::add(std::string_view identifier) {
     std::size_t index = entries_.size();
     entries_.emplace_back(identifier);
-    std::string key = folded(identifier.substr(0, kIdentifierLength));
+    std::string key = folded_case(identifier.substr(0, kIdentifierLength));
     first_by_five_.emplace(key, index);
     first_by_four_.emplace(key.substr(0, 4), index);
 }
@@ -74,7 +68,7 @@ const std::string* ExclusionList::find(std::string_view record_identifier, std::
     if (id.size() < n) return nullptr;
     const auto& map = n == 4 ? first_by_four_ : first_by_five_;
     if (map.empty()) return nullptr;
-    auto hit = map.find(folded(id.substr(0, n)));
+    auto hit = map.find(folded_case(id.substr(0, n)));
     return hit == map.end() ? nullptr : &entries_[hit->second];
 }
 
