@@ -1,16 +1,18 @@
 // The whole conversion, from a package and a "remove.lst" in memory to BGL
 // files in memory, run the way the converter's driver runs it: first the
-// checking run into a folder that only counts, then (when the package passed)
-// the real run. The converter's own refusals are the expected outcomes; the
+// driver's own checking run into a folder that only counts, then (when the
+// package passed) the real run. The converter's own refusals are the expected outcomes; the
 // fuzzer reports anything else: a crash, a sanitizer finding, an exception of
 // another kind, or a real run that does not end as its checking run said.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <map>
 #include <optional>
 
 #include "converter/conversion.hpp"
+#include "converter/driver/check_run.hpp"
 #include "converter/driver/zeb2bgl.hpp"
 #include "converter/records/bgl_header.hpp"
 #include "converter/output/counting_folder.hpp"
@@ -62,14 +64,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CountingFolder counting;
     {
         BinaryReader reader(input.package);
-        NullConsole quiet;
-        Conversion check(reader, lists, counting, quiet, quiet, kBase);
-        try {
-            run_passes(check);
-        } catch (const RunStopped& stop) {
-            stopped = stop.status;
-        } catch (const Refusal&) {
-            return 0;
+        const CheckOutcome checked = check_conversion(reader, lists, counting, kBase, kBase + ".zeb");
+        if (checked.unexpected) std::rethrow_exception(checked.unexpected);
+        if (checked.end) {
+            switch (checked.end->kind) {
+            case RunEnd::stop:
+                stopped = checked.end->status;
+                break;
+            case RunEnd::damaged:
+                return 0;
+            default:
+                // Nothing but a refusal or a stop may end a run in memory.
+                std::fprintf(stderr, "%s", checked.end->line.c_str());
+                finding("the checking run ended otherwise than by a refusal or a stop");
+            }
         }
     }
 

@@ -1,23 +1,19 @@
 #include "converter/driver/zeb2bgl.hpp"
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
-#include <exception>
 #include <optional>
-#include <system_error>
-#include <pthread.h>
-#include <thread>
 #include <fcntl.h>
-#include <new>
 #include <sys/stat.h>
 
+#include "converter/driver/check_run.hpp"
+#include "converter/driver/held_streams.hpp"
+#include "converter/driver/line_consoles.hpp"
+#include "converter/driver/run_end.hpp"
 #include "converter/output/counting_folder.hpp"
 #include "converter/output/disk_folder.hpp"
 #include "platform/transaction/recovery.hpp"
 #include "platform/files.hpp"
 #include "platform/text.hpp"
-#include "platform/version.hpp"
 
 namespace zeb {
 
@@ -30,94 +26,9 @@ void print_banner(Console& console) {
     console.print("Freely distributable under the MIT licence; see zeb2bgl(1)\n");
 }
 
-std::string damaged_line(const std::string& package, const ReadingPlace& place, const std::string& problem) {
-    return damaged_package_line(package, place, problem) + "\n";
-}
-
-// How a run ends for every exception that ends one: the kind, the exit
-// status and the line that tells it. A stop is part of the report; the
-// others are failures. A run out of resources and a bug of the program
-// end the run at once.
-struct RunEnd {
-    enum Kind { stop, unwritable, damaged, resources, bug } kind;
-    int status;
-    std::string line;
-
-    bool ends_at_once() const { return kind == resources || kind == bug; }
-};
-
-// The end of the run for the exception being handled; `place` is where a
-// damaged package was being read. Any exception that no rule of the run
-// throws is a bug of the program, said as one.
-RunEnd end_of_run(const std::string& package_name, const ReadingPlace& place) {
-    try {
-        throw;
-    } catch (const RunStopped& stop) {
-        return {RunEnd::stop, stop.status, stop.message};
-    } catch (const PartlyInstalled& e) {
-        return {RunEnd::unwritable, kExitPartlyInstalled, format("%s\n", e.what())};
-    } catch (const FileError& e) {
-        // The package itself that cannot be read is a package that cannot be opened.
-        const int status = e.path() == existing_or_given(package_name) ? kExitCannotOpenPackage : kExitCannotWrite;
-        return {RunEnd::unwritable, status, format("%s\n", e.what())};
-    } catch (const ExclusionFileTooLong& e) {
-        return {RunEnd::damaged, kExitDamagedPackage, format("%s\n", e.what())};
-    } catch (const Refusal& e) {
-        return {RunEnd::damaged, kExitDamagedPackage, damaged_line(package_name, place, e.what())};
-    } catch (const std::bad_alloc&) {
-        return {RunEnd::resources, kExitUsageOrMemory, "Unable to allocate memory\n"};
-    } catch (const std::system_error& e) {
-        // Another resource of the system that ran out (a thread, a lock).
-        return {RunEnd::resources, kExitUsageOrMemory, format("zeb2bgl: a resource ran out: %s\n", e.what())};
-    } catch (const std::exception& e) {
-        return {RunEnd::bug, kExitUsageOrMemory, format("zeb2bgl: internal error: %s\n", e.what())};
-    } catch (...) {
-        return {RunEnd::bug, kExitUsageOrMemory, "zeb2bgl: internal error\n"};
-    }
-}
-
 bool open_package(FileReader& reader, const std::string& name) {
     return reader.open(existing_or_given(name));
 }
-
-// A console that knows whether its last text ended a line, so that a failure
-// after the object pass's progress characters starts a line of its own.
-class LineConsole final : public Console {
-public:
-    explicit LineConsole(Console& to) : to_(to) {}
-    void write(std::string_view text) override {
-        if (!text.empty()) at_line_start_ = text.back() == '\n';
-        to_.write(text);
-    }
-    std::string flush() override { return to_.flush(); }
-    void end_line() {
-        if (!at_line_start_) write("\n");
-    }
-    void failure(const std::string& line) {
-        end_line();
-        write(line);
-    }
-
-private:
-    Console& to_;
-    bool at_line_start_ = true;
-};
-
-// Warnings, each on a line of its own: one after the progress characters
-// ends their line of the report first (where both go to one place, under
-// the installer or 2>&1, it would follow them on it).
-class WarningConsole final : public Console {
-public:
-    WarningConsole(LineConsole& report, Console& to) : report_(report), to_(to) {}
-    void write(std::string_view text) override {
-        report_.end_line();
-        to_.write(text);
-    }
-
-private:
-    LineConsole& report_;
-    Console& to_;
-};
 
 // Two package files whose names differ only in case would share their BGL
 // files (the outputs are found without regard to case): neither is
@@ -145,35 +56,6 @@ std::optional<std::string> package_clash(const Folder& folder, const std::string
 void announce_waiting() {
     std::fputs("zeb2bgl: another run is installing in this folder; waiting for it to end\n", stderr);
     std::fflush(stderr);
-}
-
-bool package_exists(const std::string& argument) {
-    return file_exists(existing_or_given(base_name_of(argument) + ".zeb"));
-}
-
-constexpr const char* kDryRun = "--dry-run";
-
-// --dry-run counts wherever it stands and is taken out of the arguments,
-// unless a file of the folder has that name: in the package's place a
-// package of that name wins, in a section's place a section of remove.lst of
-// exactly that name (the installer passes every name as it stands).
-bool take_dry_run(std::vector<std::string>& arguments) {
-    bool dry_run = false;
-    std::optional<bool> section_of_that_name;
-    const auto is_a_section = [&] {
-        if (!section_of_that_name)
-            section_of_that_name = has_section_named(existing_or_given(kExclusionFileName), kDryRun);
-        return *section_of_that_name;
-    };
-    for (std::size_t i = 1; i < arguments.size();) {
-        if (arguments[i] == kDryRun && (i > 1 ? !is_a_section() : !package_exists(arguments[i]))) {
-            dry_run = true;
-            arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
-    }
-    return dry_run;
 }
 
 // On standard error, whose text nothing depends on: section names that
@@ -205,198 +87,12 @@ void warn_of_kept_files(Console& warnings, const std::vector<std::string>& kept)
     for (const std::string& line : kept) warnings.print("zeb2bgl: %s\n", line.c_str());
 }
 
-const char* const kHelp =
-    "Usage: zeb2bgl [--dry-run] PACKAGE [SECTION ...]\n"
-    "Converts the scenery package PACKAGE.zeb into PACKAGE-zeb1.bgl,\n"
-    "PACKAGE-zeb3.bgl and PACKAGE-zeb4.bgl beside it, leaving out the airports,\n"
-    "VORs, NDBs and airport scenery that the named sections of remove.lst list.\n"
-    "\n"
-    "  --dry-run  convert with every message, but create, change and delete\n"
-    "             nothing; show the size each file would have\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
-    "\n"
-    "Exit status: 0 converted, 1 usage or memory, 2 package cannot be opened,\n"
-    "3 an output cannot be written, 4 damaged package, 5 too many objects,\n"
-    "6 the final step failed and some files are new, others old.\n";
-
 void print_dry_run_report(Console& console, const CountingFolder& folder) {
     console.print("\nDry run: nothing was created, changed or deleted.\n");
     for (const auto& [name, size] : folder.sizes())
         console.print("Would write %s (%llu bytes)\n", name.c_str(), static_cast<unsigned long long>(size));
     for (const std::string& name : folder.removed()) console.print("Would delete %s\n", name.c_str());
 }
-
-// What the checking run found, ready to be told.
-struct CheckOutcome {
-    bool passed = true;
-    int status = kExitOk;
-    std::string message;
-    std::exception_ptr unexpected;  // anything else, raised again where the run began
-};
-
-// The checking run: the whole conversion into a folder that only counts and
-// finds what the disk would refuse, so that a damaged package or a
-// protected file is refused before any file is created, replaced or
-// deleted.
-CheckOutcome check_package(FileReader package_file, const ExclusionLists& exclusions, const Folder& folder,
-                           const std::string& base, const std::string& package_name) {
-    CheckOutcome outcome;
-    BinaryReader reader(std::move(package_file));
-    CountingFolder counting;
-    CheckingFolder checking(counting, folder);
-    NullConsole quiet;
-    Conversion check(reader, exclusions, checking, quiet, quiet, base);
-    try {
-        run_passes(check);
-    } catch (...) {
-        try {
-            const RunEnd end = end_of_run(package_name, check.place);
-            // The real run stops at the same place as a stop of the format's
-            // limits; everything it reads before that has been checked.
-            if (end.kind != RunEnd::stop || end.status == kExitCannotWrite)
-                outcome = {false, end.status, end.line, nullptr};
-        } catch (...) {
-            outcome = {false, kExitUsageOrMemory, "", std::current_exception()};
-        }
-    }
-    return outcome;
-}
-
-// What the checking thread hands to the real run while both go on: once,
-// that the check has ended and whether it passed. The rest of the check's
-// outcome is read only after the thread has been joined.
-class CheckVerdict {
-public:
-    void publish(bool passed) {
-        passed_ = passed;
-        ended_.store(true, std::memory_order_release);
-    }
-    // Never wait.
-    bool passed() const { return ended_.load(std::memory_order_acquire) && passed_; }
-    bool failed() const { return ended_.load(std::memory_order_acquire) && !passed_; }
-
-private:
-    bool passed_ = false;
-    std::atomic<bool> ended_{false};
-};
-
-// The checking run beside the real one, on a thread of its own with its own
-// reading of the package. The thread takes no signals: they stay with the
-// real run and its clean-up. When no thread can be started (a limit on the
-// processes or the memory of the user), the check runs here, first, and the
-// real run after it, with the same outputs and messages.
-class CheckBeside {
-public:
-    CheckBeside(FileReader package_file, const ExclusionLists& exclusions, const Folder& folder,
-                const std::string& base, const std::string& package_name)
-        : file_(std::move(package_file)), exclusions_(exclusions), folder_(folder), base_(base),
-          package_name_(package_name) {
-        sigset_t all, before;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &before);
-        pthread_attr_t attributes;
-        const bool started = pthread_attr_init(&attributes) == 0 &&
-                             pthread_attr_setstacksize(&attributes, kCheckingStackSize) == 0 &&
-                             pthread_create(&thread_, &attributes, &CheckBeside::run_check, this) == 0;
-        pthread_attr_destroy(&attributes);
-        pthread_sigmask(SIG_SETMASK, &before, nullptr);
-        if (started)
-            joinable_ = true;
-        else
-            check();
-    }
-    ~CheckBeside() { join(); }
-    CheckBeside(const CheckBeside&) = delete;
-    CheckBeside& operator=(const CheckBeside&) = delete;
-
-    const CheckVerdict& verdict() const { return verdict_; }
-
-    const CheckOutcome& wait() {
-        join();
-        if (outcome_.unexpected) std::rethrow_exception(outcome_.unexpected);
-        return outcome_;
-    }
-
-private:
-    // The checking run's own stack: what the conversion's deepest calls
-    // need (under 128 KiB; 64 KiB is too little) twice over, not the 8 MiB
-    // a thread gets by default: under a limit on the address space (ulimit
-    // -v) the thread's stack is what a run that fits without the thread
-    // may lack once the thread starts.
-    static constexpr std::size_t kCheckingStackSize = 256 << 10;
-
-    static void* run_check(void* self) {
-        static_cast<CheckBeside*>(self)->check();
-        return nullptr;
-    }
-    void join() {
-        if (joinable_) pthread_join(thread_, nullptr);
-        joinable_ = false;
-    }
-
-    void check() {
-        outcome_ = check_package(std::move(file_), exclusions_, folder_, base_, package_name_);
-        verdict_.publish(outcome_.passed);
-    }
-
-    FileReader file_;
-    const ExclusionLists& exclusions_;
-    const Folder& folder_;
-    const std::string base_, package_name_;
-    CheckOutcome outcome_;
-    CheckVerdict verdict_;
-    pthread_t thread_{};
-    bool joinable_ = false;
-};
-
-// The real run's report and warnings, held back until the check beside it
-// has passed (a package the check refuses shows nothing of the real run),
-// then given out in the order in which they came: at the first write after
-// the verdict, or by release() once the run has waited for the check.
-class HeldStreams {
-public:
-    HeldStreams(Console& report, Console& warnings, const CheckVerdict& verdict)
-        : report_(*this, report), warnings_(*this, warnings), verdict_(verdict) {}
-    HeldStreams(const HeldStreams&) = delete;
-    HeldStreams& operator=(const HeldStreams&) = delete;
-
-    Console& report() { return report_; }
-    Console& warnings() { return warnings_; }
-    void release() {
-        if (!holding_) return;
-        holding_ = false;
-        for (const auto& [to, text] : held_) to->write(text);
-        held_.clear();
-    }
-
-private:
-    class Side final : public Console {
-    public:
-        Side(HeldStreams& streams, Console& to) : streams_(streams), to_(to) {}
-        void write(std::string_view text) override { streams_.write(to_, text); }
-
-    private:
-        HeldStreams& streams_;
-        Console& to_;
-    };
-
-    void write(Console& to, std::string_view text) {
-        if (holding_ && verdict_.passed()) release();
-        if (!holding_) {
-            to.write(text);
-        } else if (!held_.empty() && held_.back().first == &to) {
-            held_.back().second.append(text);
-        } else {
-            held_.emplace_back(&to, std::string(text));
-        }
-    }
-
-    Side report_, warnings_;
-    const CheckVerdict& verdict_;
-    std::vector<std::pair<Console*, std::string>> held_;
-    bool holding_ = true;
-};
 
 // Where a run stands once its package is open, its lists read and its
 // folder held: what the dry run and the real run start from.
@@ -409,26 +105,6 @@ struct RunStart {
     const Folder& folder;
     const std::string& temporary_prefix;
 };
-
-// --help and --version are taken only in the place of the package name, so
-// that every command line of the original form keeps its meaning; and a
-// package of that name, when there is one, is the package (the installer
-// passes every package's name as it stands).
-std::optional<int> answer_help_or_version(const std::vector<std::string>& arguments, Console& console) {
-    if (arguments.size() < 2 || package_exists(arguments[1])) return std::nullopt;
-    if (arguments[1] == "--help") {
-        console.write(kHelp);
-    } else if (arguments[1] == "--version") {
-        console.print("zeb2bgl " ZEB_VERSION "\n");
-    } else {
-        return std::nullopt;
-    }
-    // The answer is all these do: one that cannot be written is a failure.
-    const std::string failure = console.flush();
-    if (failure.empty()) return kExitOk;
-    std::fprintf(stderr, "zeb2bgl: cannot write to standard output: %s\n", failure.c_str());
-    return kExitUsageOrMemory;
-}
 
 // The dry run: the whole conversion with every message, into a folder that
 // only counts.
@@ -515,12 +191,6 @@ int checked_run(FileReader package_file, const RunStart& run) {
 }
 
 }  // namespace
-
-std::string base_name_of(const std::string& argument) {
-    const std::size_t component = argument.find_last_of("/\\");
-    const std::size_t dot = argument.find('.', component == std::string::npos ? 0 : component + 1);
-    return dot == std::string::npos ? argument : argument.substr(0, dot);
-}
 
 int run_zeb2bgl(const std::vector<std::string>& command_line, Console& report, Console& warnings_out) {
     // A failure line or a warning after the object pass's progress

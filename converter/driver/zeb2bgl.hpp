@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "converter/conversion.hpp"
+#include "converter/driver/arguments.hpp"
 #include "converter/exit_status.hpp"
 #include "platform/console.hpp"
 
@@ -14,10 +15,6 @@ namespace zeb {
 
 inline constexpr const char* kScratchFileName = "$temp.fil";
 inline constexpr const char* kExclusionFileName = "remove.lst";
-
-// The first argument up to the first "." of its last path component ("/"
-// and "\" both separate components).
-std::string base_name_of(const std::string& argument);
 
 // Every pass of one conversion, in order, into c's output folder.
 void run_passes(Conversion& c);
