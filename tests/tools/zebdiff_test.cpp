@@ -77,12 +77,40 @@ TEST(Zebdiff, EachChangeIsOneLineInItsUnits) {
          {"VOR ABC: frequency 110.00 MHz -> 110.10 MHz", "VOR ABC added at -19.99999 deg 0.00000 deg"}},
         {"an NDB renamed", [](pkg::Package& p) { p.ndbs[0].name = "Hayward Exec"; },
          {"NDB HWD: name \"Hayward\" -> \"Hayward Exec\""}},
+        // Records are looked for in latitude bands: a move within 5 km
+        // into the band north or south still matches.
+        {"an airport moved into the band north",
+         [](pkg::Package& p) { p.airports[1].latitude = metres_from_degrees(37.755); },
+         {"airport KOAK: latitude 37.72000 deg -> 37.75500 deg"}},
+        {"an airport moved into the band south",
+         [](pkg::Package& p) { p.airports[1].latitude = metres_from_degrees(37.695); },
+         {"airport KOAK: latitude 37.72000 deg -> 37.69500 deg"}},
+        // An airport without its identifier (as BGL files hold it) is the
+        // one nearby of any identifier.
+        {"an airport's identifier gone", [](pkg::Package& p) { p.airports[1].ident = ""; },
+         {"airport KOAK: ident \"KOAK\" -> \"\""}},
+        // Of two of one identifier within 5 km, the nearer one matches.
+        {"a second beacon of one identifier nearby",
+         [](pkg::Package& p) { p.vors.push_back(vor("SFO  Second", 11580, beacon_from_degrees(37.64))); },
+         {"VOR SFO added at 37.64000 deg 0.00000 deg"}},
     };
     for (const Case& c : cases) {
         pkg::Package changed = base();
         c.change(changed);
         EXPECT_EQ(diff::package_differences(base(), changed), c.lines) << c.name;
     }
+    // Each runway matches one runway at most, even two at one place.
+    pkg::Package doubled = base();
+    doubled.airports[0].runways.push_back(doubled.airports[0].runways[0]);
+    EXPECT_EQ(diff::package_differences(doubled, base()), std::vector<std::string>{"airport KSFO: runway 3 removed"});
+    // An ATIS text of another size changes the length the package holds too.
+    pkg::Package spoken = base(), respoken;
+    spoken.atis.resize(1);
+    spoken.atis[0].text = std::string("ONE\0", 4);
+    respoken = spoken;
+    respoken.atis[0].text = std::string("THREE\0", 6);
+    EXPECT_EQ(diff::package_differences(spoken, respoken),
+              std::vector<std::string>{"ATIS entry at 0.00000 deg 0.00000 deg: length 20 -> 22, text \"ONE\" -> \"THREE\""});
     // The beacons' order does not matter to what matches.
     pkg::Package swapped = base();
     std::swap(swapped.vors[1], swapped.vors[2]);
@@ -136,6 +164,17 @@ TEST(Zebdiff, UnifiedDiffTurnsOneTextIntoTheOther) {
     EXPECT_EQ(diff::unified_diff("1\n2\n3\n4\n5\n6\n7\n8\n", "1\n2\n3\n4\nfive\n6\n7\n8\n", "A", "B"),
               "--- A\n+++ B\n@@ -2,7 +2,7 @@\n 2\n 3\n 4\n-5\n+five\n 6\n 7\n 8\n");
     EXPECT_EQ(diff::unified_diff("", "x\n", "A", "B"), "--- A\n+++ B\n@@ -0,0 +1,1 @@\n+x\n");
+    // A hundred lines changed one in five: a hundred edits, each line that
+    // stays is told as context, never as removed and added again.
+    std::string many_a, many_b;
+    for (int i = 0; i < 250; ++i) {
+        many_a += std::to_string(i) + "\n";
+        many_b += std::to_string(i) + (i % 5 == 0 ? "x\n" : "\n");
+    }
+    const std::string many = diff::unified_diff(many_a, many_b, "A", "B");
+    std::size_t removed = 0;
+    for (std::size_t at = many.find("\n-"); at != std::string::npos; at = many.find("\n-", at + 1)) ++removed;
+    EXPECT_EQ(removed, 50u) << many.substr(0, 400);
     // Random texts of few distinct lines, near and far apart, and one beyond
     // the shortest search's reach.
     std::uint64_t state = 7;

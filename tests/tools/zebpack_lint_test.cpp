@@ -427,33 +427,42 @@ TEST(ZebpackEdits, LaterTextsReplaceAddAndRemoveRecords) {
         "[[vor]]\nident = \"INN  \"\nlatitude = 46.2\nlongitude = 10.5\nfrequency = 114.00\nname = \"SOUTH\"\n"
         "[[vor]]\nident = \"INN  \"\nlatitude = 47.2\nlongitude = 11.0\nfrequency = 114.00\nname = \"NORTH\"\n"
         "[[vor]]\nident = \"KPT  \"\nlatitude = 47.3\nlongitude = 11.2\nfrequency = 116.80\n"
-        "[[ndb]]\nident = \"RTT  \"\nlatitude = 47.4\nlongitude = 11.1\nfrequency = 420.0\n";
+        "[[ndb]]\nident = \"RTT  \"\nlatitude = 47.4\nlongitude = 11.1\nfrequency = 420.0\n"
+        "[[ndb]]\nident = \"RTT  \"\nlatitude = 47.41\nlongitude = 11.1\nfrequency = 420.5\nname = \"HALF\"\n";
     folder.write_text("base.txt", base);
     folder.write_text("mine.txt",
                       "[vor_frequencies]\nlowest = 114.00\nhighest = 117.00\n"
                       "[[airport]]\nident = \"CCCC \"\nlatitude = 46.9\nlongitude = 11.5\n"
                       "[[airport]]\nident = \"AAAA \"\nlatitude = 46.5\nlongitude = 11.0\n"
                       "[[airport.runway]]\nlatitude = 46.5\nlongitude = 11.0\nlength = 7000\nwidth = 150\n"
+                      // The only BBBB, moved farther than 5 km, is still the one it replaces.
+                      "[[airport]]\nident = \"BBBB \"\nlatitude = 47.45\nlongitude = 11.0\n"
                       "[[vor]]\nident = \"INN  \"\nlatitude = 47.21\nlongitude = 11.0\nfrequency = 114.00\n"
                       "name = \"NORTH MOVED\"\n"
-                      "[[remove]]\nkind = \"ndb\"\nident = \"RTT\"\n");
+                      // The NDBs at 420.0 and 420.5 kHz share their first word: each edit
+                      // names one of them.
+                      "[[ndb]]\nident = \"RTT  \"\nlatitude = 47.41\nlongitude = 11.1\nfrequency = 420.5\n"
+                      "name = \"HALF MOVED\"\n"
+                      "[[remove]]\nkind = \"ndb\"\nident = \"RTT\"\nfrequency = 420.0\n");
     const RunResult packed = zebpack(folder, {"base.txt", "mine.txt", "-o", "P.zeb"});
     ASSERT_EQ(packed.status, 0) << packed.output;
-    // The base's own warning (two VORs of one identifier), none of the edits.
+    // The base's own warnings (two VORs, two NDBs of one identifier), none of the edits.
     EXPECT_EQ(packed.output.rfind("base.txt:29: VOR 2, field ident: ", 0), 0u) << packed.output;
-    EXPECT_TRUE(packed.output.ends_with("\nzebpack: 1 warning\n")) << packed.output;
+    EXPECT_TRUE(packed.output.ends_with("\nzebpack: 2 warnings\n")) << packed.output;
     const pkg::Package p = text::parse_package(folder.read("P.zeb")).text.package;
     ASSERT_EQ(p.airports.size(), 3u);
     EXPECT_EQ(p.airports[0].ident.substr(0, 4), "AAAA");
     EXPECT_EQ(p.airports[1].ident.substr(0, 4), "CCCC");
     EXPECT_EQ(p.airports[2].ident.substr(0, 4), "BBBB");
+    EXPECT_NE(p.airports[2].latitude, text::text_to_package(base, "base.txt").package.airports[1].latitude);
     ASSERT_EQ(p.airports[0].runways.size(), 1u);
     EXPECT_EQ(p.airports[0].runways[0].length, 7000);
     ASSERT_EQ(p.vors.size(), 3u);
     EXPECT_EQ(std::string(p.vors[0].name.c_str()), "SOUTH");
     EXPECT_EQ(std::string(p.vors[1].name.c_str()), "NORTH MOVED");
     EXPECT_EQ(p.vors[2].ident.substr(0, 3), "KPT");
-    EXPECT_TRUE(p.ndbs.empty());
+    ASSERT_EQ(p.ndbs.size(), 1u);
+    EXPECT_EQ(std::string(p.ndbs[0].name.c_str()), "HALF MOVED");
     EXPECT_EQ(p.vor_frequencies.highest, 11700);
     EXPECT_EQ(p.bounds.north, text::text_to_package(base, "base.txt").package.bounds.north);
 
@@ -482,6 +491,27 @@ TEST(ZebpackEdits, LaterTextsReplaceAddAndRemoveRecords) {
         EXPECT_TRUE(r.output.ends_with("own\n" + m.says)) << r.output;
         EXPECT_FALSE(folder.exists("Q.zeb"));
     }
+    // Where two of a name lie within 5 km, a position near both names neither.
+    folder.write_text("close.txt", kBounds + kFrequencies +
+                                       "[[vor]]\nident = \"INN  \"\nlatitude = 46.2\nlongitude = 10.5\nfrequency = 114.00\n"
+                                       "[[vor]]\nident = \"INN  \"\nlatitude = 46.22\nlongitude = 10.5\nfrequency = 114.00\n"
+                                       "[[ndb]]\nident = \"RTT  \"\nlatitude = 47.4\nlongitude = 11.1\nfrequency = 420.0\n"
+                                       "[[ndb]]\nident = \"RTT  \"\nlatitude = 47.41\nlongitude = 11.1\nfrequency = 420.5\n");
+    folder.write_text("e.txt", "[[vor]]\nident = \"INN  \"\nlatitude = 46.21\nlongitude = 10.5\nfrequency = 114.00\n");
+    const RunResult between = zebpack(folder, {"close.txt", "e.txt", "-o", "Q.zeb"});
+    EXPECT_EQ(between.status, 1);
+    EXPECT_TRUE(between.output.ends_with(
+        "e.txt:1: [[vor]] INN on 114.00 MHz matches 2 records of the texts before (at 46.2, 10.5; 46.22, 10.5), and "
+        "several lie within 5 km of 46.21, 10.5: give the position of the one meant\n"))
+        << between.output;
+    EXPECT_FALSE(folder.exists("Q.zeb"));
+    // The NDBs at 420.0 and 420.5 kHz share their first word: an edit names one of them.
+    folder.write_text("e.txt", "[[ndb]]\nident = \"RTT  \"\nlatitude = 47.41\nlongitude = 11.1\nfrequency = 420.5\n"
+                               "name = \"HALF\"\n");
+    ASSERT_EQ(zebpack(folder, {"close.txt", "e.txt", "-o", "Q.zeb"}).status, 0);
+    const pkg::Package half = text::parse_package(folder.read("Q.zeb")).text.package;
+    ASSERT_EQ(half.ndbs.size(), 2u);
+    EXPECT_EQ(std::string(half.ndbs[1].name.c_str()), "HALF");
     // The one within 5 km of a position given is removed.
     folder.write_text("e.txt", "[[remove]]\nkind = \"vor\"\nident = \"INN\"\nlatitude = 46.21\nlongitude = 10.5\n");
     ASSERT_EQ(zebpack(folder, {"base.txt", "e.txt", "-o", "R.zeb"}).status, 0);
