@@ -25,10 +25,6 @@ constexpr std::size_t kReadBlock = 64 * 1024;
 constexpr std::size_t kRandomLetters = 6;
 constexpr std::string_view kTemporarySuffix = ".tmp";
 
-bool ends_with_ignoring_case(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && equal_ignoring_case(text.substr(text.size() - end.size()), end);
-}
-
 struct ArchiveFree {
     void operator()(archive* reader) const { archive_read_free(reader); }
 };

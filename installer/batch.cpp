@@ -16,12 +16,6 @@ namespace {
 constexpr std::string_view kExtension = ".zeb";
 constexpr std::array<const char*, 3> kOutputs = {"zeb1", "zeb3", "zeb4"};
 
-std::string folded(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = fold_ascii_case(c);
-    return out;
-}
-
 std::optional<timespec> modified(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return std::nullopt;
@@ -64,9 +58,9 @@ void print_listing(const Tables& tables, const std::string& folder, std::ostream
     const std::string prefix = folder.empty() ? "" : folder + "/";
     // The BGL files as the converter finds them: without regard to case.
     std::unordered_map<std::string, std::string> files;
-    for (const std::string& file : dos::list_ordinary_files(folder)) files.emplace(folded(file), file);
+    for (const std::string& file : dos::list_ordinary_files(folder)) files.emplace(folded_case(file), file);
     const auto find = [&](const std::string& name) -> const std::string* {
-        auto hit = files.find(folded(name));
+        auto hit = files.find(folded_case(name));
         return hit == files.end() ? nullptr : &hit->second;
     };
 

@@ -7,6 +7,7 @@
 #include "installer/archives.hpp"
 #include "platform/dos_on_linux/directory_search.hpp"
 #include "platform/dos_text_reader.hpp"
+#include "platform/exclusion_list_line.hpp"
 #include "platform/files.hpp"
 #include "platform/text.hpp"
 
@@ -17,18 +18,6 @@ namespace {
 constexpr std::string_view kExtension = ".zeb";
 constexpr std::string_view kExclusionFile = "remove.lst";
 constexpr std::string_view kBglExtension = ".BGL";
-// The converter fills a line shorter than this with spaces before it reads it.
-constexpr std::size_t kConverterLineLength = 6;
-
-std::string folded(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = fold_ascii_case(c);
-    return out;
-}
-
-bool ends_with_ignoring_case(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && equal_ignoring_case(text.substr(text.size() - end.size()), end);
-}
 
 // "remove.lst" as it stands, else the first name that equals it ignoring case.
 std::optional<std::string> exclusion_file(const std::vector<std::string>& files) {
@@ -45,9 +34,8 @@ void read_section_heads(const std::string& path, Tables& tables) {
     if (!reader.is_open()) return;
     std::string line;
     while (reader.read_line(line)) {
-        std::string_view text = c_string(line);
-        if (text.empty() || text.front() != '[') continue;
-        SectionHead head = read_section_head(text);
+        if (!is_section_head(exclusion_list_line(line))) continue;
+        SectionHead head = read_section_head(line);
         tables.sections.push_back(Section{std::move(head.name), std::move(head.description), false, {}});
     }
     if (reader.too_long()) {
@@ -65,13 +53,13 @@ public:
         for (const std::string& file : files) {
             if (!ends_with_ignoring_case(file, kBglExtension)) continue;
             names_.push_back(file);
-            folded_.emplace(folded(file), file);
+            folded_.emplace(folded_case(file), file);
         }
     }
 
     // The first file that the section's "NAME.BGL" finds, or "".
     std::string find(const std::string& section_name) {
-        const std::string pattern = folded(section_name + std::string(kBglExtension));
+        const std::string pattern = folded_case(section_name + std::string(kBglExtension));
         if (pattern.find_first_of("?*") == std::string::npos) {
             auto hit = folded_.find(pattern);
             return hit == folded_.end() ? std::string() : hit->second;
@@ -96,18 +84,12 @@ private:
 SectionHead read_section_head(std::string_view line) {
     line = c_string(line);
     SectionHead head;
+    head.name = std::string(section_head_name(exclusion_list_line(line)));
     const std::size_t slash = line.find('/');
     if (slash == std::string_view::npos) {
-        // The converter takes the whole line, its line feed removed and
-        // filled out to six characters, as the name.
-        std::string whole(line);
-        if (!whole.empty() && whole.back() == '\n') whole.pop_back();
-        if (whole.size() < kConverterLineLength) whole.resize(kConverterLineLength, ' ');
-        head.name = whole.substr(1);
         head.description = head.name;
         return head;
     }
-    head.name = std::string(line.substr(1, slash - 1));
     const std::string_view rest = line.substr(slash + 1);
     head.description = std::string(rest.substr(0, rest.find(']')));
     return head;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "installer/tables.hpp"
+#include "platform/dos_text_reader.hpp"
+#include "platform/short_text.hpp"
 
 namespace zeb::installer {
 
@@ -44,7 +46,9 @@ Tables discover_packages_and_sections(const std::string& folder);
 
 // Said, on the notice row or on standard error, when remove.lst is longer
 // than either program reads (16 MiB): no section is offered from it.
-inline constexpr std::string_view kExclusionListTooLong = "remove.lst is over 16 MiB: no sections read";
+inline constexpr ShortText kExclusionListTooLongText =
+    ShortText("remove.lst is over ") + DosTextReader::kFileLimitText + ": no sections read";
+inline constexpr std::string_view kExclusionListTooLong = kExclusionListTooLongText;
 
 // The same from a listing of the folder's ordinary files, in the search's
 // order: nothing but remove.lst is read from the folder.

@@ -15,12 +15,15 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/short_text.hpp"
+
 namespace zeb {
 
 class DosTextReader {
 public:
     static constexpr std::size_t kLineLimit = 131;
     static constexpr std::uint64_t kFileLimit = 16 * 1024 * 1024;
+    static constexpr ShortText kFileLimitText = mebibytes_text(kFileLimit);
 
     // Opens the file for reading (only an ordinary file, without waiting);
     // is_open() tells whether that worked.

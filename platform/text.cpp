@@ -57,4 +57,14 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
     return a.size() == b.size() && equal_ignoring_case_n(a, b, a.size());
 }
 
+bool ends_with_ignoring_case(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && equal_ignoring_case(text.substr(text.size() - end.size()), end);
+}
+
+std::string folded_case(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = fold_ascii_case(c);
+    return out;
+}
+
 }  // namespace zeb

@@ -32,4 +32,11 @@ bool equal_ignoring_case_n(std::string_view a, std::string_view b, std::size_t n
 // Whole-text comparison of the same kind (the DOS file-name rule).
 bool equal_ignoring_case(std::string_view a, std::string_view b);
 
+// Whether text ends with end, compared in the same way.
+bool ends_with_ignoring_case(std::string_view text, std::string_view end);
+
+// The text with letters a-z made capitals: a key under which texts that
+// equal_ignoring_case holds equal are one.
+std::string folded_case(std::string_view text);
+
 }  // namespace zeb

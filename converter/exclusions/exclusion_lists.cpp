@@ -3,42 +3,21 @@
 #include <algorithm>
 
 #include "platform/dos_text_reader.hpp"
+#include "platform/exclusion_list_line.hpp"
 #include "platform/text.hpp"
 
 namespace zeb {
 
 namespace {
 
-std::string folded(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = fold_ascii_case(c);
-    return out;
-}
-
 constexpr std::size_t kFirstSectionArgument = 2;
-
-// A line as the loader reads it: cut at a NUL, without its line feed, and
-// filled out with spaces to six characters.
-std::string loader_line(const std::string& raw) {
-    std::string line(c_string(std::string_view(raw)));
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    while (line.size() < 6) line.push_back(' ');
-    return line;
-}
-
-// A section head names its section from after the "[" up to its first "/"
-// (the whole rest of the line when it has none).
-std::string_view section_name(std::string_view line) {
-    std::string_view name = line.substr(1);
-    return name.substr(0, name.find('/'));
-}
 
 // The section is selected when some argument's first L characters equal the
 // name's L characters; every argument that does is marked as selecting
 // something.
 bool section_selected(std::string_view line, const std::vector<std::string>& arguments,
                       std::vector<bool>& selects_something) {
-    const std::string_view name = section_name(line);
+    const std::string_view name = section_head_name(line);
     bool selected = false;
     for (std::size_t i = kFirstSectionArgument; i < arguments.size(); ++i) {
         if (equal_ignoring_case_n(arguments[i], name, name.size())) {
@@ -64,7 +43,7 @@ std::vector<std::string> names_selecting_nothing(const std::vector<std::string>&
 void ExclusionList::add(std::string_view identifier) {
     std::size_t index = entries_.size();
     entries_.emplace_back(identifier);
-    std::string key = folded(identifier.substr(0, kIdentifierLength));
+    std::string key = folded_case(identifier.substr(0, kIdentifierLength));
     first_by_five_.emplace(key, index);
     first_by_four_.emplace(key.substr(0, 4), index);
 }
@@ -74,7 +53,7 @@ const std::string* ExclusionList::find(std::string_view record_identifier, std::
     if (id.size() < n) return nullptr;
     const auto& map = n == 4 ? first_by_four_ : first_by_five_;
     if (map.empty()) return nullptr;
-    auto hit = map.find(folded(id.substr(0, n)));
+    auto hit = map.find(folded_case(id.substr(0, n)));
     return hit == map.end() ? nullptr : &entries_[hit->second];
 }
 
@@ -98,7 +77,7 @@ ExclusionLists load_exclusion_lists(DosTextReader& reader, const std::vector<std
     bool selected = false;
     std::string raw;
     while (reader.read_line(raw)) {
-        const std::string line = loader_line(raw);
+        const std::string line = exclusion_list_line(raw);
         std::string_view identifier = std::string_view(line).substr(1, ExclusionList::kIdentifierLength);
         switch (line[0]) {
             case 'a':
@@ -126,8 +105,8 @@ bool has_section_named(const std::string& list_path, std::string_view name) {
     DosTextReader reader(list_path);
     std::string raw;
     while (reader.is_open() && reader.read_line(raw)) {
-        const std::string line = loader_line(raw);
-        if (line[0] == '[' && equal_ignoring_case(section_name(line), name)) return true;
+        const std::string line = exclusion_list_line(raw);
+        if (is_section_head(line) && equal_ignoring_case(section_head_name(line), name)) return true;
     }
     return false;
 }

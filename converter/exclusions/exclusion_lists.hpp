@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/dos_text_reader.hpp"
+
 namespace zeb {
 
 class ExclusionList {
@@ -56,7 +58,8 @@ struct ExclusionLists {
 class ExclusionFileTooLong : public std::runtime_error {
 public:
     explicit ExclusionFileTooLong(const std::string& path)
-        : std::runtime_error(path + ": too long: an exclusion list may hold at most 16 MiB") {}
+        : std::runtime_error(path + ": too long: an exclusion list may hold at most " +
+                             std::string(DosTextReader::kFileLimitText.view())) {}
 };
 
 // Reads the list file (absent or unreadable: every list stays empty; longer
@@ -67,7 +70,6 @@ public:
 ExclusionLists load_exclusion_lists(const std::string& list_path, const std::vector<std::string>& arguments);
 // The same from a reader that is already open; path names the file in the
 // refusal.
-class DosTextReader;
 ExclusionLists load_exclusion_lists(DosTextReader& reader, const std::vector<std::string>& arguments,
                                     const std::string& path = "remove.lst");
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -17,7 +16,7 @@ namespace {
 constexpr double kEarthRadius = 6371000.0;
 
 double metres_between(double lat1, double lon1, double lat2, double lon2) {
-    const double r = std::numbers::pi / 180;
+    const double r = kPi / 180;
     const double f1 = lat1 * r, f2 = lat2 * r, df = f2 - f1, dl = std::remainder(lon2 - lon1, 360.0) * r;
     const double h =
         std::sin(df / 2) * std::sin(df / 2) + std::cos(f1) * std::cos(f2) * std::sin(dl / 2) * std::sin(dl / 2);

@@ -30,11 +30,27 @@ std::string script_json(const std::string& s) {
 
 std::string number(double v) { return std::isfinite(v) ? format("%.7f", v) : "null"; }
 
-std::string position(LatLon p) { return "[" + number(p.lat) + "," + number(p.lon) + "]"; }
+// The texts below are appended piece by piece: a C string before a
+// temporary string makes GCC 12 warn of a false -Wrestrict overlap at -O3.
+
+std::string position(LatLon p) {
+    std::string out = "[";
+    out += number(p.lat);
+    out += ',';
+    out += number(p.lon);
+    return out += ']';
+}
 
 std::string box(const std::pair<LatLon, LatLon>& b) {
-    return "[" + number(b.first.lat) + "," + number(b.first.lon) + "," + number(b.second.lat) + "," +
-           number(b.second.lon) + "]";
+    std::string out = "[";
+    out += number(b.first.lat);
+    out += ',';
+    out += number(b.first.lon);
+    out += ',';
+    out += number(b.second.lat);
+    out += ',';
+    out += number(b.second.lon);
+    return out += ']';
 }
 
 // The name a record is found by in the page: its identifier, or where it
@@ -80,12 +96,18 @@ std::string records_json(const PackageMap& map) {
         if (f.kind == Kind::runway) out += format(",\"ap\":%zu", airport_index);
         if (f.located && !f.outline.empty()) {
             out += ",\"o\":[";
-            for (std::size_t k = 0; k < f.outline.size(); ++k) out += (k ? "," : "") + position(f.outline[k]);
+            for (std::size_t k = 0; k < f.outline.size(); ++k) {
+                if (k) out += ',';
+                out += position(f.outline[k]);
+            }
             out += "]";
         }
         if (f.kind == Kind::geo_area) {
             out += ",\"ent\":[";
-            for (std::size_t k = 0; k < f.entries.size(); ++k) out += (k ? "," : "") + script_json(f.entries[k]);
+            for (std::size_t k = 0; k < f.entries.size(); ++k) {
+                if (k) out += ',';
+                out += script_json(f.entries[k]);
+            }
             out += "]";
         }
         out += "}";
@@ -99,7 +121,10 @@ std::string html_map(const PackageMap& map, const std::vector<std::string>& sect
     std::string data = "{\"name\":" + script_json(map.name + ".zeb");
     data += ",\"leaflet\":" + script_json(page::kLeafletVersion);
     data += ",\"sections\":[";
-    for (std::size_t i = 0; i < sections.size(); ++i) data += (i ? "," : "") + script_json(sections[i]);
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        if (i) data += ',';
+        data += script_json(sections[i]);
+    }
     data += "]";
     if (map.bounds) data += ",\"bounds\":" + box(*map.bounds);
     if (map.view) data += ",\"view\":" + box(*map.view);
