@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <random>
 #include <sys/stat.h>
@@ -115,13 +117,13 @@ TEST(ArchiveBatch, InstallsTheGoodPackageAndNamesEveryBadArchive) {
 TEST(ArchiveBatch, AFolderThatCannotBeUsedIsOneLineAndStatusTwo) {
     TempFolder folder;
     folder.write_text("file", "x");
-    for (const std::string& dir : {folder.file("none"), folder.file("file")}) {
+    for (const auto& [dir, error] : {std::pair{folder.file("none"), ENOENT}, std::pair{folder.file("file"), ENOTDIR}}) {
         for (const char* mode : {"--list", "--batch"}) {
             const testing::RunResult run = testing::run_program({ZEBINST_PATH, "-C", dir, mode}, folder.path());
             EXPECT_EQ(run.status, 2) << dir << " " << mode;
             EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
-            EXPECT_TRUE(run.output.starts_with("zebinst: " + dir + ": cannot be used as the scenery folder: "))
-                << run.output;
+            EXPECT_EQ(run.output, "zebinst: " + dir + ": cannot be used as the scenery folder: " +
+                                      std::strerror(error) + "\n");
         }
     }
 }
