@@ -95,11 +95,6 @@ const char* about(const void* field) {
     return nullptr;
 }
 
-template <typename T>
-bool is(const Field<T>& f, const void* field) {
-    return static_cast<const void*>(&f) == field;
-}
-
 // Writes the fields of one record, one line each.
 class FieldWriter {
 public:
@@ -136,12 +131,6 @@ public:
     template <typename T>
     void hex(const Field<T>& f, T value, Note note = Note::none) {
         static_assert(std::is_unsigned_v<T>);
-        if constexpr (std::is_same_v<T, std::uint16_t>) {
-            if (is(f, &RunwayRecord::kField10)) return heading(value);
-        }
-        if constexpr (std::is_same_v<T, std::uint32_t>) {
-            if (is(f, &AtisRecord::kField5)) return atis_longitude(value);
-        }
         std::string said = comment(note, static_cast<std::int64_t>(value));
         if (said.empty() && about(&f)) said = about(&f);
         line(f.name, hex_of(f, value), said);
@@ -171,10 +160,13 @@ public:
 
     template <std::size_t N>
     void bytes(const Field<Raw>& f, const std::array<std::uint8_t, N>& value) {
-        if constexpr (N == PointRecord::kBody4.width) {
-            if (is(f, &PointRecord::kBody4)) return point_longitude(value);
-        }
         line(f.name, bytes_value(value), about(&f) ? about(&f) : "");
+    }
+
+    void heading(const Field<std::uint16_t>&, std::uint16_t value) { heading(value); }
+    void longitude_within(const Field<std::uint32_t>&, std::uint32_t field5) { atis_longitude(field5); }
+    void longitude_within(const Field<Raw>&, const std::array<std::uint8_t, PointRecord::kBody4.width>& body4) {
+        point_longitude(body4);
     }
 
     void degrees(const Field<double>& f, double value) {
