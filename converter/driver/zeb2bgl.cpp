@@ -26,8 +26,11 @@ void print_banner(Console& console) {
     console.print("Freely distributable under the MIT licence; see zeb2bgl(1)\n");
 }
 
-bool open_package(FileReader& reader, const std::string& name) {
-    return reader.open(existing_or_given(name));
+// Opens the package, or says that it cannot be opened.
+bool open_package(FileReader& reader, const std::string& name, Console& console) {
+    if (reader.open(existing_or_given(name))) return true;
+    console.print("unable to open %s for reading\n", name.c_str());
+    return false;
 }
 
 // Two package files whose names differ only in case would share their BGL
@@ -132,10 +135,7 @@ int dry_run_conversion(FileReader package_file, const RunStart& run) {
 // The real run, with the check beside it.
 int checked_run(FileReader package_file, const RunStart& run) {
     FileReader again;
-    if (!open_package(again, run.package_name)) {
-        run.console.print("unable to open %s for reading\n", run.package_name.c_str());
-        return kExitCannotOpenPackage;
-    }
+    if (!open_package(again, run.package_name, run.console)) return kExitCannotOpenPackage;
     // The check and the real run go on side by side. Every output of the
     // real run waits under a temporary name until the run reaches its end
     // state, and nothing is installed before the check has passed; a
@@ -233,10 +233,7 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& report, C
                                stale);
         }
         FileReader package_file;
-        if (!open_package(package_file, package_name)) {
-            console.print("unable to open %s for reading\n", package_name.c_str());
-            return kExitCannotOpenPackage;
-        }
+        if (!open_package(package_file, package_name, console)) return kExitCannotOpenPackage;
         if (!folder_open) {
             console.print("unable to open %s-zeb1.bgl for reading\n", base.c_str());
             return kExitCannotWrite;
