@@ -452,6 +452,25 @@ TEST(Zebimport, SelectionByIdentifierAndByDistance) {
               std::string::npos);
     EXPECT_EQ(imported({"--near", "ZZV,1", "--ident", "ZZV,ZZAA"}), "vZZV ");
 
+    // Within 10 NM of ZZC at 45°N 10°E: ZZN due north 18.50 km away (the
+    // circle's 18.52 km is nearer than a tenth of a percent); not ZZK,
+    // inside the circle's box but 19.25 km away. The two ZZD, 1 km apart,
+    // are two stations: 114.05 and 114.10 MHz are not the same kilohertz.
+    folder.write_text("near.nav.dat",
+                      "I\n810 Version - around one VOR\n"
+                      "3 45.00000000 10.00000000 0 11580 40 0.0 ZZC CENTRE VOR\n"
+                      "3 45.00000000 10.01000000 0 11405 40 0.0 ZZD DELTA VOR\n"
+                      "3 45.00000000 10.02000000 0 11410 40 0.0 ZZD DELTA TWO VOR\n"
+                      "2 45.16640000 10.00000000 0 362 25 0.0 ZZN NORTH NDB\n"
+                      "2 45.10000000 10.20000000 0 362 25 0.0 ZZK CORNER NDB\n99\n");
+    const RunResult near = zebimport(folder, {"--near", "ZZC,10", "near.nav.dat", "-o", "N.txt"});
+    ASSERT_EQ(near.status, 0) << near.output;
+    const pkg::Package around = package_of(text_of(folder, "N.txt"), "N.txt");
+    std::string kept;
+    for (const pkg::Vor& v : around.vors) kept += "v" + v.ident.substr(0, v.ident.find(' ')) + " ";
+    for (const pkg::Ndb& n : around.ndbs) kept += "n" + n.ident.substr(0, n.ident.find(' ')) + " ";
+    EXPECT_EQ(kept, "vZZD vZZD vZZC nZZN ");
+
     folder.write_text("twice.nav.dat",
                       "I\n810 Version - one identifier, two kinds\n"
                       "3 45.10000000 10.10000000 0 11580 40 0.0 ZZQ QUEBEC VOR\n"
@@ -468,6 +487,8 @@ TEST(Zebimport, SelectionByIdentifierAndByDistance) {
          "zebimport: --near takes an identifier and a distance in nautical miles (KSFO,30), not 'ZZQ'\n"},
         {{"--near", "ZZQ,-1", "twice.nav.dat"},
          "zebimport: --near takes an identifier and a distance in nautical miles (KSFO,30), not 'ZZQ,-1'\n"},
+        {{"--near", "ZZQ,0", "twice.nav.dat"},
+         "zebimport: --near takes an identifier and a distance in nautical miles (KSFO,30), not 'ZZQ,0'\n"},
         {{"--near", "ZZQ,10", "-"}, "zebimport: --near reads the files twice: name them, not standard input\n"},
         {{"--ident", "ZZQ,,ZZV", "twice.nav.dat"},
          "zebimport: --ident takes identifiers separated by commas (KSFO,KOAK,SFO), not 'ZZQ,,ZZV'\n"},

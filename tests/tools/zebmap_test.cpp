@@ -453,25 +453,35 @@ TEST_F(ZebmapSample, BoundsMapAPartOfThePackage) {
 // on either side stand close together inside the frame, and the grid names
 // the meridian once, not the longitudes of the whole world.
 TEST(ZebmapSvg, APackageAcrossTheMeridianIsOnePiece) {
-    std::string text;
-    for (const double lon : {179.6, -179.6, 179.9})
-        text += format("[[airport]]\nident = \"A%04.0f\"\nlatitude = -17.0\nlongitude = %.2f\n", lon * 10 + 2000, lon);
-    const Bytes bytes = text::assemble(text::text_to_package(text, "fiji.txt"));
-    const std::string svg = map::svg_map(map::map_package(bytes, ExclusionLists{}, "FIJI"));
+    // The map of airports at these longitudes, and their markers' x.
+    const auto drawn = [](std::initializer_list<double> lons, std::string& svg) {
+        std::string text;
+        for (const double lon : lons)
+            text += format("[[airport]]\nident = \"A%04.0f\"\nlatitude = -17.0\nlongitude = %.2f\n", lon * 10 + 2000, lon);
+        const Bytes bytes = text::assemble(text::text_to_package(text, "fiji.txt"));
+        svg = map::svg_map(map::map_package(bytes, ExclusionLists{}, "FIJI"));
+        std::smatch m;
+        EXPECT_TRUE(std::regex_search(svg, m, std::regex(
+            R"re(<rect x="([0-9.]+)" y="([0-9.]+)" width="([0-9.]+)" height="([0-9.]+)" fill="#f4f8fb")re")));
+        const double left = m.empty() ? 0 : std::stod(m[1]), right = m.empty() ? 0 : left + std::stod(m[3]);
+        std::vector<double> xs;
+        const std::regex circle(R"re(<circle class="airport[^"]*" cx="([-0-9.]+)" cy="[-0-9.]+" r="6"><title>airport)re");
+        for (auto it = std::sregex_iterator(svg.begin(), svg.end(), circle); it != std::sregex_iterator(); ++it)
+            xs.push_back(std::stod((*it)[1]));
+        for (const double x : xs) {
+            EXPECT_GT(x, left);
+            EXPECT_LT(x, right);
+        }
+        return xs;
+    };
+    // Far from the meridian the map is cut there, not in a gap between the records.
+    std::string svg;
+    const std::vector<double> east = drawn({10.0, 10.2, 10.6}, svg);
+    ASSERT_EQ(east.size(), 3u);
+    EXPECT_NEAR((east[1] - east[0]) / (east[2] - east[0]), 0.2 / 0.6, 0.05);
 
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(svg, m, std::regex(
-        R"re(<rect x="([0-9.]+)" y="([0-9.]+)" width="([0-9.]+)" height="([0-9.]+)" fill="#f4f8fb")re")));
-    const double left = std::stod(m[1]), right = left + std::stod(m[3]);
-    std::vector<double> xs;
-    const std::regex circle(R"re(<circle class="airport[^"]*" cx="([-0-9.]+)" cy="[-0-9.]+" r="6"><title>airport)re");
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), circle); it != std::sregex_iterator(); ++it)
-        xs.push_back(std::stod((*it)[1]));
+    const std::vector<double> xs = drawn({179.6, -179.6, 179.9}, svg);
     ASSERT_EQ(xs.size(), 3u);
-    for (const double x : xs) {
-        EXPECT_GT(x, left);
-        EXPECT_LT(x, right);
-    }
     // 0.8° apart across the meridian, 0.3° between the two in the east: the
     // one beyond the meridian lies east of both, as on the globe.
     EXPECT_GT(xs[2], xs[0]);
@@ -524,7 +534,10 @@ TEST(Zebmap, BoundsAndRunwaysAcrossTheMeridian) {
         "[[airport.runway]]\nlatitude = -17.0\nlongitude = 179.999\nheading = 90.0\nlength = 6000\nwidth = 150\n"
         "[[airport]]\nident = \"NFWW \"\nlatitude = -18.0\nlongitude = -179.5\n"
         "[[vor]]\nident = \"VVV  \"\nlatitude = -16.0\nlongitude = 177.0\nfrequency = 114.00\n"
-        "[[ndb]]\nident = \"FAR  \"\nlatitude = -15.5\nlongitude = -170.0\nfrequency = 330.0\n";
+        "[[ndb]]\nident = \"FAR  \"\nlatitude = -15.5\nlongitude = -170.0\nfrequency = 330.0\n"
+        // Across the meridian westwards, at a slant.
+        "[[airport]]\nident = \"NFXX \"\nlatitude = -16.5\nlongitude = -179.9995\n"
+        "[[airport.runway]]\nlatitude = -16.5\nlongitude = -179.9995\nheading = 45.0\nlength = 6000\nwidth = 150\n";
     TempFolder folder;
     folder.write("FIJI.zeb", text::assemble(text::text_to_package(text, "fiji.txt")));
 
@@ -565,12 +578,28 @@ TEST(Zebmap, BoundsAndRunwaysAcrossTheMeridian) {
     EXPECT_NEAR(spans[1].first, 179.99040, 2e-5);
     EXPECT_DOUBLE_EQ(spans[1].second, 180.0);
 
+    // The slanted runway's two parts within 180°, cut where its edges meet
+    // the meridian: no point farther north or south than its corners, 914 m
+    // (0.0058°) and a little each way.
+    const Json* found = nullptr;
+    for (const Json& f : all["features"].array())
+        if (&f != &all["features"].array().at(1) && f["geometry"]["type"].string() != "Point") found = &f["geometry"];
+    ASSERT_NE(found, nullptr);
+    const Json& slanted = *found;
+    ASSERT_EQ(slanted["type"].string(), "MultiPolygon");
+    ASSERT_EQ(slanted["coordinates"].array().size(), 2u);
+    for (const Json& polygon : slanted["coordinates"].array())
+        for (const Json& point : polygon.array().at(0).array()) {
+            EXPECT_LE(std::fabs(point.array().at(0).number()), 180.0);
+            EXPECT_NEAR(point.array().at(1).number(), -16.5, 0.0062);
+        }
+
     const RunResult part = zebmap(folder, {"FIJI.zeb", "--bounds", "-21,176,-15,-178", "-o", "part.geojson"});
     ASSERT_EQ(part.status, 0) << part.output;
     std::set<std::string> labels;
     const Json part_map = JsonReader(text_of(folder.read("part.geojson"))).document();
     for (const Json& f : part_map["features"].array()) labels.insert(f["properties"]["label"].string());
-    EXPECT_EQ(labels, (std::set<std::string>{"NFEE", "", "NFWW", "VVV 114.00"}));
+    EXPECT_EQ(labels, (std::set<std::string>{"NFEE", "", "NFWW", "VVV 114.00", "NFXX"}));
     ASSERT_EQ(zebmap(folder, {"FIJI.zeb", "--bounds", "-21,176,-15,-178", "-o", "part.svg"}).status, 0);
     const std::string part_svg = text_of(folder.read("part.svg"));
     EXPECT_NE(part_svg.find(">180°E</text>"), std::string::npos);
