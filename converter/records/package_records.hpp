@@ -19,7 +19,10 @@
 // A visitor V has one method per kind of field, each taking the field's
 // constant and the value: number, hex, angle, text, bytes, degrees,
 // frequency, ndb_frequency, codes, and count for a word that follows from
-// what comes after the record (unset: what follows).
+// what comes after the record (unset: what follows). Two kinds are fields
+// that the text may also give in other words: heading, a runway's heading
+// word (65536ths of a turn, or degrees), and longitude_within, a raw word or
+// bytes whose first three bytes are a 24-bit longitude.
 #pragma once
 
 #include <array>
@@ -160,7 +163,7 @@ void visit_fields(V& v, R& r) {
     v.angle(RunwayRecord::kLatitude, r.latitude, Angle::metre_latitude);
     v.angle(RunwayRecord::kLongitude, r.longitude, Angle::longitude32);
     v.number(RunwayRecord::kFeet, r.feet, Note::feet_in_metres);
-    v.hex(RunwayRecord::kField10, r.field10);
+    v.heading(RunwayRecord::kField10, r.field10);
     v.number(RunwayRecord::kLength, r.length);
     v.number(RunwayRecord::kWidth, r.width);
     v.hex(RunwayRecord::kByte16, r.byte16);
@@ -290,7 +293,7 @@ void visit_fields(V& v, R& p) {
     v.hex(PointRecord::kByte1, p.byte1);
     v.hex(PointRecord::kBody0, p.body0);
     v.angle(PointRecord::kLatitude, p.latitude, Angle::beacon_latitude);
-    v.bytes(PointRecord::kBody4, p.body4);
+    v.longitude_within(PointRecord::kBody4, p.body4);
 }
 
 // A scenery object: its box in degrees, the bytes its object cells carry,
@@ -401,7 +404,7 @@ template <class V, RecordOf<AtisRecord> R>
 void visit_fields(V& v, R& a) {
     v.hex(AtisRecord::kField0, a.field0);
     v.angle(AtisRecord::kLatitude, a.latitude, Angle::beacon_latitude);
-    v.hex(AtisRecord::kField5, a.field5);
+    v.longitude_within(AtisRecord::kField5, a.field5);
     v.codes(AtisRecord::kCodes, a.codes);
     v.count(AtisRecord::kLength, a.length);
 }

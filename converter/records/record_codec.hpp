@@ -58,6 +58,12 @@ public:
         copy(f, bytes);
     }
     void codes(const Field<Raw>& f, const std::array<std::uint8_t, 4>& codes) { copy(f, codes); }
+    void heading(const Field<std::uint16_t>& f, std::uint16_t value) { f.store(record_.data(), value); }
+    void longitude_within(const Field<std::uint32_t>& f, std::uint32_t value) { f.store(record_.data(), value); }
+    template <std::size_t N>
+    void longitude_within(const Field<Raw>& f, const std::array<std::uint8_t, N>& bytes) {
+        copy(f, bytes);
+    }
 
 private:
     template <typename T, std::size_t N>
@@ -110,6 +116,12 @@ public:
         copy(f, bytes);
     }
     void codes(const Field<Raw>& f, std::array<std::uint8_t, 4>& codes) { copy(f, codes); }
+    void heading(const Field<std::uint16_t>& f, std::uint16_t& value) { value = f.load(record_.data()); }
+    void longitude_within(const Field<std::uint32_t>& f, std::uint32_t& value) { value = f.load(record_.data()); }
+    template <std::size_t N>
+    void longitude_within(const Field<Raw>& f, std::array<std::uint8_t, N>& bytes) {
+        copy(f, bytes);
+    }
 
 private:
     template <typename T, std::size_t N>
@@ -199,6 +211,14 @@ public:
     }
     template <typename T, typename V, typename... Rest>
     void codes(const Field<T>& f, const V& value, const Rest&...) {
+        add(f, value);
+    }
+    template <typename T, typename V>
+    void heading(const Field<T>& f, const V& value) {
+        add(f, value);
+    }
+    template <typename T, typename V>
+    void longitude_within(const Field<T>& f, const V& value) {
         add(f, value);
     }
 

@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <sstream>
+#include <type_traits>
 
 #include "converter/records/record_codec.hpp"
 #include "tests/robustness/feature_packages.hpp"
@@ -102,106 +103,125 @@ public:
         return static_cast<std::int16_t>(static_cast<int>(records.size()) + static_cast<int>(below(7)) - 4);
     }
 
+    // Any value in every field of a record, through its field list, so that
+    // a field added to a record is generated too. Counts are left unset:
+    // the package sets them from what follows.
+    class AnyFields {
+    public:
+        explicit AnyFields(Generator& g) : g_(g) {}
+
+        template <typename T>
+        void number(const Field<T>& f, T& value, Note = Note::none) {
+            value = integer<T>(f);
+        }
+        template <typename T>
+        void hex(const Field<T>& f, T& value, Note = Note::none) {
+            value = integer<T>(f);
+        }
+        void angle(const Field<std::int32_t>& f, std::int32_t& value, Angle) { value = integer<std::int32_t>(f); }
+        void degrees(const Field<double>&, double& value) { value = g_.real(); }
+        void frequency(const Field<std::int16_t>&, std::int16_t& value) { value = g_.any<std::int16_t>(); }
+        void ndb_frequency(const Field<std::uint16_t>&, std::uint16_t& bcd, const Field<std::uint8_t>&,
+                           std::uint8_t& ext) {
+            bcd = g_.any<std::uint16_t>();
+            ext = g_.any<std::uint8_t>();
+            if (g_.chance(2)) {  // decimal digits, as in a word that kilohertz give
+                bcd = static_cast<std::uint16_t>(g_.below(10) << 12 | g_.below(10) << 8 | g_.below(10) << 4 |
+                                                 g_.below(10));
+                ext = static_cast<std::uint8_t>(g_.below(10) << 4 | g_.below(10));
+            }
+        }
+        template <typename T>
+        void count(const Field<T>&, std::optional<T>&) {}
+        void text(const Field<Text>& f, std::string& text) { text = g_.field(f.width); }
+        template <std::size_t N>
+        void text(const Field<Text>&, std::array<std::uint8_t, N>& bytes) {
+            bytes = g_.bytes<N>();
+        }
+        template <std::size_t N>
+        void bytes(const Field<Raw>&, std::array<std::uint8_t, N>& bytes) {
+            bytes = g_.bytes<N>();
+        }
+        void codes(const Field<Raw>&, std::array<std::uint8_t, 4>& codes) { codes = g_.bytes<4>(); }
+        void heading(const Field<std::uint16_t>&, std::uint16_t& value) { value = g_.any<std::uint16_t>(); }
+        void longitude_within(const Field<std::uint32_t>&, std::uint32_t& value) { value = g_.any<std::uint32_t>(); }
+        template <std::size_t N>
+        void longitude_within(const Field<Raw>&, std::array<std::uint8_t, N>& bytes) {
+            bytes = g_.bytes<N>();
+        }
+
+    private:
+        // Any value that the field's bytes can hold.
+        template <typename T>
+        T integer(const Field<T>& f) {
+            if (f.width >= sizeof(T)) return g_.any<T>();
+            if constexpr (std::is_signed_v<T>) return static_cast<T>(g_.i24());
+            return static_cast<T>(g_.below(1u << (8 * f.width)));
+        }
+        Generator& g_;
+    };
+
+    template <typename R>
+    void fill(R& record) {
+        AnyFields any_fields(*this);
+        visit_fields(any_fields, record);
+    }
+
     pkg::Package package() {
         pkg::Package p;
-        p.bounds = decode_record<AreaBounds>(bytes<AreaBounds::kSize>());
+        fill(p.bounds);
         for (std::uint32_t i = below(4); i > 0; --i) {
             pkg::Airport a;
-            a.ident = field(6);
-            a.latitude = any<std::int32_t>();
-            a.longitude = any<std::int32_t>();
-            a.range = any<std::uint8_t>();
-            a.byte15 = any<std::uint8_t>();
+            fill(static_cast<AirportRecord&>(a));
             for (std::uint32_t k = below(3); k > 0; --k) {
                 pkg::Runway r;
-                r.latitude = any<std::int32_t>();
-                r.longitude = any<std::int32_t>();
-                r.feet = any<std::int16_t>();
-                r.field10 = any<std::uint16_t>();
-                r.length = any<std::int16_t>();
-                r.width = any<std::int16_t>();
-                r.byte21 = any<std::uint8_t>();
-                r.e1 = any<std::uint16_t>();
-                r.d2 = any<std::int16_t>();
+                fill(r);
                 a.runways.push_back(r);
             }
             a.runway_count = count(a.runways);
             p.airports.push_back(a);
         }
         p.airport_count = count(p.airports);
-        p.vor_frequencies.lowest = any<std::int16_t>();
-        p.vor_frequencies.highest = any<std::int16_t>();
+        fill(p.vor_frequencies);
         for (std::uint32_t i = below(4); i > 0; --i) {
             pkg::Vor v;
-            v.byte0 = any<std::uint8_t>();
-            v.field1 = any<std::uint16_t>();
-            v.latitude = i24();
-            v.longitude = i24();
-            v.bytes10 = bytes<4>();
-            v.ident = field(5);
-            v.name = field(24);
-            v.h = below(1u << 24);
-            v.bytes46 = bytes<7>();
-            v.frequency = any<std::int16_t>();
-            v.shape = any<std::uint16_t>();
+            fill(v);
             p.vors.push_back(v);
         }
         p.vor_count = count(p.vors);
         for (std::uint32_t i = below(4); i > 0; --i) {
             pkg::Ndb n;
-            n.frequency = any<std::uint16_t>();
-            n.frequency_ext = any<std::uint8_t>();
-            if (chance(2)) {  // decimal digits, as in a word that kilohertz give
-                n.frequency = static_cast<std::uint16_t>(below(10) << 12 | below(10) << 8 | below(10) << 4 | below(10));
-                n.frequency_ext = static_cast<std::uint8_t>(below(10) << 4 | below(10));
-            }
-            n.latitude = i24();
-            n.longitude = i24();
-            n.altitude = any<std::int16_t>();
-            n.range = any<std::uint8_t>();
-            n.ident = field(5);
-            n.name = field(24);
+            fill(n);
             p.ndbs.push_back(n);
         }
         p.ndb_count = count(p.ndbs);
         for (std::uint32_t i = below(4); i > 0; --i) {
             pkg::Point t;
-            t.type = any<std::uint8_t>();
-            t.byte1 = any<std::uint8_t>();
-            t.latitude = i24();
-            t.body4 = bytes<6>();
+            fill(t);
             p.points.push_back(t);
         }
         p.point_count = count(p.points);
         for (std::uint32_t i = below(3); i > 0; --i) {
             pkg::SceneryObject o;
-            o.lower_latitude = real();
-            o.lower_longitude = real();
-            o.upper_latitude = real();
-            o.upper_longitude = real();
-            o.bytes32 = any<std::uint16_t>();
-            o.ident = field(4);
-            o.bytes42 = bytes<6>();
+            fill(o);
             p.objects.push_back(o);
         }
         p.object_count = count(p.objects);
         for (std::uint32_t i = below(3); i > 0; --i) {
             pkg::GeoArea g;
-            g.field0 = any<std::uint16_t>();
-            g.offset = any<std::uint32_t>();
-            g.name = bytes<25>();
-            for (std::uint32_t k = below(3); k > 0; --k)
-                g.entries.push_back(decode_record<GeoAreaEntry>(bytes<GeoAreaEntry::kSize>()));
+            fill(static_cast<GeoAreaHeader&>(g));
+            for (std::uint32_t k = below(3); k > 0; --k) {
+                GeoAreaEntry e;
+                fill(e);
+                g.entries.push_back(e);
+            }
             g.entry_count = count(g.entries);
             p.geo_areas.push_back(g);
         }
         p.geo_area_count = count(p.geo_areas);
         for (std::uint32_t i = below(4); i > 0; --i) {
             pkg::Atis a;
-            a.field0 = any<std::uint16_t>();
-            a.latitude = i24();
-            a.field5 = any<std::uint32_t>();
-            a.codes = bytes<4>();
+            fill(static_cast<AtisRecord&>(a));
             a.text = field(40);
             if (chance(2)) a.text += '\0';
             if (chance(5)) a.length = static_cast<std::uint16_t>(16 + a.text.size() + below(5) - 2);

@@ -117,13 +117,13 @@ public:
 
     template <typename T>
     void hex(const Field<T>& f, T& value, Note note = Note::none) {
-        if constexpr (std::is_same_v<T, std::uint16_t>) {
-            if (static_cast<const void*>(&f) == &RunwayRecord::kField10) return heading(value);
-        }
-        if constexpr (std::is_same_v<T, std::uint32_t>) {
-            if (static_cast<const void*>(&f) == &AtisRecord::kField5) return atis_longitude(value);
-        }
         number(f, value, note);
+    }
+
+    void heading(const Field<std::uint16_t>&, std::uint16_t& value) { heading(value); }
+    void longitude_within(const Field<std::uint32_t>&, std::uint32_t& field5) { atis_longitude(field5); }
+    void longitude_within(const Field<Raw>&, std::array<std::uint8_t, PointRecord::kBody4.width>& body4) {
+        point_longitude(body4);
     }
 
     // The heading as field10, 65536ths of a turn, or as heading, degrees.
@@ -300,9 +300,6 @@ public:
 
     template <std::size_t N>
     void bytes(const Field<Raw>& f, std::array<std::uint8_t, N>& value) {
-        if constexpr (N == PointRecord::kBody4.width) {
-            if (static_cast<const void*>(&f) == &PointRecord::kBody4) return point_longitude(value);
-        }
         if (const TextValue* v = find(f.name)) {
             const Bytes b = exact_bytes(*v, f.name, N);
             std::copy(b.begin(), b.end(), value.begin());

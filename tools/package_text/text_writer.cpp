@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "converter/records/bgl_records.hpp"
 #include "converter/records/units.hpp"
 #include "platform/text.hpp"
 #include "platform/version.hpp"
@@ -43,8 +44,15 @@ std::span<const std::uint8_t> as_bytes(const std::string& s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
+// Where a BGL record holds a field: "byte 27", "bytes 30-31".
+template <typename T>
+std::string bgl_bytes(const Field<T>& f) {
+    return f.width == 1 ? format("byte %zu", f.offset) : format("bytes %zu-%zu", f.offset, f.offset + f.width - 1);
+}
+
 // What a field that has no unit of its own is, or what the converter makes
-// of it: the comment zebdump writes beside it.
+// of it: the comment zebdump writes beside it. Where the converter copies a
+// field, the place is taken from the BGL record's own field list.
 const char* about(const void* field) {
     using A = AirportRecord;
     using R = RunwayRecord;
@@ -52,52 +60,53 @@ const char* about(const void* field) {
     using N = NdbRecord;
     using P = PointRecord;
     using O = SceneryObject;
-    static const std::pair<const void*, const char*> kAbout[] = {
-        {&A::kRange, "copied to the opening's byte 9"},
+    using BR = BglRunway;
+    using BV = BglVor;
+    const auto end_block = [](int n, const BR::End& end) {
+        return format("end block %d: low byte to runway %s, not 0 sets %s to %u", n, bgl_bytes(end.e).c_str(),
+                      bgl_bytes(end.flag).c_str(), BR::kEndFlag);
+    };
+    static const std::pair<const void*, std::string> kAbout[] = {
+        {&A::kRange, "copied to the opening's " + bgl_bytes(AirportOpening::kRange)},
         {&A::kByte15, "never read"},
         {&R::kLength, "ft, L: the end blocks stand at L/2 - 700 - d from the centre"},
         {&R::kWidth, "ft, W: the end blocks stand at W/2 + 75 to the side"},
-        {&R::kByte16, "copied to runway byte 27"},
+        {&R::kByte16, "copied to runway " + bgl_bytes(BR::kByte16)},
         {&R::kByte17, "never read"},
-        {&R::kField18, "copied to runway bytes 30-31"},
-        {&R::kByte20, "copied to runway byte 26"},
+        {&R::kField18, "copied to runway " + bgl_bytes(BR::kField18)},
+        {&R::kByte20, "copied to runway " + bgl_bytes(BR::kByte20)},
         {&R::kByte21, "never read"},
-        {&R::kA1, "end block 1's first byte (runway byte 40)"},
+        {&R::kA1, "end block 1's first byte (runway " + bgl_bytes(BR::kEnd1.a) + ")"},
         {&R::kByte23, "never read"},
-        {&R::kA2, "end block 2's first byte (runway byte 52)"},
+        {&R::kA2, "end block 2's first byte (runway " + bgl_bytes(BR::kEnd2.a) + ")"},
         {&R::kByte25, "never read"},
-        {&R::kE1, "end block 1: low byte to runway byte 41, not 0 sets byte 42 to 5"},
-        {&R::kE2, "end block 2: low byte to runway byte 53, not 0 sets byte 54 to 5"},
+        {&R::kE1, end_block(1, BR::kEnd1)},
+        {&R::kE2, end_block(2, BR::kEnd2)},
         {&R::kD1, "ft, displaced threshold of end 1"},
         {&R::kD2, "ft, displaced threshold of end 2"},
-        {&V::kByte0, "copied to the VOR record's byte 1"},
+        {&V::kByte0, "copied to the VOR record's " + bgl_bytes(BV::kByte0)},
         {&V::kField1, "copied; 0 in the long record"},
-        {&V::kByte3, "copied to byte 4"},
-        {&V::kBytes10, "copied to bytes 11-14"},
+        {&V::kByte3, "copied to " + bgl_bytes(BV::kByte3)},
+        {&V::kBytes10, "copied to " + bgl_bytes(BV::kBytes10)},
         {&V::kH, "long record only: halved when latitude / h < 0.85"},
-        {&V::kBytes46, "long record only: copied to bytes 47-53"},
+        {&V::kBytes46, "long record only: copied to " + bgl_bytes(BV::kBytes46)},
         {&N::kAltitude, "metres"},
         {&P::kType, "the BGL record's first byte"},
         {&P::kByte1, "never written"},
-        {&P::kBody0, "copied to the BGL record's byte 1"},
-        {&P::kBytes9, "copied to the BGL record's bytes 8-10"},
-        {&O::kBytes32, "copied to bytes 5-6 of every object cell"},
-        {&O::kByte34, "copied to byte 3 of every object cell"},
-        {&O::kByte35, "copied to byte 4 of every object cell"},
-        {&O::kBytes36, "copied to bytes 8-9 of every object cell"},
+        {&P::kBody0, "copied to the BGL record's " + bgl_bytes(BglPoint::kBody0)},
+        {&P::kBytes9, "copied to the BGL record's " + bgl_bytes(BglPoint::kBytes9)},
+        {&O::kBytes32, "copied to " + bgl_bytes(ObjectCell::kBytes32) + " of every object cell"},
+        {&O::kByte34, "copied to " + bgl_bytes(ObjectCell::kByte34) + " of every object cell"},
+        {&O::kByte35, "copied to " + bgl_bytes(ObjectCell::kByte35) + " of every object cell"},
+        {&O::kBytes36, "copied to " + bgl_bytes(ObjectCell::kBytes36) + " of every object cell"},
         {&O::kBytes42, "never read"},
-        {&GeoAreaHeader::kField0, "copied to the area record's bytes 1-2"},
-        {&AtisRecord::kField0, "copied to the ATIS record's bytes 1-2"},
-        {&AtisRecord::kByte8, "copied to the ATIS record's byte 9"},
+        {&GeoAreaHeader::kField0, "copied to the area record's " + bgl_bytes(GeoAreaTableRecord::kField0)},
+        {&AtisRecord::kField0, "copied to the ATIS record's " + bgl_bytes(BglAtis::kField0)},
+        {&AtisRecord::kByte8, "copied to the ATIS record's " + bgl_bytes(BglAtis::kByte8)},
     };
     for (const auto& [f, text] : kAbout)
-        if (f == field) return text;
+        if (f == field) return text.c_str();
     return nullptr;
-}
-
-template <typename T>
-bool is(const Field<T>& f, const void* field) {
-    return static_cast<const void*>(&f) == field;
 }
 
 // Writes the fields of one record, one line each.
@@ -136,12 +145,6 @@ public:
     template <typename T>
     void hex(const Field<T>& f, T value, Note note = Note::none) {
         static_assert(std::is_unsigned_v<T>);
-        if constexpr (std::is_same_v<T, std::uint16_t>) {
-            if (is(f, &RunwayRecord::kField10)) return heading(value);
-        }
-        if constexpr (std::is_same_v<T, std::uint32_t>) {
-            if (is(f, &AtisRecord::kField5)) return atis_longitude(value);
-        }
         std::string said = comment(note, static_cast<std::int64_t>(value));
         if (said.empty() && about(&f)) said = about(&f);
         line(f.name, hex_of(f, value), said);
@@ -171,10 +174,13 @@ public:
 
     template <std::size_t N>
     void bytes(const Field<Raw>& f, const std::array<std::uint8_t, N>& value) {
-        if constexpr (N == PointRecord::kBody4.width) {
-            if (is(f, &PointRecord::kBody4)) return point_longitude(value);
-        }
         line(f.name, bytes_value(value), about(&f) ? about(&f) : "");
+    }
+
+    void heading(const Field<std::uint16_t>&, std::uint16_t value) { heading(value); }
+    void longitude_within(const Field<std::uint32_t>&, std::uint32_t field5) { atis_longitude(field5); }
+    void longitude_within(const Field<Raw>&, const std::array<std::uint8_t, PointRecord::kBody4.width>& body4) {
+        point_longitude(body4);
     }
 
     void degrees(const Field<double>& f, double value) {

@@ -97,6 +97,12 @@ public:
         add(f.name, s, s);
     }
     void codes(const Field<Raw>& f, const std::array<std::uint8_t, 4>& codes) { bytes(f, codes); }
+    void heading(const Field<std::uint16_t>& f, std::uint16_t value) { hex(f, value); }
+    void longitude_within(const Field<std::uint32_t>& f, std::uint32_t value) { hex(f, value); }
+    template <std::size_t N>
+    void longitude_within(const Field<Raw>& f, const std::array<std::uint8_t, N>& value) {
+        bytes(f, value);
+    }
 
 private:
     void add(const char* name, std::string key, std::string shown) {
