@@ -43,7 +43,11 @@ struct FieldValue {
 
 std::string text_shown(std::string_view bytes) {
     const std::size_t nul = bytes.find('\0');
-    return "\"" + shown_text(bytes.substr(0, nul == std::string_view::npos ? bytes.size() : nul)) + "\"";
+    // Appended piece by piece: a C string before a temporary string makes
+    // GCC 12 warn of a false -Wrestrict overlap at -O3.
+    std::string out = "\"";
+    out += shown_text(bytes.substr(0, nul == std::string_view::npos ? bytes.size() : nul));
+    return out += '"';
 }
 
 std::string hex_bytes(const std::uint8_t* p, std::size_t n) {
