@@ -1,16 +1,6 @@
 #include "tests/support/memory_folder.hpp"
 
-#include <algorithm>
-#include <cstring>
-
 namespace zeb::testing {
-
-void MemorySink::write(std::span<const std::uint8_t> data) {
-    const std::size_t end = static_cast<std::size_t>(position_) + data.size();
-    if (bytes_->size() < end) bytes_->resize(end, 0);
-    std::copy(data.begin(), data.end(), bytes_->begin() + position_);
-    position_ = static_cast<std::uint32_t>(end);
-}
 
 class MemoryFile final : public OutputFile {
 public:

@@ -9,6 +9,7 @@
 #include "converter/conversion.hpp"
 #include "converter/driver/zeb2bgl.hpp"
 #include "converter/output/bgl_header.hpp"
+#include "converter/output/memory_output.hpp"
 #include "platform/binary_reader.hpp"
 #include "platform/console.hpp"
 #include "platform/text.hpp"
@@ -130,50 +131,19 @@ private:
 // A file kept in memory whole.
 class MemoryFile final : public OutputFile {
 public:
-    MemoryFile(Bytes& bytes, std::string name, std::uint64_t position)
-        : bytes_(bytes), name_(std::move(name)), position_(position) {}
-    void write(std::span<const std::uint8_t> bytes) override {
-        if (bytes_.size() < position_ + bytes.size()) bytes_.resize(static_cast<std::size_t>(position_ + bytes.size()));
-        std::copy(bytes.begin(), bytes.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(position_));
-        position_ += bytes.size();
+    MemoryFile(Bytes& bytes, const std::string& name, std::uint32_t position) : sink_(name, &bytes) {
+        sink_.seek(position);
     }
-    void seek(std::uint32_t position) override { position_ = position; }
-    std::uint32_t position() const override { return static_cast<std::uint32_t>(position_); }
+    void write(std::span<const std::uint8_t> bytes) override { sink_.write(bytes); }
+    void seek(std::uint32_t position) override { sink_.seek(position); }
+    std::uint32_t position() const override { return sink_.position(); }
     bool keeps_bytes() const override { return true; }
-    void skip(std::uint64_t count) override { write_zeros(static_cast<std::size_t>(count)); }
-    const std::string& name() const override { return name_; }
+    void skip(std::uint64_t count) override { sink_.skip(count); }
+    const std::string& name() const override { return sink_.name(); }
     void finish() override {}
 
 private:
-    Bytes& bytes_;
-    std::string name_;
-    std::uint64_t position_;
-};
-
-class MemoryScratch final : public ScratchStore {
-public:
-    void write(std::span<const std::uint8_t> bytes) override {
-        if (bytes_.size() < position_ + bytes.size()) bytes_.resize(static_cast<std::size_t>(position_ + bytes.size()));
-        std::copy(bytes.begin(), bytes.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(position_));
-        position_ += bytes.size();
-    }
-    void seek(std::uint32_t position) override { position_ = position; }
-    std::uint32_t position() const override { return static_cast<std::uint32_t>(position_); }
-    bool keeps_bytes() const override { return true; }
-    void skip(std::uint64_t count) override { write_zeros(static_cast<std::size_t>(count)); }
-    const std::string& name() const override { return name_; }
-    void create() override {
-        bytes_.clear();
-        position_ = 0;
-    }
-    void close() override {}
-    std::uint64_t size() const override { return bytes_.size(); }
-    void copy_to(OutputSink& output) override { output.write(bytes_); }
-
-private:
-    std::string name_ = kScratchFileName;
-    Bytes bytes_;
-    std::uint64_t position_ = 0;
+    MemorySink sink_;
 };
 
 class ComparingFolder final : public OutputFolder {
@@ -219,7 +189,7 @@ public:
     }
     std::unique_ptr<OutputFile> reopen_for_append(const std::string& path) override {
         Bytes& b = file(path);
-        return std::make_unique<MemoryFile>(b, path, b.size());
+        return std::make_unique<MemoryFile>(b, path, static_cast<std::uint32_t>(b.size()));
     }
     std::unique_ptr<ScratchStore> scratch(const std::string&) override { return std::make_unique<MemoryScratch>(); }
     void remove(const std::string&) override {}
