@@ -30,6 +30,8 @@ using namespace zeb;
     std::abort();
 }
 
+// The model folds case by itself, not through platform/text: a slip there
+// must show as a difference from the model, not be shared by it.
 char folded(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 std::vector<std::string> model_lines(std::string_view bytes) {

@@ -1,5 +1,7 @@
 #include "converter/records/units.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace zeb {
@@ -119,6 +121,14 @@ std::optional<NdbFrequencyWords> ndb_frequency_from_khz(double khz) {
     for (int digit = 0, rest = kilohertz % 1000; digit < 3; ++digit, rest /= 10)
         bcd = static_cast<std::uint16_t>(bcd | (rest % 10) << (4 * digit));
     return NdbFrequencyWords{bcd, static_cast<std::uint8_t>((kilohertz / 1000) << 4 | t % 10)};
+}
+
+double great_circle_metres(double lat1, double lon1, double lat2, double lon2) {
+    const double r = kPi / 180;
+    const double f1 = lat1 * r, f2 = lat2 * r, df = f2 - f1, dl = std::remainder(lon2 - lon1, 360.0) * r;
+    const double h =
+        std::sin(df / 2) * std::sin(df / 2) + std::cos(f1) * std::cos(f2) * std::sin(dl / 2) * std::sin(dl / 2);
+    return 2 * kEarthRadiusMetres * std::asin(std::sqrt(std::min(1.0, h)));
 }
 
 }  // namespace zeb

@@ -51,6 +51,8 @@ inline constexpr double kLongitude32UnitsPerTurn = 4294967296.0;
 inline constexpr double kLongitude24UnitsPerTurn = 16777216.0;
 inline constexpr double kHeadingUnitsPerTurn = 65536.0;
 inline constexpr double kNdbRangeUnitKm = 2.048;
+// The sphere on which the tools tell how far apart two records lie.
+inline constexpr double kEarthRadiusMetres = 6371000.0;
 static_assert(kMetresPerDegree == 40007000.0 / 360.0);
 
 // A 24-bit angle (sign-extended) in angle degrees: the quotient first.
@@ -131,5 +133,10 @@ std::optional<double> ndb_frequency_khz(NdbFrequencyWords words);
 // thousands and the hundreds of hertz in the extension. nullopt below 0 or
 // from 10000 kHz on, and for what is not finite.
 std::optional<NdbFrequencyWords> ndb_frequency_from_khz(double khz);
+
+// The great-circle distance in metres between two places given in degrees,
+// on the sphere of kEarthRadiusMetres; the longitudes may lie either side of
+// 180 degrees.
+double great_circle_metres(double lat1, double lon1, double lat2, double lon2);
 
 }  // namespace zeb

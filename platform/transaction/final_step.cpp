@@ -70,6 +70,9 @@ std::string aside_name(const Folder& folder, const std::string& prefix) {
 std::string hashed_temporary_prefix(const char* start, std::string_view name, bool without_case) {
     std::uint32_t hash = 2166136261u;  // FNV-1a
     for (const char c : name) {
+        // The names that equal_ignoring_case holds equal hash alike, but in
+        // lower case, not as fold_ascii_case folds them: the temporaries of
+        // killed runs already in users' folders carry these digits.
         hash ^= static_cast<unsigned char>(without_case && c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         hash *= 16777619u;
     }

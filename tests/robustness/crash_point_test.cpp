@@ -112,7 +112,7 @@ const Installations& installations() {
     static const Installations i = [] {
         const FeaturePackage feature = feature_packages().back();
         FeaturePackage older = feature;
-        older.package.airports.push_back(pkg::Airport{"OLD", 1000, 0, 0, 0, {}, {}});
+        older.package.airports.push_back(pkg::Airport{{"OLD", 1000, 0, 0, 0, {}}, {}});
         TempFolder folder;
         folder.write_text("remove.lst", feature.exclusion_list);
         older.package.write(folder.file("T.zeb"));

@@ -1,7 +1,5 @@
 #include "tools/bgl2zeb/bgl_inputs.hpp"
 
-#include <cctype>
-
 #include "converter/driver/zeb2bgl.hpp"
 #include "converter/output/bgl_header.hpp"
 #include "platform/files.hpp"
@@ -14,15 +12,6 @@
 namespace zeb::back {
 
 namespace {
-
-bool ends_with_ignoring_case(const std::string& s, const std::string& end) {
-    if (s.size() < end.size()) return false;
-    for (std::size_t i = 0; i < end.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[s.size() - end.size() + i])) !=
-            std::tolower(static_cast<unsigned char>(end[i])))
-            return false;
-    return true;
-}
 
 // A file's source whose failures name the file.
 class NamedSource final : public bgl::ByteSource {

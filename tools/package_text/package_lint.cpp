@@ -172,10 +172,8 @@ void PackageLint::identifier(const TableSpots& spots, const std::string& record,
 
 void PackageLint::unique(const TableSpots& spots, const std::string& record, const char* field,
                          const std::string& ident, char list_letter) {
-    std::string key(c_string(std::string_view(ident)).substr(0, kAirportIdentWidth));
+    const std::string key = folded_case(c_string(std::string_view(ident)).substr(0, kAirportIdentWidth));
     if (key.empty()) return;
-    for (char& c : key)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     const auto [first, fresh] = identifiers_.emplace(std::pair{list_letter, key}, record);
     if (!fresh)
         warn_at(spots, record, field,

@@ -1,7 +1,5 @@
 #include "tools/package_text/text_merge.hpp"
 
-#include <algorithm>
-#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -12,16 +10,6 @@
 namespace zeb::text {
 
 namespace {
-
-constexpr double kEarthRadius = 6371000.0;
-
-double metres_between(double lat1, double lon1, double lat2, double lon2) {
-    const double r = kPi / 180;
-    const double f1 = lat1 * r, f2 = lat2 * r, df = f2 - f1, dl = std::remainder(lon2 - lon1, 360.0) * r;
-    const double h =
-        std::sin(df / 2) * std::sin(df / 2) + std::cos(f1) * std::cos(f2) * std::sin(dl / 2) * std::sin(dl / 2);
-    return 2 * kEarthRadius * std::asin(std::sqrt(std::min(1.0, h)));
-}
 
 // An identifier as remove.lst compares it: to its first NUL, trailing
 // spaces dropped.
@@ -89,7 +77,7 @@ std::optional<std::size_t> the_one(const std::vector<Record>& records, Matches m
     std::vector<std::size_t> close;
     for (const std::size_t i : found) {
         const Place p = place_of(records[i]);
-        if (!near || metres_between(p.latitude, p.longitude, near->latitude, near->longitude) <= kSameRecordMetres)
+        if (!near || great_circle_metres(p.latitude, p.longitude, near->latitude, near->longitude) <= kSameRecordMetres)
             close.push_back(i);
     }
     if (close.size() == 1) return close.front();

@@ -23,12 +23,7 @@ Style style_for_locale() {
 }
 
 double distance_km(double lat1, double lon1, double lat2, double lon2) {
-    constexpr double kEarthKm = 6371.0;
-    constexpr double kRadians = kPi / 180;
-    const double dlat = (lat2 - lat1) * kRadians, dlon = (lon2 - lon1) * kRadians;
-    const double h = std::sin(dlat / 2) * std::sin(dlat / 2) +
-                     std::cos(lat1 * kRadians) * std::cos(lat2 * kRadians) * std::sin(dlon / 2) * std::sin(dlon / 2);
-    return 2 * kEarthKm * std::asin(std::sqrt(std::min(1.0, h)));
+    return great_circle_metres(lat1, lon1, lat2, lon2) / 1000;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/text.hpp"
 #include "tools/zebimport/csv_rows.hpp"
 #include "tools/zebimport/source_readers.hpp"
 #include "tools/zebimport/words.hpp"
@@ -125,8 +126,7 @@ void read_ourairports_runways(OpenedSource& source, ImportRun& run) {
         ImportedAirport* a = run.kept_airport(std::string(trimmed(field(row, airport))));
         if (!a) return;  // an airport outside the region, or not kept
         if (trimmed(field(row, closed)) == "1") return run.skip(Skip::closed_runway);
-        std::string kind(trimmed(field(row, surface)));
-        std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char ch) { return std::toupper(ch); });
+        const std::string kind = folded_case(trimmed(field(row, surface)));
         const std::string_view low_end = trimmed(field(row, le_ident));
         if (kind.rfind("WAT", 0) == 0 || (low_end.size() > 1 && low_end[0] == 'H' && low_end[1] >= '0' && low_end[1] <= '9'))
             return run.skip(Skip::non_land_runway);

@@ -25,7 +25,7 @@ double distance_metres(const Position& a, const Position& b) {
     const double f1 = a.latitude * kRadians, f2 = b.latitude * kRadians;
     const double df = f2 - f1, dl = normal_longitude(b.longitude - a.longitude) * kRadians;
     const double h = std::sin(df / 2) * std::sin(df / 2) + std::cos(f1) * std::cos(f2) * std::sin(dl / 2) * std::sin(dl / 2);
-    return 2 * kEarthRadiusMetres * std::asin(std::sqrt(std::min(1.0, h)));
+    return 2 * kMeanEarthRadiusMetres * std::asin(std::sqrt(std::min(1.0, h)));
 }
 
 double bearing_degrees(const Position& a, const Position& b) {
