@@ -12,6 +12,7 @@
 #include "platform/version.hpp"
 #include "platform/program/command_line.hpp"
 #include "platform/program/exit_status.hpp"
+#include "platform/program/tool_error.hpp"
 #include "platform/program/tool_output.hpp"
 
 namespace zeb::tools {
@@ -33,16 +34,33 @@ inline std::optional<std::string> read_whole_file(const char* tool, const std::s
     return content;
 }
 
-// A tool's whole run, with memory that runs out (under ulimit -v, say) told in
-// one line and status 2 rather than an abort; the stack unwinds, so that
-// -o's temporary file goes and the old file stays as it was. A signal ends
-// it from the start with one line, "TOOL: SIGNAL: stopped; " what_stays
-// (interruption.hpp).
+// How a tool tells the ToolErrors that end its run. Most tools tell each
+// as it says; zebdiff, whose status 1 says that the packages differ, ends
+// every error with 2 and shows every line after its name, what the line
+// quotes of the files shown safely (shown_text).
+struct ErrorPolicy {
+    int every_status = 0;  // the status of every error; 0: each error's own
+    bool shown = false;
+};
+
+// Hands on what standard output holds, prints the error's line on standard
+// error, and gives the status that ends the run.
+int tell_tool_error(const char* tool, const ToolError& error, const ErrorPolicy& policy);
+
+// A tool's whole run. A ToolError ends it with its line and status, from
+// wherever it is thrown; memory that runs out (under ulimit -v, say) is told
+// in one line and status 2 rather than an abort. Either way the stack
+// unwinds, so that -o's temporary file goes and the old file stays as it
+// was. A signal ends it from the start with one line, "TOOL: SIGNAL:
+// stopped; " what_stays (interruption.hpp).
 template <typename Run>
-int run_guarded(const char* tool, Run run, const char* what_stays = "nothing was written") {
+int run_guarded(const char* tool, Run run, const char* what_stays = "nothing was written",
+                const ErrorPolicy& policy = {}) {
     install_tool_signal_handlers(tool, what_stays);
     try {
         return run();
+    } catch (const ToolError& error) {
+        return tell_tool_error(tool, error, policy);
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "%s: ran out of memory; nothing was written\n", tool);
         return kToolUsageOrFile;

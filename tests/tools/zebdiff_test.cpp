@@ -229,9 +229,19 @@ TEST_F(ZebdiffProgram, StatusesAsDiffHasThem) {
     EXPECT_EQ(zebdiff({"A.zeb"}).status, 2);
     const testing::RunResult missing = zebdiff({"A.zeb", "NONE.zeb"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_NE(missing.output.find("NONE.zeb"), std::string::npos) << missing.output;
+    EXPECT_EQ(missing.output, "zebdiff: cannot open NONE.zeb: No such file or directory\n");
+    // A mistake in a text is trouble too: after the tool's name, and what the
+    // line quotes of the text (an escape here) shown, never obeyed.
     folder.write_text("bad.txt", "[[vor]]\nfrequency = \"x\"\n");
-    EXPECT_EQ(zebdiff({"A.zeb", "bad.txt"}).status, 2);
+    const testing::RunResult mistake = zebdiff({"A.zeb", "bad.txt"});
+    EXPECT_EQ(mistake.status, 2);
+    EXPECT_EQ(mistake.output, "zebdiff: bad.txt:2: VOR 1, field frequency: expected an integer, found a string\n");
+    folder.write_text("escape.txt", "[[vor]]\nident = \"\x1b[31mX\"\n");
+    const testing::RunResult escape = zebdiff({"escape.txt", "A.zeb"});
+    EXPECT_EQ(escape.status, 2);
+    EXPECT_EQ(escape.output.rfind("zebdiff: escape.txt:2:", 0), 0u) << escape.output;
+    EXPECT_EQ(escape.output.find('\x1b'), std::string::npos) << escape.output;
+    EXPECT_NE(escape.output.find("\"?[31mX\""), std::string::npos) << escape.output;
 }
 
 // BGL files against their package: the package is taken as the files hold

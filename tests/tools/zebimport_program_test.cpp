@@ -344,6 +344,32 @@ TEST(Zebimport, UnreadableLinesOfAFileAreSaidUpTo20ThenCounted) {
     expected += "junk.nav.dat: and 5 more lines that cannot be read\n"
                 "zebimport: 0 airports (0 runways), 1 VOR, 0 NDBs; left out: 25 unreadable lines\n";
     EXPECT_EQ(r.output, expected);
+
+    // A file that then cannot be read to its end (gzipped, cut in the middle
+    // of lines that do not compress) has its count said before the line
+    // that ends the run.
+    std::string tail;
+    std::uint64_t state = 1;
+    for (int i = 0; i < 50000; ++i) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        tail += std::to_string(state) + "\n";
+    }
+    const std::string whole = junk + tail;
+    gzFile gz = gzopen(folder.file("cut.nav.dat.gz").c_str(), "wb");
+    ASSERT_NE(gz, nullptr);
+    ASSERT_EQ(gzwrite(gz, whole.data(), static_cast<unsigned>(whole.size())), static_cast<int>(whole.size()));
+    ASSERT_EQ(gzclose(gz), Z_OK);
+    const Bytes gzipped = folder.read("cut.nav.dat.gz");
+    folder.write("cut.nav.dat.gz", Bytes(gzipped.begin(), gzipped.begin() + gzipped.size() / 2));
+    const RunResult cut = zebimport(folder, {"cut.nav.dat.gz", "-o", "K.txt"});
+    EXPECT_EQ(cut.status, 2);
+    const std::string ending = " more lines that cannot be read\n"
+                               "zebimport: cannot read cut.nav.dat.gz: the compressed data ends too early\n";
+    ASSERT_GT(cut.output.size(), ending.size());
+    EXPECT_EQ(cut.output.substr(cut.output.size() - ending.size()), ending) << cut.output.substr(0, 300);
+    EXPECT_NE(cut.output.find("cut.nav.dat.gz:23: a row that does not begin with its code\ncut.nav.dat.gz: and "),
+              std::string::npos);
+    EXPECT_FALSE(folder.exists("K.txt"));
 }
 
 // What each source leaves to zebimport where it gives less than a whole

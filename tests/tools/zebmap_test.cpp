@@ -290,10 +290,11 @@ TEST(Zebmap, ADamagedPackageIsRefusedInTheConvertersWords) {
         EXPECT_EQ(converter_refusal(cut), message) << size;
         EXPECT_EQ(text::parse_package(cut).damage, message) << size;
         try {
-            map::map_package(cut, none, "P");
+            map::map_package(cut, none, "P.zeb");
             ADD_FAILURE() << message;
-        } catch (const DamagedPackage& e) {
-            EXPECT_EQ(std::string(e.what()), message);
+        } catch (const map::RefusedPackage& e) {
+            EXPECT_EQ(e.words(), message);
+            EXPECT_EQ(std::string(e.what()), std::string("P.zeb: damaged package: ") + message);
         }
     }
     // At every length the tools name the cut as the converter does.
@@ -309,8 +310,8 @@ TEST(Zebmap, ADamagedPackageIsRefusedInTheConvertersWords) {
         try {
             map::map_package(short_atis, none, "P");
             ADD_FAILURE() << whole_text;
-        } catch (const DamagedPackage& e) {
-            EXPECT_EQ(std::string(e.what()), "ATIS entry 1 has a length below 16");
+        } catch (const map::RefusedPackage& e) {
+            EXPECT_EQ(e.words(), "ATIS entry 1 has a length below 16");
         }
     }
 }

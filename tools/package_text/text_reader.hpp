@@ -3,17 +3,21 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/program/exit_status.hpp"
+#include "platform/program/tool_error.hpp"
 #include "tools/package_text/package_text.hpp"
 
 namespace zeb::text {
 
-class TextError : public std::runtime_error {
+// A mistake in a text: its line names the file and the line, and it ends a
+// tool's run with status 1.
+class TextError : public tools::ToolError {
 public:
-    using std::runtime_error::runtime_error;
+    explicit TextError(const std::string& line)
+        : ToolError(tools::kToolInputRefused, line, Line::own_place) {}
 };
 
 struct TextWarning;

@@ -60,33 +60,28 @@ int run(int argc, char** argv) {
     if (check && output) return usage("--check writes no package: leave out -o");
     if (!check && !output) return usage("no package named (-o PACKAGE.zeb)");
 
-    zeb::Bytes bytes;
+    // The first text, then each edit of the package so far, in order; a
+    // mistake in one (TextError) ends the run with its line.
+    zeb::text::PackageText package;
     std::size_t warned = 0;
-    try {
-        // The first text, then each edit of the package so far, in order.
-        zeb::text::PackageText package;
-        for (std::size_t i = 0; i < files.operands.size(); ++i) {
-            const std::string& input = files.operands[i];
-            const std::optional<std::string> content = zeb::tools::read_whole_file("zebpack", input);
-            if (!content) return zeb::tools::kToolUsageOrFile;
-            std::vector<zeb::text::TextWarning> warnings;
-            if (i == 0) {
-                package = zeb::text::text_to_package(*content, input, &warnings);
-            } else {
-                zeb::text::TextEdits edits;
-                const zeb::text::PackageText text =
-                    zeb::text::edits_to_package(*content, input, package.package, edits, &warnings);
-                zeb::text::apply_edits(package, text, edits, input);
-            }
-            for (const zeb::text::TextWarning& warning : warnings)
-                std::fprintf(stderr, "%s\n", zeb::text::warning_line(input, warning).c_str());
-            warned += warnings.size();
+    for (std::size_t i = 0; i < files.operands.size(); ++i) {
+        const std::string& input = files.operands[i];
+        const std::optional<std::string> content = zeb::tools::read_whole_file("zebpack", input);
+        if (!content) return zeb::tools::kToolUsageOrFile;
+        std::vector<zeb::text::TextWarning> warnings;
+        if (i == 0) {
+            package = zeb::text::text_to_package(*content, input, &warnings);
+        } else {
+            zeb::text::TextEdits edits;
+            const zeb::text::PackageText text =
+                zeb::text::edits_to_package(*content, input, package.package, edits, &warnings);
+            zeb::text::apply_edits(package, text, edits, input);
         }
-        bytes = zeb::text::assemble(package);
-    } catch (const zeb::text::TextError& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return zeb::tools::kToolInputRefused;
+        for (const zeb::text::TextWarning& warning : warnings)
+            std::fprintf(stderr, "%s\n", zeb::text::warning_line(input, warning).c_str());
+        warned += warnings.size();
     }
+    const zeb::Bytes bytes = zeb::text::assemble(package);
     // A run that warned ends with their count, which thousands of lines
     // would not show.
     const char* const plural = warned == 1 ? "" : "s";

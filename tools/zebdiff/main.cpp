@@ -7,7 +7,6 @@
 
 #include "platform/files.hpp"
 #include "platform/program/tool_main.hpp"
-#include "platform/shown_text.hpp"
 #include "platform/text.hpp"
 #include "tools/bgl2zeb/bgl_inputs.hpp"
 #include "tools/bgl2zeb/package_check.hpp"
@@ -50,9 +49,12 @@ bool ends_with_ignoring_case(const std::string& s, const char* end) {
     return true;
 }
 
-struct Failure {
-    std::string line;
-};
+// What ends zebdiff's run: every trouble is status 2 (status 1 says that the
+// packages differ), and every line is shown safely, since it may quote the
+// packages' own texts.
+const zeb::tools::ErrorPolicy kTrouble{zeb::tools::kToolUsageOrFile, true};
+
+[[noreturn]] void trouble(const std::string& line) { throw zeb::tools::ToolError(zeb::tools::kToolUsageOrFile, line); }
 
 struct Side {
     zeb::text::PackageText text;
@@ -60,47 +62,44 @@ struct Side {
     std::vector<int> file_numbers;  // of the BGL files read
 };
 
-std::variant<zeb::text::PackageText, Failure> package_of_bytes(const std::string& name, const zeb::Bytes& bytes) {
+zeb::text::PackageText package_of_bytes(const std::string& name, const zeb::Bytes& bytes) {
     zeb::text::ParsedPackage parsed = zeb::text::parse_package(bytes);
-    if (!parsed.damage.empty()) return Failure{name + ": damaged package: " + parsed.damage};
+    if (!parsed.damage.empty()) trouble(name + ": damaged package: " + parsed.damage);
     return std::move(parsed.text);
 }
 
-std::variant<Side, Failure> read_side(const std::string& operand) {
-    std::string package_path;
-    if (ends_with_ignoring_case(operand, ".zeb")) {
-        package_path = operand;
-    } else if (!ends_with_ignoring_case(operand, ".bgl") && zeb::file_exists(operand)) {
-        const std::optional<std::string> content = zeb::tools::read_whole_file("zebdiff", operand);
-        if (!content) return Failure{""};
-        try {
-            return Side{zeb::text::text_to_package(*content, operand), false, {}};
-        } catch (const zeb::text::TextError& e) {
-            return Failure{e.what()};
-        }
-    }
-    if (!package_path.empty()) {
-        const std::optional<std::string> content = zeb::tools::read_whole_file("zebdiff", package_path);
-        if (!content) return Failure{""};
-        auto text = package_of_bytes(package_path, zeb::Bytes(content->begin(), content->end()));
-        if (auto* failure = std::get_if<Failure>(&text)) return *failure;
-        return Side{std::move(std::get<zeb::text::PackageText>(text)), false, {}};
-    }
+// The file's whole content; one that cannot be read ends the run with
+// read_whole_file's line.
+std::string whole_file(const std::string& path) {
+    std::optional<std::string> content = zeb::tools::read_whole_file("zebdiff", path);
+    if (!content) throw zeb::tools::ToolError(zeb::tools::kToolUsageOrFile, "", zeb::tools::ToolError::Line::told);
+    return std::move(*content);
+}
+
+zeb::back::Recovered recovered_package(const std::string& operand) {
     auto recovered = zeb::back::recover_package({operand});
-    if (auto* failure = std::get_if<zeb::back::Failure>(&recovered)) return Failure{failure->line};
-    const zeb::back::Recovered& r = std::get<zeb::back::Recovered>(recovered);
-    auto text = package_of_bytes(operand, r.bytes);
-    if (auto* failure = std::get_if<Failure>(&text)) return *failure;
-    return Side{std::move(std::get<zeb::text::PackageText>(text)), true, r.file_numbers};
+    if (auto* failure = std::get_if<zeb::back::Failure>(&recovered)) trouble(failure->line);
+    return std::move(std::get<zeb::back::Recovered>(recovered));
+}
+
+// A mistake in a text ends the run (TextError).
+Side read_side(const std::string& operand) {
+    if (ends_with_ignoring_case(operand, ".zeb")) {
+        const std::string content = whole_file(operand);
+        return Side{package_of_bytes(operand, zeb::Bytes(content.begin(), content.end())), false, {}};
+    }
+    if (!ends_with_ignoring_case(operand, ".bgl") && zeb::file_exists(operand))
+        return Side{zeb::text::text_to_package(whole_file(operand), operand), false, {}};
+    const zeb::back::Recovered r = recovered_package(operand);
+    return Side{package_of_bytes(operand, r.bytes), true, r.file_numbers};
 }
 
 // A package as BGL files hold it: converted and read back as bgl2zeb reads
 // them, so that it compares with BGL files on what they hold alone.
-std::variant<Side, Failure> as_bgl_holds_it(const std::string& operand, const Side& side,
-                                            const std::vector<int>& file_numbers) {
+Side as_bgl_holds_it(const std::string& operand, const Side& side, const std::vector<int>& file_numbers) {
     const zeb::Bytes bytes = zeb::text::assemble(side.text);
     auto converted = zeb::back::converted_in_memory(bytes);
-    if (auto* line = std::get_if<std::string>(&converted)) return Failure{operand + ": " + *line};
+    if (auto* line = std::get_if<std::string>(&converted)) trouble(operand + ": " + *line);
     const zeb::back::ConvertedFiles& files = std::get<zeb::back::ConvertedFiles>(converted);
     const zeb::bgl::Image zeb1(files.zeb1), zeb3(files.zeb3), zeb4(files.zeb4);
     // The files the other side has.
@@ -108,10 +107,9 @@ std::variant<Side, Failure> as_bgl_holds_it(const std::string& operand, const Si
     for (const int number : file_numbers)
         set.file(number) = zeb::back::BglFile{operand, number == 1 ? &zeb1 : number == 3 ? &zeb3 : &zeb4};
     auto recovered = zeb::back::recover_from(set);
-    if (auto* failure = std::get_if<zeb::back::Failure>(&recovered)) return Failure{failure->line};
-    auto text = package_of_bytes(operand, std::get<zeb::back::RecoveredPackage>(recovered).package.bytes());
-    if (auto* failure = std::get_if<Failure>(&text)) return *failure;
-    return Side{std::move(std::get<zeb::text::PackageText>(text)), true, file_numbers};
+    if (auto* failure = std::get_if<zeb::back::Failure>(&recovered)) trouble(failure->line);
+    return Side{package_of_bytes(operand, std::get<zeb::back::RecoveredPackage>(recovered).package.bytes()), true,
+                file_numbers};
 }
 
 int run(int argc, char** argv) {
@@ -121,22 +119,12 @@ int run(int argc, char** argv) {
     if (options.operands.size() != 2) return zeb::tools::usage_error("zebdiff", "two packages to compare, A and B");
     std::setlocale(LC_CTYPE, "");
 
-    const auto trouble = [](const Failure& failure) {
-        if (!failure.line.empty()) std::fprintf(stderr, "zebdiff: %s\n", zeb::shown_text(failure.line).c_str());
-        return zeb::tools::kToolUsageOrFile;
-    };
     std::vector<Side> read;
-    for (const std::string& operand : options.operands) {
-        auto side = read_side(operand);
-        if (auto* failure = std::get_if<Failure>(&side)) return trouble(*failure);
-        read.push_back(std::move(std::get<Side>(side)));
-    }
+    for (const std::string& operand : options.operands) read.push_back(read_side(operand));
     // BGL files against a package: the package as its BGL files would hold it.
     for (std::size_t i = 0; i < 2; ++i) {
         if (read[i].from_bgl || !read[1 - i].from_bgl) continue;
-        auto side = as_bgl_holds_it(options.operands[i], read[i], read[1 - i].file_numbers);
-        if (auto* failure = std::get_if<Failure>(&side)) return trouble(*failure);
-        read[i] = std::move(std::get<Side>(side));
+        read[i] = as_bgl_holds_it(options.operands[i], read[i], read[1 - i].file_numbers);
     }
     const std::vector<zeb::text::PackageText> sides = {read[0].text, read[1].text};
 
@@ -160,5 +148,5 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return zeb::tools::run_guarded("zebdiff", [&] { return run(argc, argv); });
+    return zeb::tools::run_guarded("zebdiff", [&] { return run(argc, argv); }, "nothing was written", kTrouble);
 }

@@ -93,16 +93,12 @@ bool read_kinds(const std::string& list, zeb::import::ImportOptions& o, std::str
 }
 
 // Opens and reads the files into the run, airports first; a status when
-// that fails.
+// that fails. A file that cannot be opened or read ends the run
+// (SourceError).
 std::optional<int> read_sources(const std::vector<std::string>& paths, zeb::import::ImportRun& run) {
     using namespace zeb::import;
     std::vector<OpenedSource> sources;
-    try {
-        for (const std::string& path : paths) sources.push_back(open_source(path));
-    } catch (const SourceError& e) {
-        std::fprintf(stderr, "%s: %s\n", kTool, e.what());
-        return zeb::tools::kToolUsageOrFile;
-    }
+    for (const std::string& path : paths) sources.push_back(open_source(path));
     std::stable_sort(sources.begin(), sources.end(), [](const OpenedSource& a, const OpenedSource& b) {
         return reading_order(a.format) < reading_order(b.format);
     });
@@ -114,12 +110,13 @@ std::optional<int> read_sources(const std::vector<std::string>& paths, zeb::impo
 
     for (OpenedSource& s : sources) {
         run.add_source({s.lines->path(), format_name(s), s.version_line});
+        // The file's count of lines that cannot be read comes before the
+        // line that ends the run, which a failing read still ends.
         try {
             read_source(s, run);
-        } catch (const SourceError& e) {
+        } catch (const SourceError&) {
             run.finish_source();
-            std::fprintf(stderr, "%s: %s\n", kTool, e.what());
-            return zeb::tools::kToolUsageOrFile;
+            throw;
         }
         run.finish_source();
         s.lines.reset();
@@ -243,13 +240,7 @@ int run(int argc, char** argv) {
     ImportRun run(options, stderr);
     if (const std::optional<int> status = read_sources(line.operands, run)) return *status;
 
-    MappedPackage mapped;
-    try {
-        mapped = map_package(run);
-    } catch (const TooManyRecords& e) {
-        std::fprintf(stderr, "%s: %s; nothing written\n", kTool, e.what());
-        return zeb::tools::kToolBeyondPackage;
-    }
+    const MappedPackage mapped = map_package(run);  // more records than a package holds: TooManyRecords
     const zeb::pkg::Package& p = mapped.package;
     const std::string closing = closing_line(run, mapped);
     if (p.airports.empty() && p.vors.empty() && p.ndbs.empty()) {

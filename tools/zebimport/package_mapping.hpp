@@ -4,10 +4,11 @@
 // VOR frequencies of what was written.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/program/exit_status.hpp"
+#include "platform/program/tool_error.hpp"
 #include "tools/package_writer/package_writer.hpp"
 #include "tools/zebimport/import_run.hpp"
 
@@ -19,10 +20,12 @@ inline constexpr double kNdbRangeNauticalMiles = 25;  // an NDB from a source wi
 inline constexpr std::size_t kIdentWidth = 5;         // compared with remove.lst's five characters
 inline constexpr std::size_t kNameWidth = 24;         // a VOR's or NDB's name
 
-// More records of a kind than one package holds.
-class TooManyRecords : public std::runtime_error {
+// More records of a kind than one package holds: nothing is written, and
+// zebimport's run ends with status 3.
+class TooManyRecords : public tools::ToolError {
 public:
-    using std::runtime_error::runtime_error;
+    explicit TooManyRecords(const std::string& what)
+        : ToolError(tools::kToolBeyondPackage, what + "; nothing written") {}
 };
 
 // What the mapping changed, for the closing line.

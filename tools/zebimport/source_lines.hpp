@@ -6,17 +6,20 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/program/exit_status.hpp"
+#include "platform/program/tool_error.hpp"
+
 namespace zeb::import {
 
-// An input that cannot be opened or read; the message names the file.
-class SourceError : public std::runtime_error {
+// An input that cannot be opened or read, or is of no format read; the
+// message names the file. It ends zebimport's run with status 2.
+class SourceError : public tools::ToolError {
 public:
-    using std::runtime_error::runtime_error;
+    explicit SourceError(const std::string& line) : ToolError(tools::kToolUsageOrFile, line) {}
 };
 
 class SourceLines {

@@ -51,8 +51,6 @@ bool ends_with(const std::string& s, const std::string& end) {
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
-// The package's name without its folder and from its first "." on, as
-// zeb2bgl names its outputs.
 // "S,W,N,E" in degrees: south-west and north-east.
 std::optional<std::pair<zeb::map::LatLon, zeb::map::LatLon>> read_bounds(const std::string& text) {
     double v[4];
@@ -72,11 +70,6 @@ std::optional<std::pair<zeb::map::LatLon, zeb::map::LatLon>> read_bounds(const s
         west == east)
         return std::nullopt;
     return std::pair{zeb::map::LatLon{south, west}, zeb::map::LatLon{north, east}};
-}
-
-std::string base_name(const std::string& path) {
-    const std::string leaf = zeb::split_path(path).leaf;
-    return leaf.substr(0, leaf.find('.'));
 }
 
 }  // namespace
@@ -126,28 +119,15 @@ int run(int argc, char** argv) {
     const std::optional<std::string> bytes = zeb::tools::read_whole_file("zebmap", path);
     if (!bytes) return zeb::tools::kToolUsageOrFile;
 
+    // A list too long and a damaged package end the run (ToolError).
     std::vector<std::string> arguments = {"zebmap", package};
     arguments.insert(arguments.end(), sections.begin(), sections.end());
-    zeb::ExclusionLists exclusions;
     const std::string list_path = zeb::existing_or_given("remove.lst");
-    try {
-        exclusions = zeb::load_exclusion_lists(list_path, arguments);
-    } catch (const zeb::ExclusionFileTooLong& e) {
-        std::fprintf(stderr, "zebmap: %s\n", e.what());
-        return zeb::tools::kToolUsageOrFile;
-    }
-
-    zeb::map::PackageMap map;
-    try {
-        map = zeb::map::map_package(
-            {reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, exclusions, base_name(path));
-        if (format != "svg")
-            zeb::map::name_excluding_sections(map, {reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()},
-                                              list_path, package, sections);
-    } catch (const zeb::DamagedPackage& e) {
-        std::fprintf(stderr, "zebmap: %s: damaged package: %s\n", path.c_str(), e.what());
-        return zeb::tools::kToolInputRefused;
-    }
+    const zeb::ExclusionLists exclusions = zeb::map::exclusion_lists(list_path, arguments);
+    const std::span<const std::uint8_t> package_bytes(reinterpret_cast<const std::uint8_t*>(bytes->data()),
+                                                      bytes->size());
+    zeb::map::PackageMap map = zeb::map::map_package(package_bytes, exclusions, path);
+    if (format != "svg") zeb::map::name_excluding_sections(map, package_bytes, list_path, package, sections);
     if (view) zeb::map::crop(map, view->first, view->second);
     const std::string text = format == "svg"    ? zeb::map::svg_map(map)
                              : format == "html" ? zeb::map::html_map(map, sections)

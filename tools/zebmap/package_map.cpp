@@ -5,6 +5,7 @@
 #include "converter/exclusions/exclusion_lists.hpp"
 #include "converter/records/package_sections.hpp"
 #include "converter/records/units.hpp"
+#include "platform/files.hpp"
 #include "platform/text.hpp"
 #include "tools/package_text/encodings.hpp"
 #include "tools/package_text/package_text.hpp"
@@ -77,14 +78,23 @@ const char* kind_name(Kind kind) {
     return "";
 }
 
-PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists& ex, std::string name) {
+ExclusionLists exclusion_lists(const std::string& list_path, const std::vector<std::string>& arguments) {
+    // The converter's error, which names no status of zebmap's, becomes one.
+    try {
+        return load_exclusion_lists(list_path, arguments);
+    } catch (const ExclusionFileTooLong& e) {
+        throw tools::ToolError(tools::kToolUsageOrFile, e.what());
+    }
+}
+
+PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists& ex, const std::string& path) {
     const text::ParsedPackage parsed = text::parse_package(bytes);
     const pkg::Package& package = parsed.text.package;
     // The converter refuses an ATIS entry whose length is below 16 before its
     // text, and so does the map, whether or not the package ends inside it.
-    const auto refuse_short_atis = [](std::size_t i, std::uint16_t length) {
+    const auto refuse_short_atis = [&](std::size_t i, std::uint16_t length) {
         if (length < AtisRecord::kMinimumLength)
-            throw DamagedPackage(record_name(Section::atis, i) + " has a length below 16");
+            throw RefusedPackage(path, record_name(Section::atis, i) + " has a length below 16");
     };
     for (std::size_t i = 0; i < package.atis.size(); ++i)
         refuse_short_atis(i, package.atis[i].stored_length());
@@ -92,11 +102,12 @@ PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists
         const std::optional<text::Tail>& tail = parsed.text.tail;
         if (tail->after == Part::atis && tail->bytes.size() >= AtisRecord::kSize)
             refuse_short_atis(package.atis.size(), AtisRecord::kLength.load(tail->bytes.data()));
-        throw DamagedPackage(parsed.damage);
+        throw RefusedPackage(path, parsed.damage);
     }
 
     PackageMap map;
-    map.name = std::move(name);
+    const std::string leaf = split_path(path).leaf;
+    map.name = leaf.substr(0, leaf.find('.'));
     const AreaBounds& b = package.bounds;
     const LatLon south_west{metre_latitude(b.south), longitude32_degrees(b.west)};
     const LatLon north_east{metre_latitude(b.north), longitude32_degrees(b.east)};

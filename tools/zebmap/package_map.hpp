@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/refusal.hpp"
+#include "platform/program/exit_status.hpp"
+#include "platform/program/tool_error.hpp"
 
 namespace zeb {
 struct ExclusionLists;
@@ -51,10 +52,30 @@ struct PackageMap {
     std::vector<Feature> features;
 };
 
+// A package that the converter refuses: words() are the converter's own,
+// and the line names the package's file ("P.zeb: damaged package: WORDS").
+// It ends zebmap's run with status 1.
+class RefusedPackage : public tools::ToolError {
+public:
+    RefusedPackage(const std::string& path, const std::string& words)
+        : ToolError(tools::kToolInputRefused, path + ": damaged package: " + words), words_(words) {}
+    const std::string& words() const { return words_; }
+
+private:
+    std::string words_;
+};
+
+// The lists of remove.lst at list_path for zebmap's command line, read as
+// the converter reads them (load_exclusion_lists). A list longer than the
+// converter reads ends zebmap's run with status 2, in the converter's words.
+ExclusionLists exclusion_lists(const std::string& list_path, const std::vector<std::string>& arguments);
+
 // Every record of the package in package order; the lists say what the
-// converter would leave out. A package that ends inside a record or a count
-// is a DamagedPackage.
-PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists& exclusions, std::string name);
+// converter would leave out. The map is named for the package's file (path
+// without its folder and from its first "." on, as zeb2bgl names its
+// outputs). A package that ends inside a record or a count, or an ATIS
+// entry shorter than its text may start, is a RefusedPackage.
+PackageMap map_package(std::span<const std::uint8_t> bytes, const ExclusionLists& exclusions, const std::string& path);
 
 // Names in each record left out the first of the sections (in the order
 // given) whose own lists leave it out, reading the list file once for each.
