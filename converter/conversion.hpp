@@ -32,7 +32,15 @@ public:
     std::string message;
 };
 
-// Where the run is reading, for the line that refuses a damaged package.
+// The run's first output cannot be created: the run ends before it reads
+// the package, and the line says so in the original's words.
+class FirstOutputUnopened : public std::exception {
+public:
+    explicit FirstOutputUnopened(std::string base) : base_name(std::move(base)) {}
+    const char* what() const noexcept override { return "the first output cannot be created"; }
+
+    std::string base_name;
+};
 
 struct Conversion {
     Conversion(BinaryReader& package_reader, const ExclusionLists& lists, OutputFolder& output_folder,

@@ -16,15 +16,9 @@ CheckOutcome check_conversion(BinaryReader& reader, const ExclusionLists& exclus
         run_passes(check);
     } catch (...) {
         try {
-            const RunEnd end = end_of_run(package_name, check.place);
-            // The real run stops at the same place as a stop of the format's
-            // limits; everything it reads before that has been checked.
-            if (end.kind != RunEnd::stop || end.status == kExitCannotWrite)
-                outcome = {false, end.status, end.line, nullptr, end};
-            else
-                outcome.end = end;
+            outcome.end = end_of_run(package_name, check.place);
         } catch (...) {
-            outcome = {false, kExitUsageOrMemory, "", std::current_exception(), std::nullopt};
+            outcome.unexpected = std::current_exception();
         }
     }
     return outcome;

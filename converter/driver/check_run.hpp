@@ -17,20 +17,19 @@
 
 namespace zeb {
 
-// What the checking run found, ready to be told.
+// What the checking run found: how it ended short of its end, if it did,
+// and whatever could not even be told, raised again where the run began.
+// A stop of the format's limits passes: the real run stops at the same
+// place, and everything it reads before that has been checked.
 struct CheckOutcome {
-    bool passed = true;
-    int status = kExitOk;
-    std::string message;
-    std::exception_ptr unexpected;  // anything else, raised again where the run began
-    // How the checking run ended short of its end, a stop that passes
-    // included.
     std::optional<RunEnd> end;
+    std::exception_ptr unexpected;
+
+    bool passed() const { return !unexpected && (!end || end->kind == RunEnd::stop); }
 };
 
 // The checking run of the package that reader reads, into folder: one that
-// only counts, or that also finds what the disk would refuse. A stop of
-// the format's limits passes, unless it is a file that cannot be written.
+// only counts, or that also finds what the disk would refuse.
 CheckOutcome check_conversion(BinaryReader& reader, const ExclusionLists& exclusions, OutputFolder& folder,
                               const std::string& base, const std::string& package_name);
 
@@ -115,7 +114,7 @@ private:
 
     void check() {
         outcome_ = check_package(std::move(file_), exclusions_, folder_, base_, package_name_);
-        verdict_.publish(outcome_.passed);
+        verdict_.publish(outcome_.passed());
     }
 
     FileReader file_;

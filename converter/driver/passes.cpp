@@ -158,7 +158,7 @@ void run_passes(Conversion& c) {
     try {
         zeb1 = c.folder.create(zeb1_name);
     } catch (const FileError&) {
-        throw RunStopped{kExitCannotWrite, format("unable to open %s for reading\n", zeb1_name.c_str())};
+        throw FirstOutputUnopened(c.base_name);
     }
     c.out.scratch = c.folder.scratch(kScratchFileName);
 

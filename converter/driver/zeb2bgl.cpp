@@ -26,11 +26,10 @@ void print_banner(Console& console) {
     console.print("Freely distributable under the MIT licence; see zeb2bgl(1)\n");
 }
 
-// Opens the package, or says that it cannot be opened.
-bool open_package(FileReader& reader, const std::string& name, Console& console) {
-    if (reader.open(existing_or_given(name))) return true;
-    console.print("unable to open %s for reading\n", name.c_str());
-    return false;
+// Opens the package, or the end of a run that cannot.
+std::optional<RunEnd> open_package(FileReader& reader, const std::string& name) {
+    if (reader.open(existing_or_given(name))) return std::nullopt;
+    return package_unopened_end(name);
 }
 
 // Two package files whose names differ only in case would share their BGL
@@ -38,7 +37,7 @@ bool open_package(FileReader& reader, const std::string& name, Console& console)
 // converted. One file under two such names (a link) is one package. The
 // line names them all, the opened one first.
 // The folder is the package's, held open by the run.
-std::optional<std::string> package_clash(const Folder& folder, const std::string& package_name) {
+std::optional<RunEnd> package_clash(const Folder& folder, const std::string& package_name) {
     const PathParts parts = split_folder(existing_or_given(package_name));
     struct stat opened;
     if (::fstatat(folder.fd(), parts.leaf.c_str(), &opened, 0) != 0) return std::nullopt;
@@ -52,8 +51,10 @@ std::optional<std::string> package_clash(const Folder& folder, const std::string
         others += (others.empty() ? "" : ", ") + parts.folder + e.name;
     }
     if (others.empty()) return std::nullopt;
-    return format("%s%s: clashes with %s: package names that differ only in case would share their BGL files\n",
-                  parts.folder.c_str(), parts.leaf.c_str(), others.c_str());
+    return RunEnd{RunEnd::damaged, kExitDamagedPackage,
+                  format("%s%s: clashes with %s: package names that differ only in case would share their BGL "
+                         "files\n",
+                         parts.folder.c_str(), parts.leaf.c_str(), others.c_str())};
 }
 
 void announce_waiting() {
@@ -115,17 +116,11 @@ int dry_run_conversion(FileReader package_file, const RunStart& run) {
     BinaryReader reader(std::move(package_file));
     CountingFolder counting;
     CheckingFolder checking(counting, run.folder);
-    LineConsole lines(run.console);
-    Conversion check(reader, run.exclusions, checking, lines, run.warnings, run.base);
+    Conversion check(reader, run.exclusions, checking, run.console, run.warnings, run.base);
     try {
         run_passes(check);
     } catch (...) {
-        const RunEnd end = end_of_run(run.package_name, check.place);
-        if (end.kind == RunEnd::stop || end.kind == RunEnd::damaged)
-            run.console.write(end.line);
-        else
-            lines.failure(end.line);
-        return end.status;
+        return tell_end(run.console, end_of_run(run.package_name, check.place));
     }
     print_dry_run_report(run.console, counting);
     warn_of_kept_files(run.warnings, checking.kept());
@@ -135,7 +130,8 @@ int dry_run_conversion(FileReader package_file, const RunStart& run) {
 // The real run, with the check beside it.
 int checked_run(FileReader package_file, const RunStart& run) {
     FileReader again;
-    if (!open_package(again, run.package_name, run.console)) return kExitCannotOpenPackage;
+    if (const std::optional<RunEnd> unopened = open_package(again, run.package_name))
+        return tell_end(run.console, *unopened);
     // The check and the real run go on side by side. Every output of the
     // real run waits under a temporary name until the run reaches its end
     // state, and nothing is installed before the check has passed; a
@@ -145,8 +141,7 @@ int checked_run(FileReader package_file, const RunStart& run) {
     BinaryReader reader(std::move(again));
     DiskFolder disk(run.folder, run.temporary_prefix);
     HeldStreams held(run.console, run.warnings, check.verdict());
-    LineConsole lines(held.report());
-    Conversion real(reader, run.exclusions, disk, lines, held.warnings(), run.base);
+    Conversion real(reader, run.exclusions, disk, held.report(), held.warnings(), run.base);
     // How the real run ended, told only once the check has passed; a run
     // out of resources ends at once.
     std::optional<RunEnd> ended;
@@ -154,40 +149,27 @@ int checked_run(FileReader package_file, const RunStart& run) {
         // A check that ran first and refused leaves nothing to convert.
         if (!check.verdict().failed()) run_passes(real);
     } catch (...) {
-        ended = end_of_run(run.package_name, real.place);
+        ended = end_of_run(run.package_name, real.place, PackageChecked::yes);
         if (ended->ends_at_once()) throw;
     }
     const CheckOutcome& checked = check.wait();
-    if (!checked.passed) {
-        // The real run's temporaries go with it.
-        run.console.write(checked.message);
-        return checked.status;
-    }
+    // The real run's temporaries go with it.
+    if (!checked.passed()) return tell_end(run.console, *checked.end);
+    // Every line of the real run is out from here on, and the report's
+    // console knows where it stands.
     held.release();
+    if (ended && ended->kind != RunEnd::stop) return tell_end(run.console, *ended);
+    // The end state of the whole package, or of a stop at the format's
+    // limits: the airports and beacons are installed.
     try {
-        // A failure here; a refusal only of a package that changed since
-        // it was checked.
-        if (ended && ended->kind != RunEnd::stop) {
-            lines.failure(ended->line);
-            return ended->status;
-        }
-        // The end state of a stop at the object grid's limit: the
-        // airports and beacons are installed.
-        if (!ended || ended->status != kExitCannotWrite) {
-            disk.commit();
-            warn_of_kept_files(run.warnings, disk.kept());
-        }
-        if (ended) {
-            lines.write(ended->line);
-            return ended->status;
-        }
+        disk.commit();
     } catch (...) {
         const RunEnd end = end_of_run(run.package_name, real.place);
-        if (end.kind != RunEnd::unwritable) throw;
-        lines.failure(end.line);
-        return end.status;
+        if (end.ends_at_once()) throw;
+        return tell_end(run.console, end);
     }
-    return kExitOk;
+    warn_of_kept_files(run.warnings, disk.kept());
+    return ended ? tell_end(run.console, *ended) : kExitOk;
 }
 
 }  // namespace
@@ -201,10 +183,7 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& report, C
     if (const std::optional<int> answered = answer_help_or_version(arguments, console)) return *answered;
     const bool dry_run = take_dry_run(arguments);
     print_banner(console);
-    if (arguments.size() < 2) {
-        console.print("Syntax: %s Packagename\n", arguments.empty() ? "zeb2bgl" : arguments[0].c_str());
-        return kExitUsageOrMemory;
-    }
+    if (arguments.size() < 2) return tell_end(console, syntax_end(arguments.empty() ? "zeb2bgl" : arguments[0]));
     const std::string base = base_name_of(arguments[1]);
     console.print("Installing %s\n", base.c_str());
 
@@ -233,15 +212,10 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& report, C
                                stale);
         }
         FileReader package_file;
-        if (!open_package(package_file, package_name, console)) return kExitCannotOpenPackage;
-        if (!folder_open) {
-            console.print("unable to open %s-zeb1.bgl for reading\n", base.c_str());
-            return kExitCannotWrite;
-        }
-        if (auto clash = package_clash(folder, package_name)) {
-            console.write(*clash);
-            return kExitDamagedPackage;
-        }
+        if (const std::optional<RunEnd> unopened = open_package(package_file, package_name))
+            return tell_end(console, *unopened);
+        if (!folder_open) return tell_end(console, first_output_unopened_end(base));
+        if (const std::optional<RunEnd> clash = package_clash(folder, package_name)) return tell_end(console, *clash);
         const std::string list_path = split_folder(base).folder.empty()
                                           ? folder.find_ignoring_case(kExclusionFileName).value_or(kExclusionFileName)
                                           : existing_or_given(kExclusionFileName);
@@ -254,12 +228,7 @@ int run_zeb2bgl(const std::vector<std::string>& command_line, Console& report, C
     } catch (...) {
         // The folder itself could not be read or locked, remove.lst is too
         // long, or the run ran out of memory or another resource.
-        const RunEnd end = end_of_run(package_name, ReadingPlace{});
-        if (end.ends_at_once())
-            console.failure(end.line);
-        else
-            console.write(end.line);
-        return end.status;
+        return tell_end(console, end_of_run(package_name, ReadingPlace{}));
     }
 }
 
