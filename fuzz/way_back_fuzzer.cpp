@@ -1,15 +1,18 @@
 // bgl2zeb's way back: any bytes as a BGL file of the kind its header names.
 // They are refused, or they make a package that the converter turns into
 // exactly these bytes again; a crash, a sanitizer finding, an exception, or a
-// package that converts to other bytes is a finding.
+// package that converts to other bytes is a finding; a refusal is a
+// ToolError of one line and status 1.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
+#include <string>
 #include <variant>
 
 #include "converter/output/bgl_header.hpp"
 #include "platform/bytes.hpp"
+#include "platform/program/tool_error.hpp"
 #include "tools/bgl2zeb/bgl_inputs.hpp"
 #include "tools/bgl2zeb/package_check.hpp"
 
@@ -21,16 +24,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const zeb::bgl::Image image(bytes);
     zeb::back::BglSet set;
     set.file(number) = zeb::back::BglFile{"F.bgl", &image};
-    const auto back = zeb::back::recover_from(set);
-    if (std::holds_alternative<zeb::back::Failure>(back)) {
-        const zeb::back::Failure& f = std::get<zeb::back::Failure>(back);
-        if (f.status != 1 || f.line.empty() || f.line.find('\n') != std::string::npos) {
-            std::fprintf(stderr, "way back fuzzer: a refusal that is not one line of status 1: %s\n", f.line.c_str());
+    zeb::back::RecoveredPackage back;
+    try {
+        back = zeb::back::recover_from(set);
+    } catch (const zeb::tools::ToolError& e) {
+        const std::string line = e.what();
+        if (e.status() != 1 || line.empty() || line.find('\n') != std::string::npos) {
+            std::fprintf(stderr, "way back fuzzer: a refusal that is not one line of status 1: %s\n", line.c_str());
             std::abort();
         }
         return 0;
     }
-    const auto converted = zeb::back::converted_in_memory(std::get<zeb::back::RecoveredPackage>(back).package.bytes());
+    const auto converted = zeb::back::converted_in_memory(back.package.bytes());
     if (!std::holds_alternative<zeb::back::ConvertedFiles>(converted)) {
         std::fprintf(stderr, "way back fuzzer: the converter refuses the package it accepted\n");
         std::abort();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -92,6 +93,12 @@ public:
     Temporary& operator=(const Temporary&) = delete;
 
     int fd() const { return fd_; }
+    // The permission bits the file is to have, given again where it is
+    // written again under a name.
+    void set_permissions(mode_t mode) {
+        permissions_ = mode;
+        if (::fchmod(fd_, mode) != 0) throw FileError(shown_as_, "cannot keep its permissions: " + error_text(errno));
+    }
     void write(std::string_view bytes) {
         int err = 0;
         if (!write_all(fd_, bytes, err)) throw FileError(shown_as_, "cannot be written: " + error_text(err));
@@ -119,6 +126,7 @@ public:
         fd_ = -1;
         named_in_place();
         ::flock(fd_, LOCK_EX | LOCK_NB);
+        if (permissions_) set_permissions(*permissions_);
         write(bytes_);
     }
     const std::string& name() const { return name_; }
@@ -145,6 +153,7 @@ private:
     int fd_ = -1;
     std::string name_;
     std::string_view bytes_;
+    std::optional<mode_t> permissions_;
 };
 
 }  // namespace
@@ -167,10 +176,11 @@ void replace_file(const std::string& path, std::string_view bytes) {
     const std::string prefix = tool_temporary_prefix(parts.leaf);
     remove_stale_tool_temporaries(folder, prefix);
     Temporary temporary(folder, path, prefix);
+    // The permission bits only, never a setuid, setgid or sticky bit; given
+    // before the bytes, which a temporary name would otherwise show to
+    // whoever the default mode lets read them.
+    if (exists && S_ISREG(old.st_mode)) temporary.set_permissions(old.st_mode & 0777);
     temporary.write(bytes);
-    // The permission bits only, never a setuid, setgid or sticky bit.
-    if (exists && S_ISREG(old.st_mode) && ::fchmod(temporary.fd(), old.st_mode & 0777) != 0)
-        throw FileError(path, "cannot keep its permissions: " + error_text(errno));
     if (::fsync(temporary.fd()) != 0) throw FileError(path, "cannot be written: " + error_text(errno));
     // From its name to the output's a signal no longer stops the program.
     SignalsHeld held;

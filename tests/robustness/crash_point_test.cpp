@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -489,6 +490,53 @@ INSTANTIATE_TEST_SUITE_P(UnnamedFiles, ToolCrashPoint, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& p) {
                              return p.param ? "without_unnamed_files" : "with_unnamed_files";
                          });
+
+// Where the file system makes unnamed files but cannot link one in (no
+// hard links), the tool's -o writes the output again under a temporary
+// name: the same bytes and, over an old file, its permission bits, with
+// nothing left beside it.
+TEST(ToolOutputWithoutLinks, WritesTheUnnamedFileAgainUnderANameAndKeepsTheOldMode) {
+    const Installations& inst = installations();
+    TempFolder linked;
+    linked.write("T.zeb", inst.before.at("T.zeb"));
+    const std::vector<std::string> argv = {ZEB_ZEBDUMP, "T.zeb", "-o", "T.txt"};
+    ASSERT_EQ(run_under_shim(argv, linked.path(), killed_at(0, false)).status, 0);
+    const Bytes expected = linked.read("T.txt");
+    ASSERT_GT(expected.size(), 3u);
+
+    for (const bool old_file : {true, false}) {
+        SCOPED_TRACE(old_file ? "over an old file of mode 0640" : "a new file");
+        TempFolder folder;
+        folder.write("T.zeb", inst.before.at("T.zeb"));
+        if (old_file) {
+            folder.write_text("T.txt", "old");
+            ASSERT_EQ(::chmod(folder.file("T.txt").c_str(), 0640), 0);
+        }
+        TempFolder logs;
+        Environment env = killed_at(0, true);
+        env.log = logs.file("calls");
+        const testing::RunResult r = run_under_shim(argv, folder.path(), env);
+        ASSERT_EQ(r.status, 0) << r.output;
+        const Bytes log = logs.read("calls");
+        const std::string calls(log.begin(), log.end());
+        // The path under test was taken: a link refused, then a named file.
+        const std::size_t refused = calls.find(" linkat .zebtool-");
+        ASSERT_NE(refused, std::string::npos) << calls;
+        ASSERT_NE(calls.find(" openat .zebtool-", refused), std::string::npos) << calls;
+
+        EXPECT_EQ(folder.read("T.txt"), expected);
+        struct stat st;
+        ASSERT_EQ(::stat(folder.file("T.txt").c_str(), &st), 0);
+        if (old_file) {
+            EXPECT_EQ(st.st_mode & 07777, 0640u);
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask);
+        }
+        EXPECT_EQ(folder.snapshot().size(), 2u) << names_of(folder.snapshot());
+    }
+}
 
 // zebinst --remove killed at each of its calls, then the installer's next
 // start: every BGL file of the package is there, or none is, and nothing

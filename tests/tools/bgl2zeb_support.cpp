@@ -13,10 +13,12 @@ WayBack way_back(const ConvertedFiles& files, bool with_zeb1, bool with_zeb3, bo
     if (with_zeb1) set.zeb1 = back::BglFile{"T-zeb1.bgl", &zeb1};
     if (with_zeb3) set.zeb3 = back::BglFile{"T-zeb3.bgl", &zeb3};
     if (with_zeb4) set.zeb4 = back::BglFile{"T-zeb4.bgl", &zeb4};
-    std::variant<back::RecoveredPackage, back::Failure> r = back::recover_from(set);
     WayBack out;
-    if (auto* f = std::get_if<back::Failure>(&r)) out.failure = *f;
-    else out.recovered = std::move(std::get<back::RecoveredPackage>(r));
+    try {
+        out.recovered = back::recover_from(set);
+    } catch (const tools::ToolError& e) {
+        out.failure = {e.status(), e.what()};
+    }
     return out;
 }
 

@@ -10,10 +10,14 @@
 
 namespace zeb::tools_test {
 
-// The files' package, or the failure's line ("" when there is a package).
+// The files' package, or the status and line of the error that ends the
+// run (0 and "" when there is a package).
 struct WayBack {
     std::optional<back::RecoveredPackage> recovered;
-    back::Failure failure{0, ""};
+    struct {
+        int status = 0;
+        std::string line;
+    } failure;
 };
 WayBack way_back(const ConvertedFiles& files, bool with_zeb1 = true, bool with_zeb3 = true, bool with_zeb4 = true);
 

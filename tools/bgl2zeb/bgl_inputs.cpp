@@ -13,7 +13,10 @@ namespace zeb::back {
 
 namespace {
 
-// A file's source whose failures name the file.
+[[noreturn]] void unusable(const std::string& line) { throw tools::ToolError(tools::kToolUsageOrFile, line); }
+
+// A file's source whose failure ends the run with a line that names the
+// file: the one place where the file's name meets the reason.
 class NamedSource final : public bgl::ByteSource {
 public:
     NamedSource(std::string name, int fd) : name_(std::move(name)), file_(fd) {}
@@ -22,7 +25,7 @@ public:
         try {
             file_.read(position, out);
         } catch (const bgl::ReadError& e) {
-            throw bgl::ReadError(name_ + ": " + e.what());
+            unusable("cannot read " + name_ + ": " + e.what());
         }
     }
 
@@ -47,15 +50,6 @@ struct FirstProblem final : bgl::DumpOutput {
     }
 };
 
-// bgldump's line of a problem, without its line end.
-std::string problem_text(const std::string& name, const bgl::Problem& p) {
-    std::string line = bgl::problem_line(name, p);
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    return line;
-}
-
-Failure misfit_failure(const Misfit& m) { return {tools::kToolInputRefused, problem_text(m.name, {m.offset, m.what()})}; }
-
 }  // namespace
 
 bool names_bgl_files(const std::vector<std::string>& operands) {
@@ -71,7 +65,7 @@ std::optional<std::string> package_name_of(const std::string& path) {
     return std::nullopt;
 }
 
-std::variant<Recovered, Failure> recover_package(const std::vector<std::string>& operands) {
+Recovered recover_package(const std::vector<std::string>& operands) {
     Recovered out;
     // The files, each with the number its name says (0 for the files named).
     std::vector<std::pair<std::string, int>> paths;
@@ -88,70 +82,51 @@ std::variant<Recovered, Failure> recover_package(const std::vector<std::string>&
             if (file_exists(path)) paths.emplace_back(path, number);
         }
         if (paths.empty())
-            return Failure{tools::kToolUsageOrFile,
-                           format("no %s-zeb1.bgl, %s-zeb3.bgl or %s-zeb4.bgl here", out.package_name.c_str(),
-                                  out.package_name.c_str(), out.package_name.c_str())};
+            unusable(format("no %s-zeb1.bgl, %s-zeb3.bgl or %s-zeb4.bgl here", out.package_name.c_str(),
+                            out.package_name.c_str(), out.package_name.c_str()));
     }
 
     std::vector<OpenFile> opened;
     BglSet set;
-    try {
-        for (const auto& [path, named] : paths) {
-            ReadFailure failure;
-            const int fd = open_ordinary_file(path, &failure);
-            if (fd < 0)
-                return Failure{tools::kToolUsageOrFile,
-                               format("cannot %s %s: %s", failure.step, path.c_str(), failure.reason.c_str())};
-            OpenFile f{path, std::make_unique<NamedSource>(path, fd), nullptr};
-            f.image = std::make_unique<bgl::Image>(*f.source);
-            const bgl::Image& image = *f.image;
-            if (image.size() < BglHeader::kSize)
-                return Failure{tools::kToolUsageOrFile,
-                               format("%s: %u bytes, too short for a BGL file's 128-byte header", path.c_str(),
-                                      image.size())};
-            const int number = image.u16(BglHeader::kFileNumber);
-            if (number != 1 && number != 3 && number != 4)
-                return Failure{tools::kToolUsageOrFile,
-                               format("%s: header word 0 holds %d: not a BGL file of a package (files 1, 3 and 4)",
-                                      path.c_str(), number)};
-            if (named != 0 && number != named)
-                return Failure{tools::kToolInputRefused,
-                               problem_text(path, {0, format("header word 0 holds %d, where the name says "
-                                                                  "-zeb%d",
-                                                                  number, named)})};
-            if (set.file(number))
-                return Failure{tools::kToolUsageOrFile, format("%s and %s are both file %d of a package",
-                                                               set.file(number)->name.c_str(), path.c_str(), number)};
-            set.file(number) = BglFile{path, f.image.get()};
-            out.file_names.push_back(path);
-            out.file_numbers.push_back(number);
-            opened.push_back(std::move(f));
-        }
-        std::variant<RecoveredPackage, Failure> back = recover_from(set);
-        if (auto* failure = std::get_if<Failure>(&back)) return std::move(*failure);
-        out.recovered = std::move(std::get<RecoveredPackage>(back));
-        out.bytes = out.recovered.package.bytes();
-    } catch (const bgl::ReadError& e) {
-        return Failure{tools::kToolUsageOrFile, format("cannot read %s", e.what())};
+    for (const auto& [path, named] : paths) {
+        ReadFailure failure;
+        const int fd = open_ordinary_file(path, &failure);
+        if (fd < 0) unusable(format("cannot %s %s: %s", failure.step, path.c_str(), failure.reason.c_str()));
+        OpenFile f{path, std::make_unique<NamedSource>(path, fd), nullptr};
+        f.image = std::make_unique<bgl::Image>(*f.source);
+        const bgl::Image& image = *f.image;
+        if (image.size() < BglHeader::kSize)
+            unusable(format("%s: %u bytes, too short for a BGL file's 128-byte header", path.c_str(), image.size()));
+        const int number = image.u16(BglHeader::kFileNumber);
+        if (number != 1 && number != 3 && number != 4)
+            unusable(format("%s: header word 0 holds %d: not a BGL file of a package (files 1, 3 and 4)",
+                            path.c_str(), number));
+        if (named != 0 && number != named)
+            throw Misfit(path, 0, format("header word 0 holds %d, where the name says -zeb%d", number, named));
+        if (set.file(number))
+            unusable(format("%s and %s are both file %d of a package", set.file(number)->name.c_str(), path.c_str(),
+                            number));
+        set.file(number) = BglFile{path, f.image.get()};
+        out.file_names.push_back(path);
+        out.file_numbers.push_back(number);
+        opened.push_back(std::move(f));
     }
+    out.recovered = recover_from(set);
+    out.bytes = out.recovered.package.bytes();
     return out;
 }
 
-std::variant<RecoveredPackage, Failure> recover_from(const BglSet& set) {
+RecoveredPackage recover_from(const BglSet& set) {
     for (const int number : kFileNumbers) {
         const std::optional<BglFile>& f = set.file(number);
         if (!f) continue;
         FirstProblem problems;
         bgl::dump_bgl(*f->image, f->name, true, problems);
-        if (problems.first) return Failure{tools::kToolInputRefused, problem_text(f->name, *problems.first)};
+        if (problems.first) throw Misfit(f->name, problems.first->offset, problems.first->message);
     }
-    try {
-        RecoveredPackage recovered = package_from_bgl(set);
-        if (const std::optional<Misfit> m = first_difference(recovered.package.bytes(), set)) return misfit_failure(*m);
-        return recovered;
-    } catch (const Misfit& m) {
-        return misfit_failure(m);
-    }
+    RecoveredPackage recovered = package_from_bgl(set);  // throws Misfit
+    if (std::optional<Misfit> m = first_difference(recovered.package.bytes(), set)) throw std::move(*m);
+    return recovered;
 }
 
 }  // namespace zeb::back

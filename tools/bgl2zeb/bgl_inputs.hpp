@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "platform/bytes.hpp"
@@ -32,17 +31,12 @@ struct Recovered {
     Bytes bytes;  // the package file
 };
 
-// A failure: the line for standard error (without the tool's name) and the
-// status: 2 for what is no BGL file of a package at all or cannot be read,
-// 1 for a file the converter could not have written.
-struct Failure {
-    int status;
-    std::string line;
-};
-
-std::variant<Recovered, Failure> recover_package(const std::vector<std::string>& operands);
+// What fails ends the run (ToolError): status 2 for what is no BGL file of a
+// package at all or cannot be read, 1 for a file the converter could not
+// have written (Misfit).
+Recovered recover_package(const std::vector<std::string>& operands);
 
 // The same for files already open: bgldump's checks, the records, the proof.
-std::variant<RecoveredPackage, Failure> recover_from(const BglSet& files);
+RecoveredPackage recover_from(const BglSet& files);
 
 }  // namespace zeb::back

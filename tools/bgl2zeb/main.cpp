@@ -71,12 +71,8 @@ int run(int argc, char** argv) {
     const bool text = options.has("text");
     const std::optional<std::string> to = options.value("o");
 
-    const auto recovered = zeb::back::recover_package(operands);
-    if (const auto* failure = std::get_if<zeb::back::Failure>(&recovered)) {
-        std::fprintf(stderr, "bgl2zeb: %s\n", failure->line.c_str());
-        return failure->status;
-    }
-    const zeb::back::Recovered& r = std::get<zeb::back::Recovered>(recovered);
+    // Files that cannot be read or do not fit end the run (ToolError).
+    const zeb::back::Recovered r = zeb::back::recover_package(operands);
 
     std::string path;
     if (to) {

@@ -14,9 +14,25 @@
 #include "converter/records/bgl_records.hpp"
 #include "converter/records/record_codec.hpp"
 #include "converter/records/units.hpp"
+#include "platform/program/exit_status.hpp"
 #include "platform/text.hpp"
+#include "tools/bgldump/bgl_dump.hpp"
 
 namespace zeb::back {
+
+namespace {
+
+// bgldump's line of a problem, without its line end.
+std::string problem_text(const std::string& name, const bgl::Problem& p) {
+    std::string line = bgl::problem_line(name, p);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+}
+
+}  // namespace
+
+Misfit::Misfit(std::string file, std::uint32_t at, const std::string& what)
+    : ToolError(tools::kToolInputRefused, problem_text(file, {at, what})), name(std::move(file)), offset(at) {}
 
 namespace {
 

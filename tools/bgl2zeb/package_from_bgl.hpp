@@ -14,10 +14,10 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/program/tool_error.hpp"
 #include "tools/bgldump/bgl_image.hpp"
 #include "tools/package_writer/package_writer.hpp"
 
@@ -40,11 +40,12 @@ struct BglSet {
     std::optional<BglFile>& file(int number) { return number == 1 ? zeb1 : number == 3 ? zeb3 : zeb4; }
 };
 
-// A place where a file holds what the converter could not have written.
-class Misfit : public std::runtime_error {
+// A place where a file holds what the converter could not have written. Its
+// line names the file and the offset as bgldump names a problem's ("FILE:
+// offset N: what"), and it ends a tool's run with status 1.
+class Misfit : public tools::ToolError {
 public:
-    Misfit(std::string file, std::uint32_t at, const std::string& what)
-        : std::runtime_error(what), name(std::move(file)), offset(at) {}
+    Misfit(std::string file, std::uint32_t at, const std::string& what);
     std::string name;
     std::uint32_t offset;
 };

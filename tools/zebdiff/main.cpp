@@ -76,13 +76,8 @@ std::string whole_file(const std::string& path) {
     return std::move(*content);
 }
 
-zeb::back::Recovered recovered_package(const std::string& operand) {
-    auto recovered = zeb::back::recover_package({operand});
-    if (auto* failure = std::get_if<zeb::back::Failure>(&recovered)) trouble(failure->line);
-    return std::move(std::get<zeb::back::Recovered>(recovered));
-}
-
-// A mistake in a text ends the run (TextError).
+// A mistake in a text (TextError) and BGL files that bgl2zeb refuses end the
+// run.
 Side read_side(const std::string& operand) {
     if (ends_with_ignoring_case(operand, ".zeb")) {
         const std::string content = whole_file(operand);
@@ -90,7 +85,7 @@ Side read_side(const std::string& operand) {
     }
     if (!ends_with_ignoring_case(operand, ".bgl") && zeb::file_exists(operand))
         return Side{zeb::text::text_to_package(whole_file(operand), operand), false, {}};
-    const zeb::back::Recovered r = recovered_package(operand);
+    const zeb::back::Recovered r = zeb::back::recover_package({operand});
     return Side{package_of_bytes(operand, r.bytes), true, r.file_numbers};
 }
 
@@ -106,10 +101,7 @@ Side as_bgl_holds_it(const std::string& operand, const Side& side, const std::ve
     zeb::back::BglSet set;
     for (const int number : file_numbers)
         set.file(number) = zeb::back::BglFile{operand, number == 1 ? &zeb1 : number == 3 ? &zeb3 : &zeb4};
-    auto recovered = zeb::back::recover_from(set);
-    if (auto* failure = std::get_if<zeb::back::Failure>(&recovered)) trouble(failure->line);
-    return Side{package_of_bytes(operand, std::get<zeb::back::RecoveredPackage>(recovered).package.bytes()), true,
-                file_numbers};
+    return Side{package_of_bytes(operand, zeb::back::recover_from(set).package.bytes()), true, file_numbers};
 }
 
 int run(int argc, char** argv) {
