@@ -331,17 +331,28 @@ TEST_P(CrashPoint, AStartKilledWhileItFinishesAStepLeavesItToTheNext) {
     TempFolder counting;
     stopped_folder(counting);
     Environment count = counted_into(counting.file("calls"), no_links);
+    count.log = counting.file("calls.log");
     const testing::RunResult recovering = run_under_shim(damaged, counting.path(), count);
     ASSERT_EQ(recovering.status, 4) << recovering.output;
     const Bytes count_text = counting.read("calls");
     const long calls = std::atol(std::string(count_text.begin(), count_text.end()).c_str());
-    ASSERT_GT(calls, 3);
+    // The recovery ends with the journal's removal. The calls after it are
+    // the refused run's own temporary, made only when the real run begins
+    // before its check has refused the package: a start may end by itself
+    // before one of them.
+    const Bytes count_log = counting.read("calls.log");
+    const long recovery_calls = call_number(std::string(count_log.begin(), count_log.end()), "unlinkat", "$zebstep.jnl");
+    ASSERT_GT(recovery_calls, 3);
 
     for (long at = 1; at <= calls; ++at) {
         SCOPED_TRACE("the start killed at call " + std::to_string(at) + " of " + std::to_string(calls));
         TempFolder folder;
         stopped_folder(folder);
-        ASSERT_EQ(run_under_shim(damaged, folder.path(), killed_at(at, no_links)).status, kKilled);
+        const int killed = run_under_shim(damaged, folder.path(), killed_at(at, no_links)).status;
+        if (at <= recovery_calls)
+            ASSERT_EQ(killed, kKilled);
+        else
+            ASSERT_TRUE(killed == kKilled || killed == 4) << killed;
         const testing::RunResult r = run_under_shim(damaged, folder.path(), Environment{});
         EXPECT_EQ(r.status, 4) << r.output;
         Snapshot now = folder.snapshot();
