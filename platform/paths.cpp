@@ -1,22 +1,10 @@
 #include "platform/paths.hpp"
 
-#include <algorithm>
-#include <dirent.h>
 #include <sys/stat.h>
-#include <vector>
 
-#include "platform/text.hpp"
+#include "platform/folder.hpp"
 
 namespace zeb {
-
-namespace {
-
-bool is_directory(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-}  // namespace
 
 PathParts split_path(const std::string& path) {
     std::size_t cut = path.find_last_of("/\\");
@@ -31,19 +19,16 @@ PathParts split_folder(const std::string& path) {
 }
 
 std::optional<std::string> find_ignoring_case(const std::string& folder, const std::string& leaf) {
-    std::string exact = folder + leaf;
+    const std::string exact = folder + leaf;
     if (file_exists(exact)) return exact;
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return std::nullopt;
-    std::vector<std::string> matches;
-    while (dirent* entry = ::readdir(dir)) {
-        std::string name = entry->d_name;
-        if (equal_ignoring_case(name, leaf) && !is_directory(folder + name)) matches.push_back(name);
+    // Which case variant is taken is decided in one place: Folder's lookup.
+    Folder listed;
+    try {
+        listed.open(folder);
+        return listed.find_ignoring_case(leaf);
+    } catch (const FileError&) {
+        return std::nullopt;  // a folder that cannot be listed shows no variant
     }
-    ::closedir(dir);
-    if (matches.empty()) return std::nullopt;
-    std::sort(matches.begin(), matches.end());
-    return folder + matches.front();
 }
 
 std::string existing_or_given(const std::string& path) {

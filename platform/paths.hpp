@@ -20,7 +20,8 @@ PathParts split_folder(const std::string& path);
 
 // The name of an existing entry of the folder (not a directory) that matches
 // leaf without regard to case: the exact name when it exists, otherwise the
-// first match in name order. Returns the full path.
+// first match in name order (Folder::find_ignoring_case). Returns the full
+// path; none when the folder cannot be listed.
 std::optional<std::string> find_ignoring_case(const std::string& folder, const std::string& leaf);
 
 // The path of an existing file that the path names without regard to the
