@@ -440,6 +440,12 @@ TEST(ToolErrors, AnErrorEndsTheRunWithItsLineAfterWhatWasWritten) {
         {"told already", tools::ToolError(2, "", Line::told), {}, "", 2},
         {"by a policy", tools::ToolError(1, "F.txt:2: \x1b[31m", Line::own_place), {2, true},
          "tool: F.txt:2: ?[31m\n", 2},
+        // A line quoted from a file keeps its line ends and tabs, and shows
+        // any other control or broken UTF-8 as "?", in either form.
+        {"quoting a file", tools::ToolError(1, "F.txt:1: bad\n 1 | \tx = \"\x1b[2J\xff\"\n   |  ^", Line::own_place), {},
+         "F.txt:1: bad\n 1 | \tx = \"?[2J?\"\n   |  ^\n", 1},
+        {"quoting after the name", tools::ToolError(2, "a.csv:3: \x9b\x07", Line::after_tool_name), {},
+         "tool: a.csv:3: ??\n", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
