@@ -141,9 +141,19 @@ _zebinst() {
     esac
     if [[ $cur == -* ]]; then
         _zeb_reply_words "$cur" "--list --batch --remove --exclude --include -C --directory --help --version"
-    elif [[ " ${COMP_WORDS[*]:1:COMP_CWORD-1} " == *" --"@(batch|remove)" "* ]]; then
+    elif [[ " ${COMP_WORDS[*]:1:COMP_CWORD-1} " == *" --remove "* ]]; then
+        _zeb_reply_ignoring_case "$cur" < <(_zeb_in_folder "$folder" _zeb_removable_packages)
+    elif [[ " ${COMP_WORDS[*]:1:COMP_CWORD-1} " == *" --batch "* ]]; then
         _zeb_reply_ignoring_case "$cur" < <(_zeb_in_folder "$folder" _zeb_packages)
     fi
+}
+
+# What zebinst --remove takes: the loose packages, and every name with BGL
+# files installed (one installed from an archive has no loose file), each
+# once whatever its case, the package's spelling first. Archives are not
+# opened here: that would be zebinst's work, and a slow one.
+_zeb_removable_packages() {
+    { _zeb_packages; _zeb_bgl_packages 1234; } | awk '!seen[tolower($0)]++'
 }
 
 # bgldump [--summary] FILE.bgl ...
@@ -157,12 +167,13 @@ _bgldump() {
 }
 
 # The packages whose BGL files lie in the current folder: NAME for each
-# NAME-zeb1.bgl, NAME-zeb3.bgl or NAME-zeb4.bgl (in any case), once.
+# NAME-zebN.bgl (in any case), once, N being one of the digits given (1, 3
+# and 4 unless told).
 _zeb_bgl_packages() {
     local file
     while IFS= read -r file; do
         printf '%s\n' "${file:0:${#file}-9}"
-    done < <(shopt -s nocaseglob nullglob; printf '%s\n' *-zeb[134].bgl) | sort -u
+    done < <(shopt -s nocaseglob nullglob; printf '%s\n' *-zeb["${1:-134}"].bgl) | sort -u
 }
 
 # bgl2zeb [--text] [-o FILE] NAME | FILE.bgl ...

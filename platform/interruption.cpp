@@ -29,6 +29,7 @@ volatile sig_atomic_t g_late_signal = 0;
 char g_program[64] = "zeb2bgl";
 char g_what_stays[64] = "the folder was left as it was";
 volatile sig_atomic_t g_is_tool = 0;
+int g_last_resort_status = tools::kToolUsageOrFile;
 
 void remove_temporaries() {
     for (Slot& slot : g_slots) {
@@ -75,7 +76,8 @@ bool ended_by_a_bug() {
 
 // The last resort when the program cannot go on (memory so short that an
 // exception cannot even be raised, one raised where none may be): the
-// temporaries go as on a signal, one line says so, and the status is 1.
+// temporaries go as on a signal, one line says so, and the program ends
+// with its status for memory that runs out.
 [[noreturn]] void end_on_terminate() {
     remove_temporaries();
     const bool bug = ended_by_a_bug();
@@ -84,7 +86,7 @@ bool ended_by_a_bug() {
         // In the tools' words, with their status.
         write_to_standard_error(bug ? ": internal error; nothing was written\n"
                                     : ": ran out of memory; nothing was written\n");
-        ::_exit(tools::kToolUsageOrFile);
+        ::_exit(g_last_resort_status);
     }
     if (bug)
         write_to_standard_error(g_complete ? ": internal error after its files were in place\n"
@@ -93,7 +95,7 @@ bool ended_by_a_bug() {
         write_to_standard_error(g_complete
                                     ? ": ran out of memory or another resource after its files were in place\n"
                                     : ": ran out of memory or another resource; the folder was left as it was\n");
-    ::_exit(1);
+    ::_exit(g_last_resort_status);
 }
 
 void handle_ending_signals(const char* program) {
@@ -115,7 +117,8 @@ void handle_ending_signals(const char* program) {
 
 }  // namespace
 
-void install_signal_handlers(const char* program) {
+void install_signal_handlers(const char* program, int last_resort_status) {
+    g_last_resort_status = last_resort_status;
     handle_ending_signals(program);
     std::signal(SIGPIPE, SIG_IGN);
 }
@@ -124,6 +127,7 @@ void install_tool_signal_handlers(const char* tool, const char* what_stays) {
     g_what_stays[0] = '\0';
     if (what_stays) std::strncpy(g_what_stays, what_stays, sizeof g_what_stays - 1);
     g_is_tool = 1;
+    g_last_resort_status = tools::kToolUsageOrFile;
     handle_ending_signals(tool);
 }
 

@@ -10,7 +10,8 @@
 // file beyond the user's size limit fails to be written as on a full disk.
 // Should the program have to end without its own clean-up (std::terminate:
 // memory too short even to raise an exception), the temporaries go too, one
-// line says so, and the status is 1.
+// line says so, and the status is the program's own for memory that runs
+// out.
 //
 // A signal handler can reach only process-wide state, so this is the one
 // place that keeps some: the folder's descriptor and the names of the
@@ -24,8 +25,9 @@
 
 namespace zeb {
 
-// The program's name starts the handlers' line.
-void install_signal_handlers(const char* program);
+// The program's name starts the handlers' line; last_resort_status ends a
+// program that cannot go on without its own clean-up.
+void install_signal_handlers(const char* program, int last_resort_status);
 // The same for a tool, before it reads: a closed pipe still ends it at once,
 // as it ends any filter, and the line is "TOOL: SIGNAL: stopped", followed by
 // "; " and what_stays unless that is null. Should the tool have to end

@@ -10,6 +10,10 @@ namespace {
 
 enum class Kind { character, control, malformed, incomplete };
 
+// A report passed on as it comes keeps its line feeds, tabs and the
+// spinner's backspaces.
+constexpr std::string_view kStreamControls = "\n\t\b";
+
 struct Piece {
     Kind kind;
     std::size_t size;  // bytes taken
@@ -32,7 +36,8 @@ Piece next_piece(std::string_view text, std::size_t at, bool in_locale) {
     return {Kind::character, piece.length};
 }
 
-std::string shown(std::string_view text, bool keep_line_ends, std::string* left_over) {
+// The controls in `kept` stand; every other one is the placeholder.
+std::string shown(std::string_view text, std::string_view kept, std::string* left_over) {
     std::string out;
     out.reserve(text.size());
     const bool own_set = locale_has_own_character_set();
@@ -43,7 +48,7 @@ std::string shown(std::string_view text, bool keep_line_ends, std::string* left_
             break;
         }
         const char c = text[at];
-        if (piece.kind == Kind::character || (keep_line_ends && (c == '\n' || c == '\t' || c == '\b'))) {
+        if (piece.kind == Kind::character || (piece.kind == Kind::control && kept.find(c) != std::string_view::npos)) {
             out.append(text.substr(at, piece.size));
         } else {
             out += kPlaceholder;
@@ -57,17 +62,19 @@ std::string shown(std::string_view text, bool keep_line_ends, std::string* left_
 
 }  // namespace
 
-std::string shown_text(std::string_view text) { return shown(text, false, nullptr); }
+std::string shown_text(std::string_view text) { return shown(text, "", nullptr); }
+
+std::string shown_lines(std::string_view text) { return shown(text, "\n\t", nullptr); }
 
 std::string ShownStream::feed(std::string_view piece) {
     std::string text = std::move(pending_);
     pending_.clear();
     text.append(piece);
-    return shown(text, true, &pending_);
+    return shown(text, kStreamControls, &pending_);
 }
 
 std::string ShownStream::finish() {
-    std::string rest = shown(pending_, true, nullptr);
+    std::string rest = shown(pending_, kStreamControls, nullptr);
     pending_.clear();
     return rest;
 }

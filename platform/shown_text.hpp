@@ -20,6 +20,10 @@ inline constexpr char kPlaceholder = '?';
 // tabs too) and every byte outside a well-formed UTF-8 character is "?".
 std::string shown_text(std::string_view text);
 
+// Lines of text for a terminal (a message that quotes a line of a file and
+// points into it): the same, but line feeds and tabs are kept.
+std::string shown_lines(std::string_view text);
+
 // The same for a report passed on piece by piece as it comes: line feeds,
 // tabs and backspaces (the converter's spinner steps back over itself) are
 // kept, and a character cut between two pieces is kept back until it is

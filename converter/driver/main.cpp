@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     // Line by line, so that a signal that stops the run loses no finished
     // line of the report.
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
-    zeb::install_signal_handlers("zeb2bgl");
+    zeb::install_signal_handlers("zeb2bgl", zeb::kExitUsageOrMemory);
     std::vector<std::string> arguments(argv, argv + argc);
     zeb::StdoutConsole console;
     zeb::StderrConsole warnings;

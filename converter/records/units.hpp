@@ -51,6 +51,9 @@ inline constexpr double kLongitude32UnitsPerTurn = 4294967296.0;
 inline constexpr double kLongitude24UnitsPerTurn = 16777216.0;
 inline constexpr double kHeadingUnitsPerTurn = 65536.0;
 inline constexpr double kNdbRangeUnitKm = 2.048;
+// A degree of latitude in km, rounded, for the lengths that the tools show
+// (a map's scale bar, a lint warning's distance).
+inline constexpr double kShownKmPerDegree = 111.13;
 // The sphere on which the tools tell how far apart two records lie.
 inline constexpr double kEarthRadiusMetres = 6371000.0;
 static_assert(kMetresPerDegree == 40007000.0 / 360.0);

@@ -12,9 +12,9 @@ int tell_tool_error(const char* tool, const ToolError& error, const ErrorPolicy&
     if (policy.shown)
         std::fprintf(stderr, "%s: %s\n", tool, shown_text(error.what()).c_str());
     else if (error.form() == ToolError::Line::own_place)
-        std::fprintf(stderr, "%s\n", error.what());
+        std::fprintf(stderr, "%s\n", shown_lines(error.what()).c_str());
     else
-        std::fprintf(stderr, "%s: %s\n", tool, error.what());
+        std::fprintf(stderr, "%s: %s\n", tool, shown_lines(error.what()).c_str());
     return status;
 }
 

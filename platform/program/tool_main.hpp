@@ -34,10 +34,10 @@ inline std::optional<std::string> read_whole_file(const char* tool, const std::s
     return content;
 }
 
-// How a tool tells the ToolErrors that end its run. Most tools tell each
-// as it says; zebdiff, whose status 1 says that the packages differ, ends
-// every error with 2 and shows every line after its name, what the line
-// quotes of the files shown safely (shown_text).
+// How a tool tells the ToolErrors that end its run; by default each as it
+// says. zebdiff, whose status 1 says that the packages differ, ends every
+// error with 2 and shows every line after its name through shown_text,
+// since its lines quote the packages' own texts.
 struct ErrorPolicy {
     int every_status = 0;  // the status of every error; 0: each error's own
     bool shown = false;

@@ -74,6 +74,14 @@ expect "pkgs" zebinst -C ""
 expect "pkgs" zebinst --directory = p
 expect "OAK" zebinst -C pkgs --batch ""
 expect "KSFO sanfrancisco" zebinst --remove ""
+# Installed from an archive: BGL files and no loose package, one of them
+# only a -zeb2 that older versions left; a case variant is offered once.
+touch fromzip-ZEB4.BGL oldpkg-zeb2.bgl ksfo-zeb4.bgl
+expect "KSFO fromzip oldpkg sanfrancisco" zebinst --remove ""
+expect "fromzip" zebinst --remove F
+expect "KSFO sanfrancisco" zebinst --batch ""
+expect "fromzip fromzip-ZEB4.BGL" bgl2zeb fr
+rm fromzip-ZEB4.BGL oldpkg-zeb2.bgl ksfo-zeb4.bgl
 expect "OAK" zebinst --directory = pkgs --batch ""
 expect "" zebinst -C pkgs --batch --exclude ""
 

@@ -64,7 +64,7 @@ TEST(Interruption, BeforeTheRunIsCompleteASignalRemovesItsTemporariesAndEndsIt) 
     TempFolder folder, logs;
     folder.write_text("$zebtemp.tmp", "partial");
     const Ending e = in_child(logs, [&] {
-        install_signal_handlers("prog");
+        install_signal_handlers("prog", 1);
         Folder f;
         f.open(folder.path());
         note_temporary(f.fd(), "$zebtemp.tmp");
@@ -85,7 +85,7 @@ TEST(Interruption, SigquitEndsTheRunWithoutACore) {
         const struct rlimit any_core = {RLIM_INFINITY, RLIM_INFINITY};
         ::setrlimit(RLIMIT_CORE, &any_core);
         if (::chdir(folder.path().c_str()) != 0) return 99;
-        install_signal_handlers("prog");
+        install_signal_handlers("prog", 1);
         std::raise(SIGQUIT);
         return 0;
     });
@@ -123,7 +123,7 @@ TEST(Interruption, AfterTheRunIsCompleteASignalEndsItAfterItsReport) {
         SCOPED_TRACE(status);
         TempFolder logs;
         const Ending e = in_child(logs, [&] {
-            install_signal_handlers("prog");
+            install_signal_handlers("prog", 1);
             std::printf("first line\n");
             {
                 SignalsHeld held;
@@ -149,7 +149,7 @@ TEST(Interruption, AReplacedFileCompletesTheRun) {
     TempFolder folder, logs;
     folder.write_text("out.txt", "old");
     const Ending e = in_child(logs, [&] {
-        install_signal_handlers("tool");
+        install_signal_handlers("tool", 2);
         replace_file(folder.file("out.txt"), "new");
         std::raise(SIGINT);
         end_by_late_signal("out.txt was complete");
@@ -159,7 +159,7 @@ TEST(Interruption, AReplacedFileCompletesTheRun) {
     EXPECT_EQ(e.err, "tool: SIGINT came when out.txt was complete\n");
     EXPECT_EQ(text_of(folder, "out.txt"), "new");
     const Ending quiet = in_child(logs, [&] {
-        install_signal_handlers("tool");
+        install_signal_handlers("tool", 2);
         replace_file(folder.file("out.txt"), "newer");
         end_by_late_signal("out.txt was complete");
         return 4;
@@ -168,9 +168,9 @@ TEST(Interruption, AReplacedFileCompletesTheRun) {
     EXPECT_EQ(quiet.err, "");
 }
 
-// The last resort, std::terminate: its temporaries go as on a signal, and
-// its one line tells a bug of the program (an exception no rule throws)
-// from memory or another resource that ran out.
+// The last resort, std::terminate: its temporaries go as on a signal, its
+// one line tells a bug of the program (an exception no rule throws) from
+// memory or another resource that ran out, and the status is the program's.
 TEST(Interruption, TerminateTellsABugFromAResourceThatRanOut) {
     struct Case {
         const char* name;
@@ -191,7 +191,7 @@ TEST(Interruption, TerminateTellsABugFromAResourceThatRanOut) {
         TempFolder folder, logs;
         folder.write_text("$zebtemp.tmp", "partial");
         const Ending e = in_child(logs, [&]() -> int {
-            install_signal_handlers("prog");
+            install_signal_handlers("prog", 9);
             Folder f;
             f.open(folder.path());
             note_temporary(f.fd(), "$zebtemp.tmp");
@@ -199,7 +199,7 @@ TEST(Interruption, TerminateTellsABugFromAResourceThatRanOut) {
             [&]() noexcept { c.end(); }();
             return 0;
         });
-        EXPECT_EQ(e.status, 1);
+        EXPECT_EQ(e.status, 9);  // the program's own, as it installed the handlers
         EXPECT_EQ(e.err, c.line);
         EXPECT_FALSE(folder.exists("$zebtemp.tmp"));
     }

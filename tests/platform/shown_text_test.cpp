@@ -23,6 +23,12 @@ TEST(ShownText, ControlsAndBrokenUtf8BecomeOnePlaceholderEach) {
     for (const auto& c : cases) EXPECT_EQ(shown_text(c.in), c.out) << c.in;
 }
 
+// A message that quotes lines of a file keeps their line ends and tabs,
+// and nothing else that moves the cursor.
+TEST(ShownText, LinesKeepTheirLineEndsAndTabsOnly) {
+    EXPECT_EQ(shown_lines("a.txt:1:\n\tx = \"\x1b[2J\b\r\x7f\xc2\x9b\xe9\"\n  ^"), "a.txt:1:\n\tx = \"?[2J?????\"\n  ^");
+}
+
 TEST(ShownText, AReportKeepsItsLineEndsTabsAndSpinnerAndCharactersCutBetweenPieces) {
     const std::string report = "Installing Z\xc3\xbc\x1b[2J\n\tdone \xe2\x82\xac |\b/\b\r\n";
     const std::string shown = "Installing Z\xc3\xbc?[2J\n\tdone \xe2\x82\xac |\b/\b?\n";

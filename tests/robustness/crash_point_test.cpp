@@ -438,18 +438,25 @@ TEST(FinalStepFaults, EndWithTheirStatusAndLeaveNothingLost) {
 
 // A tool's -o killed at each of its calls in turn: the output is the old
 // file or the new one, whole; beside it at most a whole new file under a
-// temporary name (where the file system has no unnamed files, a part of
-// one), which the tool's next run on that output removes.
-class ToolCrashPoint : public ::testing::TestWithParam<bool> {};
+// temporary name (where no unnamed file can be made or linked in, a part
+// of one), which the tool's next run on that output removes.
+struct ToolFileSystem {
+    const char* name;
+    bool no_tmpfile;
+    bool no_links;
+};
+
+class ToolCrashPoint : public ::testing::TestWithParam<ToolFileSystem> {};
 
 TEST_P(ToolCrashPoint, EveryCallLeavesTheOldOrTheNewOutputAndTheNextRunTidies) {
-    const bool no_tmpfile = GetParam();
+    const ToolFileSystem fs = GetParam();
+    const bool written_under_a_name = fs.no_tmpfile || fs.no_links;
     const Installations& inst = installations();
     TempFolder counting;
     counting.write("T.zeb", inst.before.at("T.zeb"));
     counting.write_text("T.txt", "old");
     const std::vector<std::string> argv = {ZEB_ZEBDUMP, "T.zeb", "-o", "T.txt"};
-    Environment env = counted_into(counting.file("calls"), false, no_tmpfile);
+    Environment env = counted_into(counting.file("calls"), fs.no_links, fs.no_tmpfile);
     ASSERT_EQ(run_under_shim(argv, counting.path(), env).status, 0);
     const Bytes count_text = counting.read("calls");
     const long calls = std::atol(std::string(count_text.begin(), count_text.end()).c_str());
@@ -462,7 +469,7 @@ TEST_P(ToolCrashPoint, EveryCallLeavesTheOldOrTheNewOutputAndTheNextRunTidies) {
         TempFolder folder;
         folder.write("T.zeb", inst.before.at("T.zeb"));
         folder.write_text("T.txt", "old");
-        ASSERT_EQ(run_under_shim(argv, folder.path(), killed_at(at, false, no_tmpfile)).status, kKilled);
+        ASSERT_EQ(run_under_shim(argv, folder.path(), killed_at(at, fs.no_links, fs.no_tmpfile)).status, kKilled);
         for (const auto& [name, bytes] : folder.snapshot()) {
             if (name == "T.zeb") continue;
             if (name == "T.txt") {
@@ -470,26 +477,27 @@ TEST_P(ToolCrashPoint, EveryCallLeavesTheOldOrTheNewOutputAndTheNextRunTidies) {
                 continue;
             }
             EXPECT_TRUE(name.starts_with(".zebtool-") && name.ends_with(".tmp")) << name;
-            if (!no_tmpfile) {
+            if (!written_under_a_name) {
                 EXPECT_EQ(bytes, fresh) << name << " is a part of the output";
             }
             ++left_whole;
         }
-        ASSERT_EQ(run_under_shim(argv, folder.path(), killed_at(0, false, no_tmpfile)).status, 0);
+        ASSERT_EQ(run_under_shim(argv, folder.path(), killed_at(0, fs.no_links, fs.no_tmpfile)).status, 0);
         const Snapshot tidy = folder.snapshot();
         EXPECT_EQ(tidy.size(), 2u) << names_of(tidy);
         EXPECT_EQ(tidy.at("T.txt"), fresh);
     }
     // Unnamed, the file has a name only for the moment before its rename.
-    if (!no_tmpfile) {
+    if (!written_under_a_name) {
         EXPECT_LE(left_whole, 2);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(UnnamedFiles, ToolCrashPoint, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& p) {
-                             return p.param ? "without_unnamed_files" : "with_unnamed_files";
-                         });
+INSTANTIATE_TEST_SUITE_P(FileSystems, ToolCrashPoint,
+                         ::testing::Values(ToolFileSystem{"with_unnamed_files", false, false},
+                                           ToolFileSystem{"without_unnamed_files", true, false},
+                                           ToolFileSystem{"with_unnamed_files_but_no_links", false, true}),
+                         [](const ::testing::TestParamInfo<ToolFileSystem>& p) { return std::string(p.param.name); });
 
 // Where the file system makes unnamed files but cannot link one in (no
 // hard links), the tool's -o writes the output again under a temporary

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "platform/program/tool_main.hpp"
 #include "tests/support/test_support.hpp"
 #include "tests/tools/converted_files.hpp"
 
@@ -420,6 +421,57 @@ TEST(ToolMemory, MemoryThatRunsOutIsOneLineAndStatus2) {
     }
     EXPECT_GT(refused, 0);
     EXPECT_GT(written, 0);
+}
+
+// A ToolError thrown anywhere in a run ends it in run_guarded: what standard
+// output holds comes first, then the line in its form, and the status; a
+// policy gives every error one status and shows its line safely.
+TEST(ToolErrors, AnErrorEndsTheRunWithItsLineAfterWhatWasWritten) {
+    using Line = tools::ToolError::Line;
+    const struct {
+        const char* what;
+        tools::ToolError error;
+        tools::ErrorPolicy policy;
+        std::string says;
+        int status;
+    } cases[] = {
+        {"after the tool's name", tools::ToolError(3, "too many"), {}, "tool: too many\n", 3},
+        {"naming its own place", tools::ToolError(1, "F.txt:2: wrong", Line::own_place), {}, "F.txt:2: wrong\n", 1},
+        {"told already", tools::ToolError(2, "", Line::told), {}, "", 2},
+        {"by a policy", tools::ToolError(1, "F.txt:2: \x1b[31m", Line::own_place), {2, true},
+         "tool: F.txt:2: ?[31m\n", 2},
+        // A line quoted from a file keeps its line ends and tabs, and shows
+        // any other control or broken UTF-8 as "?", in either form.
+        {"quoting a file", tools::ToolError(1, "F.txt:1: bad\n 1 | \tx = \"\x1b[2J\xff\"\n   |  ^", Line::own_place), {},
+         "F.txt:1: bad\n 1 | \tx = \"?[2J?\"\n   |  ^\n", 1},
+        {"quoting after the name", tools::ToolError(2, "a.csv:3: \x9b\x07", Line::after_tool_name), {},
+         "tool: a.csv:3: ??\n", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int log = ::open(folder.file("log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(log, 1);
+            ::dup2(log, 2);
+            const int status = tools::run_guarded(
+                "tool",
+                [&]() -> int {
+                    std::fputs("listed so far\n", stdout);
+                    throw c.error;
+                },
+                "nothing was written", c.policy);
+            std::fflush(stdout);
+            ::_exit(status);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        const Bytes log = folder.read("log");
+        EXPECT_EQ(std::string(log.begin(), log.end()), "listed so far\n" + c.says);
+    }
 }
 
 }  // namespace

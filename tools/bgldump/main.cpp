@@ -86,6 +86,9 @@ int run(int argc, char** argv) {
                 std::fputs(zeb::bgl::problem_line(name, problem).c_str(), stderr);
             }
         } streams(out, name);
+        // A file that cannot be read to its end does not end the run: it is
+        // told, and the next file is listed (status 2 at the end). So it is
+        // caught here rather than where the tools' errors end their runs.
         try {
             zeb::bgl::FileSource source(fd);
             if (zeb::bgl::dump_bgl(zeb::bgl::Image(source), name, summary, streams) > 0 && status == zeb::tools::kToolDone)

@@ -8,6 +8,7 @@
 #include "converter/objects/latitude_scale.hpp"
 #include "converter/output/band_index.hpp"
 #include "converter/output/frequency_table.hpp"
+#include "converter/records/units.hpp"
 #include "platform/text.hpp"
 
 namespace zeb::text {
@@ -56,9 +57,8 @@ std::string quoted_ident(std::string_view id) {
 }
 
 double km_between(double lat1, double lon1, double lat2, double lon2) {
-    constexpr double kKmPerDegree = 111.13;
     const double dlon = std::remainder(lon2 - lon1, 360.0) * std::cos((lat1 + lat2) / 2 * kPi / 180);
-    return std::hypot(lat2 - lat1, dlon) * kKmPerDegree;
+    return std::hypot(lat2 - lat1, dlon) * kShownKmPerDegree;
 }
 
 // A longitude within the bounds' west to east span, which may cross 180°.

@@ -41,14 +41,6 @@ const char* const kHelp =
     "error, a file that cannot be read, a damaged package, a text with a\n"
     "mistake, BGL files that bgl2zeb refuses).\n";
 
-bool ends_with_ignoring_case(const std::string& s, const char* end) {
-    const std::string e = end;
-    if (s.size() < e.size()) return false;
-    for (std::size_t i = 0; i < e.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[s.size() - e.size() + i])) != e[i]) return false;
-    return true;
-}
-
 // What ends zebdiff's run: every trouble is status 2 (status 1 says that the
 // packages differ), and every line is shown safely, since it may quote the
 // packages' own texts.
@@ -79,11 +71,11 @@ std::string whole_file(const std::string& path) {
 // A mistake in a text (TextError) and BGL files that bgl2zeb refuses end the
 // run.
 Side read_side(const std::string& operand) {
-    if (ends_with_ignoring_case(operand, ".zeb")) {
+    if (zeb::ends_with_ignoring_case(operand, ".zeb")) {
         const std::string content = whole_file(operand);
         return Side{package_of_bytes(operand, zeb::Bytes(content.begin(), content.end())), false, {}};
     }
-    if (!ends_with_ignoring_case(operand, ".bgl") && zeb::file_exists(operand))
+    if (!zeb::ends_with_ignoring_case(operand, ".bgl") && zeb::file_exists(operand))
         return Side{zeb::text::text_to_package(whole_file(operand), operand), false, {}};
     const zeb::back::Recovered r = zeb::back::recover_package({operand});
     return Side{package_of_bytes(operand, r.bytes), true, r.file_numbers};

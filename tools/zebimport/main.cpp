@@ -1,7 +1,6 @@
 // zebimport: the package text of a region from the world's open
 // aeronautical data (apt.dat, nav.dat, the OurAirports files).
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <cstdio>
 #include <string>
@@ -124,11 +123,6 @@ std::optional<int> read_sources(const std::vector<std::string>& paths, zeb::impo
     return std::nullopt;
 }
 
-std::string upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
-
 // --ident's list, into the options; false with the problem.
 bool read_idents(const std::string& list, zeb::import::ImportOptions& o, std::string& problem) {
     std::size_t start = 0;
@@ -139,7 +133,7 @@ bool read_idents(const std::string& list, zeb::import::ImportOptions& o, std::st
             problem = "--ident takes identifiers separated by commas (KSFO,KOAK,SFO), not '" + list + "'";
             return false;
         }
-        o.idents.insert(upper(ident));
+        o.idents.insert(zeb::folded_case(ident));
         if (comma == std::string::npos) return true;
         start = comma + 1;
     }
@@ -152,7 +146,7 @@ std::optional<int> find_near(const std::string& value, const std::vector<std::st
                              zeb::import::ImportOptions& options) {
     using namespace zeb::import;
     const std::size_t comma = value.rfind(',');
-    const std::string ident = upper(value.substr(0, comma == std::string::npos ? 0 : comma));
+    const std::string ident = zeb::folded_case(value.substr(0, comma == std::string::npos ? 0 : comma));
     const std::optional<double> nm =
         comma == std::string::npos ? std::nullopt : number(std::string_view(value).substr(comma + 1));
     if (ident.empty() || !nm || *nm <= 0)

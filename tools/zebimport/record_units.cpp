@@ -45,7 +45,7 @@ std::int32_t hundredths_of_megahertz(double megahertz) {
 std::optional<NdbFrequencyWords> ndb_frequency_of(double kilohertz) { return zeb::ndb_frequency_from_khz(kilohertz); }
 
 std::uint8_t ndb_range_of(double nautical_miles) {
-    return clamped_round<std::uint8_t>(nautical_miles * kMetresPerNauticalMile / 2048.0, 1, 255);
+    return clamped_round<std::uint8_t>(nautical_miles * kMetresPerNauticalMile / (kNdbRangeUnitKm * 1000), 1, 255);
 }
 
 }  // namespace zeb::import

@@ -1,6 +1,4 @@
 // zebmap: a map of what a scenery package holds, as SVG, GeoJSON or an HTML page.
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -13,6 +11,7 @@
 #include "platform/program/command_line.hpp"
 #include "platform/program/tool_main.hpp"
 #include "platform/program/tool_output.hpp"
+#include "platform/text.hpp"
 #include "tools/zebmap/map_writers.hpp"
 #include "tools/zebmap/package_map.hpp"
 
@@ -44,12 +43,6 @@ const char* const kHelp =
     "error or a file that cannot be read or written.\n";
 
 int usage(const std::string& problem) { return zeb::tools::usage_error("zebmap", problem); }
-
-bool ends_with(const std::string& s, const std::string& end) {
-    if (s.size() < end.size()) return false;
-    return std::equal(end.rbegin(), end.rend(), s.rbegin(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-}
 
 // "S,W,N,E" in degrees: south-west and north-east.
 std::optional<std::pair<zeb::map::LatLon, zeb::map::LatLon>> read_bounds(const std::string& text) {
@@ -94,11 +87,11 @@ int run(int argc, char** argv) {
         if (*given != "svg" && *given != "geojson" && *given != "html")
             return usage("--format is svg, geojson or html, not " + *given);
         format = *given;
-    } else if (ends_with(*output, ".svg")) {
+    } else if (zeb::ends_with_ignoring_case(*output, ".svg")) {
         format = "svg";
-    } else if (ends_with(*output, ".html") || ends_with(*output, ".htm")) {
+    } else if (zeb::ends_with_ignoring_case(*output, ".html") || zeb::ends_with_ignoring_case(*output, ".htm")) {
         format = "html";
-    } else if (ends_with(*output, ".geojson") || ends_with(*output, ".json")) {
+    } else if (zeb::ends_with_ignoring_case(*output, ".geojson") || zeb::ends_with_ignoring_case(*output, ".json")) {
         format = "geojson";
     } else {
         return usage("the map's name must end in .svg, .geojson, .json or .html (or give --format): " + *output);

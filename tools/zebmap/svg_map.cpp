@@ -15,7 +15,6 @@ namespace zeb::map {
 
 namespace {
 
-constexpr double kKmPerDegree = 111.13;
 constexpr double kMapWidth = 900;   // pixels of the map itself
 constexpr double kMaxMapHeight = 1200;
 constexpr double kMinMapHeight = 160;
@@ -104,7 +103,7 @@ public:
     // package across the 180th meridian is one piece, not the whole world.
     double unwrapped(double lon) const { return lon < seam_ ? lon + 360 : lon; }
     double y(double lat) const { return kTop + (north_ - lat) * scale_; }
-    double px_per_km() const { return scale_ / kKmPerDegree; }
+    double px_per_km() const { return scale_ / kShownKmPerDegree; }
     double width() const { return width_; }
     double height() const { return height_; }
     double south() const { return south_; }
