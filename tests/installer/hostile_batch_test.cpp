@@ -166,13 +166,16 @@ TEST(HostileBatch, TheFirstOfTwoSignalsEndsTheInstallation) {
         SCOPED_TRACE(first);
         TempFolder folder, logs, record;
         folder.write_text("A.zeb", "");
+        // The converter is passed each signal that zebinst takes.
         const InstallerWithStandIn programs("#!/bin/sh\nsleep 30 & child=$!\n"
-                                            "trap 'kill $child; sleep 0.5; exit 1' TERM HUP\n"
+                                            "trap ': > \"" + record.file("signalled") + "\"; kill $child; sleep 0.5; exit 1' TERM HUP\n"
                                             "echo $$ > '" + record.file("started") + "'\nwait\n");
         const pid_t pid = start_batch(programs.zebinst(), folder, logs, {});
         ASSERT_TRUE(appears(record, "started"));
         ::kill(pid, first);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // taken before the next
+        // Taken before the next is sent: two pending at once would be taken
+        // in the order of their numbers.
+        ASSERT_TRUE(appears(record, "signalled"));
         ::kill(pid, second);
         const int status = wait_raw(pid);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == first) << status << "\n" << text_of(logs, "out");
