@@ -190,10 +190,11 @@ TEST_F(SceneryFolder, KeysMoveAndToggleAndPgDnConvertsExactlyTheSelection) {
 TEST_F(SceneryFolder, EscEndsWithStatusZeroAndConvertsNothing) {
     TerminalSession session(zebinst(), options());
     ASSERT_TRUE(session.wait_for_text("√ bay")) << session.capture().all_text();
-    // Esc alone is told from the start of an arrow key's sequence within a
-    // few milliseconds, not the terminal library's default second.
-    session.send_keys({"Escape"});
-    EXPECT_EQ(session.wait_for_exit(std::chrono::milliseconds(800)), 0);
+    // Esc alone is told from the start of a key's sequence within a few
+    // milliseconds, not the terminal library's default second: the rest of
+    // PgDn's sequence soon after it makes no PgDn.
+    session.send_escape_then("[6~");
+    EXPECT_EQ(session.wait_for_exit(), 0);
     EXPECT_FALSE(folder.exists("bay-zeb1.bgl"));
     EXPECT_EQ(session.capture().all_text().find("Install:"), std::string::npos);
 }

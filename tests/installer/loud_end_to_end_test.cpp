@@ -79,8 +79,11 @@ TEST_P(UnknownKeys, DoNothingAndTheKeypadWorksInBothModes) {
     ASSERT_TRUE(session.wait_until([](const CapturedScreen& s) { return highlighted_row(s) == 7; }))
         << session.capture().all_text();
 
-    session.send_keys({"Escape"});
-    EXPECT_EQ(session.wait_for_exit(std::chrono::milliseconds(800)), 0);
+    // Neither the terminal library nor the installer waits long for what may
+    // follow Esc: it ends, and the rest of PgDn's sequence soon after it is
+    // no key.
+    session.send_escape_then("[6~");
+    EXPECT_EQ(session.wait_for_exit(), 0);
     EXPECT_FALSE(folder.exists("bay-zeb1.bgl"));
 }
 
@@ -119,8 +122,8 @@ TEST_F(Folder, WithoutAnAlternateScreenTheScreenIsClearedWhenItEnds) {
                 EXPECT_EQ(all.find("Install:"), std::string::npos) << all;
                 EXPECT_EQ(all.find("═"), std::string::npos) << all;
                 if (install) {
-                    EXPECT_EQ(screen.text(0), "Installing ZEB packages") << all;
-                    EXPECT_EQ(screen.text(1), "converting bay") << all;
+                    EXPECT_EQ(screen.line(0), "Installing ZEB packages") << all;
+                    EXPECT_EQ(screen.line(1), "converting bay") << all;
                 } else {
                     EXPECT_EQ(all.find_first_not_of(" \n"), std::string::npos) << all;
                 }

@@ -39,29 +39,6 @@ int pid_in(const testing::TempFolder& record, const std::string& name) {
 
 bool alive(int pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
-// The pane's text with the blanks that end its lines taken off: newer tmux
-// keeps those of lines a report wrote over, and the report's lines are the
-// same without them.
-std::string report_lines(const CapturedScreen& screen) {
-    std::string out;
-    std::string all = screen.all_text();
-    std::size_t start = 0;
-    while (start < all.size()) {
-        const std::size_t end = all.find('\n', start);
-        std::string line = all.substr(start, end - start);
-        line.erase(line.find_last_not_of(' ') + 1);
-        out += line + "\n";
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return out;
-}
-
-bool wait_for_report_text(TerminalSession& session, const std::string& text) {
-    return session.wait_until(
-        [&](const CapturedScreen& screen) { return report_lines(screen).find(text) != std::string::npos; });
-}
-
 class RealHands : public ::testing::Test {
 protected:
     RealHands() {
@@ -114,11 +91,13 @@ TEST_F(RealHands, CtrlZDuringAConversionStopsBothAndFgResumesBothInTheReportsMod
     // The converter stopped with it.
     const int converter = pid_in(record, "converter");
     EXPECT_EQ(session->display("#{alternate_on}"), "0");
+    // A fixed wait, for it must show that something does not happen: a
+    // converter that ran on would have said "done A" a second before it ends.
     std::this_thread::sleep_for(std::chrono::seconds(3));
     EXPECT_EQ(session->capture().all_text().find("done A"), std::string::npos) << "the converter ran on";
     type(*session, "fg");
     ASSERT_TRUE(session->wait_for_text("Summary: 2 of 2 packages installed")) << session->capture().all_text();
-    const std::string report = report_lines(session->capture());
+    const std::string report = session->capture().all_lines();
     // Neither the screen drawn again nor a staircase: each line at column 0.
     EXPECT_EQ(report.find("Install:"), std::string::npos) << report;
     for (const char* line : {"\ndone A\n", "\nconverting B\n", "\ndone B\n", "\n  A: installed\n"})
@@ -187,11 +166,12 @@ TEST_F(RealHands, StopAndContinueSentToTheInstallerReachTheConverter) {
         return after_name == std::string::npos || after_name + 2 >= stat.size() ? '?' : stat[after_name + 2];
     };
     const auto becomes = [&](int pid, char state) {
-        for (int i = 0; i < 200; ++i) {
-            if (state_of(pid) == state) return true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (state_of(pid) != state) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
-        return false;
+        return true;
     };
     ::kill(zebinst, SIGTSTP);
     EXPECT_TRUE(becomes(zebinst, 'T'));
@@ -230,7 +210,7 @@ TEST_F(RealHands, ASignalDuringAConversionReachesTheConverterAndEndsTheInstallat
             ::kill(pid_in(record, "zebinst"), c.signal);
         }
         ASSERT_TRUE(session->wait_for_text("the installation was interrupted")) << session->capture().all_text();
-        const std::string report = report_lines(session->capture());
+        const std::string report = session->capture().all_lines();
         EXPECT_NE(report.find("\nSummary: 0 of 2 packages installed\n"
                               "  A: not installed, interrupted\n"
                               "  B: not installed, the installation was interrupted\n"),
@@ -239,7 +219,7 @@ TEST_F(RealHands, ASignalDuringAConversionReachesTheConverterAndEndsTheInstallat
         EXPECT_EQ(report.find("converting B"), std::string::npos) << report;
         EXPECT_FALSE(alive(converter));
         if (c.shell_says) {
-            ASSERT_TRUE(wait_for_report_text(*session, std::string("interrupted\n") + c.shell_says + "\n"))
+            ASSERT_TRUE(session->wait_for_lines(std::string("interrupted\n") + c.shell_says + "\n"))
                 << session->capture().all_text();
         } else {
             type(*session, "echo 'ended' 'with' $?");

@@ -16,6 +16,9 @@ namespace zeb::installer::checks {
 namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(50);
+// Far longer than a program that tells Esc alone within a few milliseconds
+// needs, far shorter than the terminal library's default second.
+constexpr auto kAfterEscape = std::chrono::milliseconds(500);
 
 std::string shell_quoted(const std::string& text) {
     std::string out = "'";
@@ -118,6 +121,18 @@ std::string CapturedScreen::all_text() const {
     return out;
 }
 
+std::string CapturedScreen::line(int row) const {
+    std::string out = text(row, 0, 1000);
+    out.erase(out.find_last_not_of(' ') + 1);
+    return out;
+}
+
+std::string CapturedScreen::all_lines() const {
+    std::string out;
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) out += line(row) + "\n";
+    return out;
+}
+
 CapturedScreen parse_capture(const std::string& captured) {
     CapturedScreen screen;
     screen.rows.emplace_back();
@@ -153,10 +168,13 @@ TerminalSession::TerminalSession(const std::vector<std::string>& argv, const Ses
 
     // A configuration of our own: the pane stays after the program ends, so
     // its last screen and exit status can be read; the terminal type is the
-    // plain eight-colour one that every system has.
+    // plain eight-colour one that every system has; the command runs under
+    // /bin/sh, not the user's login shell (nobody's is one that refuses to
+    // run anything).
     config_.write_text("tmux.conf",
                        "set -g remain-on-exit on\n"
                        "set -g default-terminal screen\n"
+                       "set -g default-shell /bin/sh\n"
                        "set -g status off\n");
 
     // Under the sanitizers, ncurses's own cache kept until the end is no leak;
@@ -232,6 +250,17 @@ bool TerminalSession::wait_until(const std::function<bool(const CapturedScreen&)
 bool TerminalSession::wait_for_text(const std::string& text, std::chrono::milliseconds timeout) {
     return wait_until([&](const CapturedScreen& screen) { return screen.all_text().find(text) != std::string::npos; },
                       timeout);
+}
+
+bool TerminalSession::wait_for_lines(const std::string& text, std::chrono::milliseconds timeout) {
+    return wait_until([&](const CapturedScreen& screen) { return screen.all_lines().find(text) != std::string::npos; },
+                      timeout);
+}
+
+void TerminalSession::send_escape_then(const std::string& bytes) {
+    send_keys({"Escape"});
+    std::this_thread::sleep_for(kAfterEscape);
+    send_literal(bytes);
 }
 
 // The program's shell writes its status to a file once it has ended: tmux

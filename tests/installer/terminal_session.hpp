@@ -31,6 +31,11 @@ struct CapturedScreen {
     const ScreenCell& cell(int column, int row) const;
     // All rows joined with line feeds.
     std::string all_text() const;
+    // A row's text without the blanks that end it, and all rows so: a
+    // terminal may keep the blanks a program wrote at the end of a line
+    // (tmux 3.5 does, 3.3 does not), and they look the same as none.
+    std::string line(int row) const;
+    std::string all_lines() const;
 };
 
 // Parses the output of capture-pane -e -p: text with SGR escape sequences.
@@ -67,6 +72,13 @@ public:
     bool wait_until(const std::function<bool(const CapturedScreen&)>& test,
                     std::chrono::milliseconds timeout = std::chrono::seconds(20));
     bool wait_for_text(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // The same, in all_lines(): for text that spans lines.
+    bool wait_for_lines(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // Esc, then, a pause later, these bytes: a program that waited the
+    // terminal library's default second to tell Esc alone from the start of
+    // a sequence would take them for the rest of it. The pause is fixed, for
+    // it must show that something does not happen.
+    void send_escape_then(const std::string& bytes);
     // The program's exit status once it has ended; nullopt on timeout.
     std::optional<int> wait_for_exit(std::chrono::milliseconds timeout = std::chrono::seconds(30));
 

@@ -241,7 +241,11 @@ TEST_F(ZebdiffProgram, StatusesAsDiffHasThem) {
     EXPECT_EQ(escape.status, 2);
     EXPECT_EQ(escape.output.rfind("zebdiff: escape.txt:2:", 0), 0u) << escape.output;
     EXPECT_EQ(escape.output.find('\x1b'), std::string::npos) << escape.output;
-    EXPECT_NE(escape.output.find("\"?[31mX\""), std::string::npos) << escape.output;
+    // toml11 3 quotes the escape as it stands (shown as "?"), toml11 4 names
+    // it ("0x1b(ESCAPE)").
+    EXPECT_TRUE(escape.output.find("\"?[31mX\"") != std::string::npos ||
+                escape.output.find("\"0x1b(ESCAPE)[31mX\"") != std::string::npos)
+        << escape.output;
 }
 
 // BGL files against their package: the package is taken as the files hold
