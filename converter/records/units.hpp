@@ -142,4 +142,8 @@ std::optional<NdbFrequencyWords> ndb_frequency_from_khz(double khz);
 // 180 degrees.
 double great_circle_metres(double lat1, double lon1, double lat2, double lon2);
 
+// Two records of one kind and identifier at most this far apart are one
+// record: zebpack's edits and zebdiff pair records by it.
+inline constexpr double kSameRecordMetres = 5000;
+
 }  // namespace zeb

@@ -14,9 +14,6 @@
 
 namespace zeb::text {
 
-// Two records of one kind and identifier this close are the same.
-inline constexpr double kSameRecordMetres = 5000;
-
 // Applies the edits of `text` (read with edits_to_package) to `base`.
 void apply_edits(PackageText& base, const PackageText& text, const TextEdits& edits, const std::string& file);
 

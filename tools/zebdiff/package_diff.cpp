@@ -174,8 +174,10 @@ void compare_records(const std::vector<R>& a, const std::vector<R>& b, const Kin
     std::vector<std::optional<std::size_t>> match(a.size());
     std::vector<bool> taken(b.size(), false);
     std::multimap<std::string, std::size_t> by_key;
-    // Latitude cells a little wider than 5 km, for the records compared by distance.
+    // Latitude cells a little wider than one record's reach, for the records
+    // compared by distance: a record's match lies in its cell or the next.
     constexpr double kCell = 0.05;
+    static_assert(kCell * kPi / 180 * kEarthRadiusMetres >= kSameRecordMetres);
     const auto cell = [&](const R& r) { return static_cast<long>(std::floor(kind.place(r).latitude / kCell)); };
     std::multimap<long, std::size_t> by_cell;
     for (std::size_t j = 0; j < b.size(); ++j) {
@@ -200,7 +202,7 @@ void compare_records(const std::vector<R>& a, const std::vector<R>& b, const Kin
                 if (!ident.empty() && !other.empty() && other != ident) continue;
                 const Place q = kind.place(b[j]);
                 const double km = distance_km(p.latitude, p.longitude, q.latitude, q.longitude);
-                if (km <= kSameRecordKm && (!best || km < best_km)) {
+                if (km <= kSameRecordMetres / 1000 && (!best || km < best_km)) {
                     best = j;
                     best_km = km;
                 }

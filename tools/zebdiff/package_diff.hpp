@@ -22,9 +22,6 @@ struct Style {
 };
 Style style_for_locale();  // of LC_CTYPE, as set from the environment
 
-// Within this distance one identifier's records are the same record.
-inline constexpr double kSameRecordKm = 5.0;
-
 // The lines of the differences, in the order of the package's sections;
 // none when the packages hold the same records.
 std::vector<std::string> package_differences(const pkg::Package& a, const pkg::Package& b, const Style& style = {});
