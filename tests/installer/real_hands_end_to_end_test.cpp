@@ -135,15 +135,28 @@ TEST_F(RealHands, KillOfAStoppedInstallerEndsItInTheBackground) {
     session->send_keys({"C-z"});
     ASSERT_TRUE(session->wait_for_text("Stopped")) << session->capture().all_text();
     type(*session, "kill %1");
-    type(*session, "sleep 1; jobs; echo 'jobs' 'listed'");
-    ASSERT_TRUE(session->wait_for_text("jobs listed")) << session->capture().all_text();
-    // What the jobs builtin (and bash's notice before it) says a second on.
-    const std::string all = session->capture().all_text();
-    const std::size_t from = all.find("sleep 1; jobs");
-    ASSERT_NE(from, std::string::npos) << all;
-    const std::string after = all.substr(from, all.find("jobs listed\n", from) - from);
-    EXPECT_NE(after.find("Terminated"), std::string::npos) << all;
-    EXPECT_EQ(after.find("Stopped"), std::string::npos) << all;
+    // bash tells what became of the job before its next prompt (after the
+    // kill, that it is stopped, as it was) and in jobs, asked each second
+    // until it tells the job's end or a stop.
+    const auto since = [&](const std::string& typed) {
+        const std::string all = session->capture(true).all_lines();
+        const std::size_t from = all.find("$ " + typed + "\n");
+        return from == std::string::npos ? std::string() : all.substr(from);
+    };
+    const auto told = [&] {
+        return since("kill %1").find("Terminated") != std::string::npos ||
+               since("jobs").find("Stopped") != std::string::npos;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!told() && std::chrono::steady_clock::now() < deadline) {
+        type(*session, "jobs");
+        const auto asked = std::chrono::steady_clock::now();
+        while (!told() && std::chrono::steady_clock::now() < asked + std::chrono::seconds(1)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    EXPECT_NE(since("kill %1").find("Terminated"), std::string::npos) << since("kill %1");
+    EXPECT_EQ(since("jobs").find("Stopped"), std::string::npos) << since("kill %1");
     expect_the_users_terminal(*session);
 }
 
