@@ -186,13 +186,18 @@ TerminalSession::TerminalSession(const std::vector<std::string>& argv, const Ses
     for (const std::string& arg : argv) command += " " + shell_quoted(arg);
     tmux({"-f", config_.file("tmux.conf"), "new-session", "-d", "-x", std::to_string(options.columns), "-y",
           std::to_string(options.rows), "-c", options.folder, "-s", "main", command});
+    const std::string socket_path = display("#{socket_path}");
+    if (socket_path.rfind('/', 0) == 0) socket_path_ = socket_path;  // not a complaint that there is no server
 }
 
+// The server leaves its socket behind when it ends: one file a session in
+// the user's tmux folder, which would grow without end.
 TerminalSession::~TerminalSession() {
     try {
         tmux({"kill-server"});
     } catch (...) {
     }
+    if (!socket_path_.empty()) ::unlink(socket_path_.c_str());
 }
 
 std::string TerminalSession::tmux(const std::vector<std::string>& arguments) {

@@ -86,7 +86,8 @@ private:
     std::string tmux(const std::vector<std::string>& arguments);
 
     std::string tmux_path_;
-    std::string socket_;
+    std::string socket_;       // the server's name
+    std::string socket_path_;  // and where its socket lies
     zeb::testing::TempFolder config_;
 };
 
