@@ -135,28 +135,34 @@ TEST_F(RealHands, KillOfAStoppedInstallerEndsItInTheBackground) {
     session->send_keys({"C-z"});
     ASSERT_TRUE(session->wait_for_text("Stopped")) << session->capture().all_text();
     type(*session, "kill %1");
-    // bash tells what became of the job before its next prompt (after the
-    // kill, that it is stopped, as it was) and in jobs, asked each second
-    // until it tells the job's end or a stop.
-    const auto since = [&](const std::string& typed) {
+    // bash tells what became of the job before a prompt, or in jobs: asked
+    // each second until it tells the job's end. A jobs asked before bash has
+    // seen the end still says "Stopped", as the prompt right after the kill
+    // does; a zebinst stopped again for good never ends.
+    const auto after_last = [&](const std::string& typed) {
         const std::string all = session->capture(true).all_lines();
-        const std::size_t from = all.find("$ " + typed + "\n");
-        return from == std::string::npos ? std::string() : all.substr(from);
+        const std::size_t from = all.rfind("$ " + typed + "\n");
+        return from == std::string::npos ? std::string() : all.substr(from + typed.size() + 3);
     };
-    const auto told = [&] {
-        return since("kill %1").find("Terminated") != std::string::npos ||
-               since("jobs").find("Stopped") != std::string::npos;
-    };
+    const auto ended = [&] { return after_last("kill %1").find("Terminated") != std::string::npos; };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!told() && std::chrono::steady_clock::now() < deadline) {
+    while (!ended() && std::chrono::steady_clock::now() < deadline) {
         type(*session, "jobs");
         const auto asked = std::chrono::steady_clock::now();
-        while (!told() && std::chrono::steady_clock::now() < asked + std::chrono::seconds(1)) {
+        while (!ended() && std::chrono::steady_clock::now() < asked + std::chrono::seconds(1)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
-    EXPECT_NE(since("kill %1").find("Terminated"), std::string::npos) << since("kill %1");
-    EXPECT_EQ(since("jobs").find("Stopped"), std::string::npos) << since("kill %1");
+    ASSERT_TRUE(ended()) << after_last("kill %1");
+    // Once it has ended, bash holds no job: what jobs prints up to the next
+    // prompt (its trailing blank is not captured) names none.
+    type(*session, "jobs");
+    const auto prompted = [&](const CapturedScreen&) {
+        const std::string told = "\n" + after_last("jobs");
+        return told.find("\n$\n") != std::string::npos || told.find("\n$ ") != std::string::npos;
+    };
+    ASSERT_TRUE(session->wait_until(prompted)) << after_last("kill %1");
+    EXPECT_EQ(after_last("jobs").find("[1]"), std::string::npos) << after_last("kill %1");
     expect_the_users_terminal(*session);
 }
 
