@@ -31,8 +31,11 @@ public:
     const Bytes& scratch_bytes() const { return scratch_; }
 
 private:
-    friend class MemoryFile;
+    // A file written from `start` on, taken into files_ as it is finished.
+    std::unique_ptr<OutputFile> writing(const std::string& path, Bytes start);
+
     std::map<std::string, Bytes> files_;
+    std::map<std::string, Bytes> unfinished_;
     std::vector<std::string> removed_;
     Bytes scratch_;
 };

@@ -128,24 +128,6 @@ private:
     std::uint64_t position_;
 };
 
-// A file kept in memory whole.
-class MemoryFile final : public OutputFile {
-public:
-    MemoryFile(Bytes& bytes, const std::string& name, std::uint32_t position) : sink_(name, &bytes) {
-        sink_.seek(position);
-    }
-    void write(std::span<const std::uint8_t> bytes) override { sink_.write(bytes); }
-    void seek(std::uint32_t position) override { sink_.seek(position); }
-    std::uint32_t position() const override { return sink_.position(); }
-    bool keeps_bytes() const override { return true; }
-    void skip(std::uint64_t count) override { sink_.skip(count); }
-    const std::string& name() const override { return sink_.name(); }
-    void finish() override {}
-
-private:
-    MemorySink sink_;
-};
-
 class ComparingFolder final : public OutputFolder {
 public:
     explicit ComparingFolder(const BglSet& files) {
@@ -185,11 +167,11 @@ public:
     std::unique_ptr<OutputFile> create(const std::string& path) override {
         Bytes& b = file(path);
         b.clear();
-        return std::make_unique<MemoryFile>(b, path, 0);
+        return std::make_unique<MemoryFile>(path, &b, 0);
     }
     std::unique_ptr<OutputFile> reopen_for_append(const std::string& path) override {
         Bytes& b = file(path);
-        return std::make_unique<MemoryFile>(b, path, static_cast<std::uint32_t>(b.size()));
+        return std::make_unique<MemoryFile>(path, &b, static_cast<std::uint32_t>(b.size()));
     }
     std::unique_ptr<ScratchStore> scratch(const std::string&) override { return std::make_unique<MemoryScratch>(); }
     void remove(const std::string&) override {}
