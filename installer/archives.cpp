@@ -16,6 +16,7 @@
 #include "platform/installer_signals.hpp"
 #include "platform/shown_text.hpp"
 #include "platform/text.hpp"
+#include "platform/write_all.hpp"
 
 namespace zeb::installer {
 
@@ -92,19 +93,6 @@ std::string size_text(std::uint64_t size) {
 
 std::string problem_line(const std::string& archive, const std::string& reason) { return archive + ": " + reason; }
 
-bool write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR && ending_signal() == 0) continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // Renames the temporary to name, never over a file that has that name.
 int rename_without_replacing(int folder_fd, const std::string& temporary, const std::string& name) {
     if (::renameat2(folder_fd, temporary.c_str(), folder_fd, name.c_str(), RENAME_NOREPLACE) == 0) return 0;
@@ -132,9 +120,11 @@ std::string copy_entry(const ArchiveReader& reader, int fd, const std::string& l
             return format("%s is larger than %s: refused after %llu bytes", leaf.c_str(),
                           size_text(limits.max_size).c_str(), static_cast<unsigned long long>(written));
         }
-        if (!write_all(fd, buffer.data(), static_cast<std::size_t>(got))) {
+        // A signal that ends the run stops the copy; any other is written on.
+        if (const int err = write_all(fd, {buffer.data(), static_cast<std::size_t>(got)},
+                                      [] { return ending_signal() != 0; })) {
             if (ending_signal() != 0) return "interrupted";
-            return leaf + " cannot be written: " + std::strerror(errno);
+            return leaf + " cannot be written: " + std::strerror(err);
         }
         written += size;
         // Every compressed byte read so far counts, those of earlier entries

@@ -2,6 +2,7 @@
 
 #include "platform/installer_signals.hpp"
 #include "platform/shown_text.hpp"
+#include "platform/write_all.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -71,16 +72,6 @@ bool open_terminal_like(Channel& channel, int like) {
     struct winsize size;
     if (::ioctl(like, TIOCGWINSZ, &size) == 0) ::ioctl(channel.write_end, TIOCSWINSZ, &size);
     return true;
-}
-
-void write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;  // nowhere to pass it on: it is still read
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
 }
 
 // Splits a stream into lines as it comes; carriage returns are dropped.
@@ -270,7 +261,7 @@ WatchedRun run_and_watch(const std::string& program, const std::vector<std::stri
         const ssize_t got = ::read(output.read_end, buffer, sizeof buffer);
         if (got > 0) {
             const std::string text = shown.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
-            write_all(STDOUT_FILENO, text.data(), text.size());
+            write_all(STDOUT_FILENO, text);  // a failure: nowhere to pass it on, it is still read
             lines.feed(buffer, static_cast<std::size_t>(got), keep);
         } else if (got == 0 || errno != EINTR) {
             close_fd(output.read_end);
@@ -278,7 +269,7 @@ WatchedRun run_and_watch(const std::string& program, const std::vector<std::stri
     }
     lines.finish(keep);
     const std::string rest = shown.finish();
-    write_all(STDOUT_FILENO, rest.data(), rest.size());
+    write_all(STDOUT_FILENO, rest);
 
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {

@@ -22,6 +22,7 @@
 #include "platform/dos_on_linux/pc_attributes.hpp"
 #include "platform/installer_signals.hpp"
 #include "platform/terminal/keyboard.hpp"
+#include "platform/write_all.hpp"
 
 namespace zeb::terminal {
 
@@ -101,12 +102,7 @@ constexpr std::string_view kMouseReportingOff = "\x1b[?1000l\x1b[?1001l\x1b[?100
 
 void write_to_terminal(std::string_view text) {
     std::fflush(stdout);
-    while (!text.empty()) {
-        const ssize_t put = ::write(STDOUT_FILENO, text.data(), text.size());
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return;  // the screen's own writes will tell
-        text.remove_prefix(static_cast<std::size_t>(put));
-    }
+    write_all(STDOUT_FILENO, text);  // a failure: the screen's own writes will tell
 }
 
 // A string capability of the terminal description, or null when it has none.

@@ -13,6 +13,7 @@
 #include "platform/files.hpp"
 #include "platform/interruption.hpp"
 #include "platform/transaction/final_step.hpp"
+#include "platform/write_all.hpp"
 
 namespace zeb {
 
@@ -53,19 +54,6 @@ std::string random_name(const std::string& prefix) {
     return name + ".tmp";
 }
 
-bool write_all(int fd, std::string_view bytes, int& err) {
-    while (!bytes.empty()) {
-        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) {
-            err = put < 0 ? errno : ENOSPC;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(put));
-    }
-    return true;
-}
-
 // The new file: written whole while it has no name where the file system
 // allows (O_TMPFILE), and only then linked in under a temporary name,
 // which at once is renamed over the output; elsewhere written under the
@@ -100,8 +88,7 @@ public:
         if (::fchmod(fd_, mode) != 0) throw FileError(shown_as_, "cannot keep its permissions: " + error_text(errno));
     }
     void write(std::string_view bytes) {
-        int err = 0;
-        if (!write_all(fd_, bytes, err)) throw FileError(shown_as_, "cannot be written: " + error_text(err));
+        if (const int err = write_all(fd_, bytes)) throw FileError(shown_as_, "cannot be written: " + error_text(err));
         if (name_.empty()) bytes_ = bytes;
     }
     // The whole file gets its temporary name (an unnamed one is linked in;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/transaction/folder_checks.hpp"
+#include "platform/write_all.hpp"
 
 namespace zeb {
 
@@ -75,16 +76,6 @@ std::vector<std::string_view> words(std::string_view line) {
 bool exists(const Folder& folder, const std::string& name, struct stat* st = nullptr) {
     struct stat own;
     return ::fstatat(folder.fd(), name.c_str(), st ? st : &own, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 int unlink_if_there(const Folder& folder, const std::string& name) {
@@ -175,7 +166,7 @@ void write_journal(const Folder& folder, const StepPlan& plan) {
             throw FileError(journal_path(folder), "the final step of a stopped run waits to be finished or undone");
         throw FileError(journal_path(folder), "cannot be created: " + error_text(err));
     }
-    const bool written = write_all(fd, text) && ::fdatasync(fd) == 0;
+    const bool written = write_all(fd, text) == 0 && ::fdatasync(fd) == 0;
     const int err = errno;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::fsync(folder.fd()) != 0) {
@@ -188,7 +179,7 @@ void write_journal(const Folder& folder, const StepPlan& plan) {
 bool mark_undoing(const Folder& folder) {
     const int fd = ::openat(folder.fd(), kStepJournalName, O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
-    const bool ok = write_all(fd, "undo\n") && ::fdatasync(fd) == 0;
+    const bool ok = write_all(fd, "undo\n") == 0 && ::fdatasync(fd) == 0;
     return ::close(fd) == 0 && ok;
 }
 
