@@ -41,6 +41,12 @@ std::string_view c_string(std::string_view text) {
     return nul == std::string_view::npos ? text : text.substr(0, nul);
 }
 
+std::string_view trimmed_field(std::string_view field) {
+    std::string_view text = c_string(field);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
 bool equal_ignoring_case_n(std::string_view a, std::string_view b, std::size_t n) {
     a = c_string(a);
     b = c_string(b);

@@ -19,6 +19,9 @@ std::string vformat(const char* fmt, std::va_list args);
 // holds none).
 std::string_view c_string(std::span<const std::uint8_t> field);
 std::string_view c_string(std::string_view text);
+// The same without the spaces that end it: a record's identifier or name as
+// the tools compare and show it, whatever padding the field holds.
+std::string_view trimmed_field(std::string_view field);
 
 constexpr char fold_ascii_case(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;

@@ -19,6 +19,17 @@ TEST(Text, CStringStopsAtTheFirstNul) {
     EXPECT_EQ(c_string(std::span<const std::uint8_t>(full)), "AB");
 }
 
+// Up to the first NUL, without the spaces that end it; spaces inside and
+// before stay, and so does what follows a space but comes before the NUL.
+TEST(Text, TrimmedFieldDropsTheNulAndTheTrailingSpaces) {
+    using namespace std::string_view_literals;
+    EXPECT_EQ(trimmed_field("KSFO \0junk"sv), "KSFO");
+    EXPECT_EQ(trimmed_field(" A B  "sv), " A B");
+    EXPECT_EQ(trimmed_field("    "sv), "");
+    EXPECT_EQ(trimmed_field("\0  "sv), "");
+    EXPECT_EQ(trimmed_field("AB\t"sv), "AB\t");  // only spaces are padding
+}
+
 struct CompareCase {
     const char* a;
     const char* b;

@@ -11,13 +11,9 @@ namespace zeb::text {
 
 namespace {
 
-// An identifier as remove.lst compares it: to its first NUL, trailing
-// spaces dropped.
 template <typename Text>
 std::string ident_of(const Text& field) {
-    std::string s(c_string(std::string_view(field)));
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
+    return std::string(trimmed_field(std::string_view(field)));
 }
 
 struct Place {

@@ -145,11 +145,7 @@ std::string joined(const std::vector<std::string>& parts, const char* between) {
     return out;
 }
 
-std::string trimmed_ident(const std::string& ident) {
-    std::string s = ident.substr(0, ident.find('\0'));
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
+std::string trimmed_ident(const std::string& ident) { return std::string(trimmed_field(ident)); }
 
 struct Place {
     double latitude, longitude;

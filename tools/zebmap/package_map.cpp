@@ -15,10 +15,8 @@ namespace zeb::map {
 namespace {
 
 std::string trimmed(std::string_view field) {
-    std::string s(c_string(field));
-    while (!s.empty() && s.back() == ' ') s.pop_back();
     std::string out;
-    for (const char c : s) {
+    for (const char c : trimmed_field(field)) {
         const auto b = static_cast<unsigned char>(c);
         out += b >= 0x20 && b < 0x7F ? std::string(1, c) : format("\\x%02X", b);
     }
