@@ -8,6 +8,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <sys/wait.h>
+#include <vector>
 #include <thread>
 #include <unistd.h>
 
@@ -38,6 +44,23 @@ int pid_in(const testing::TempFolder& record, const std::string& name) {
 }
 
 bool alive(int pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+// How a process of another parent ended: its wait status while it waits,
+// a zombie, to be reaped (the last field of /proc/PID/stat), or
+// reaped already. Nothing while it runs or is stopped.
+struct ProcessEnd {
+    bool reaped = false;
+    int status = 0;
+};
+std::optional<ProcessEnd> process_end(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat)) return ProcessEnd{true, 0};
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::vector<std::string> f{std::istream_iterator<std::string>(fields), {}};
+    if (f.empty() || f[0] != "Z") return std::nullopt;
+    return ProcessEnd{false, std::atoi(f.back().c_str())};
+}
 
 class RealHands : public ::testing::Test {
 protected:
@@ -134,35 +157,30 @@ TEST_F(RealHands, KillOfAStoppedInstallerEndsItInTheBackground) {
     ASSERT_TRUE(session->wait_for_text("Install:"));
     session->send_keys({"C-z"});
     ASSERT_TRUE(session->wait_for_text("Stopped")) << session->capture().all_text();
+    // The job's process, zebinst itself, as bash numbers it.
+    type(*session, "jobs -p");
+    int zebinst = 0;
+    ASSERT_TRUE(session->wait_until([&](const CapturedScreen& screen) {
+        const std::string all = screen.all_lines();
+        const std::size_t at = all.rfind("$ jobs -p\n");
+        return at != std::string::npos && (zebinst = std::atoi(all.c_str() + at + 10)) > 0;
+    })) << session->capture().all_text();
     type(*session, "kill %1");
-    // bash tells what became of the job before a prompt, or in jobs: asked
-    // each second until it tells the job's end. A jobs asked before bash has
-    // seen the end still says "Stopped", as the prompt right after the kill
-    // does; a zebinst stopped again for good never ends.
-    const auto after_last = [&](const std::string& typed) {
-        const std::string all = session->capture(true).all_lines();
-        const std::size_t from = all.rfind("$ " + typed + "\n");
-        return from == std::string::npos ? std::string() : all.substr(from + typed.size() + 3);
-    };
-    const auto ended = [&] { return after_last("kill %1").find("Terminated") != std::string::npos; };
+    // It ends by SIGTERM, as bash then says. Watched in the process table,
+    // not in bash's words alone: an interactive bash under load may leave
+    // the ended job unreaped (a zombie) and go on calling it "Stopped".
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!ended() && std::chrono::steady_clock::now() < deadline) {
+    std::optional<ProcessEnd> end;
+    while (!(end = process_end(zebinst)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(end.has_value()) << "zebinst still runs or is stopped\n" << session->capture(true).all_lines();
+    if (end->reaped) {
+        // bash has it: its notice or its jobs says so.
         type(*session, "jobs");
-        const auto asked = std::chrono::steady_clock::now();
-        while (!ended() && std::chrono::steady_clock::now() < asked + std::chrono::seconds(1)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        EXPECT_TRUE(session->wait_for_lines("Terminated")) << session->capture(true).all_lines();
+    } else {
+        EXPECT_TRUE(WIFSIGNALED(end->status) && WTERMSIG(end->status) == SIGTERM) << end->status;
     }
-    ASSERT_TRUE(ended()) << after_last("kill %1");
-    // Once it has ended, bash holds no job: what jobs prints up to the next
-    // prompt (its trailing blank is not captured) names none.
-    type(*session, "jobs");
-    const auto prompted = [&](const CapturedScreen&) {
-        const std::string told = "\n" + after_last("jobs");
-        return told.find("\n$\n") != std::string::npos || told.find("\n$ ") != std::string::npos;
-    };
-    ASSERT_TRUE(session->wait_until(prompted)) << after_last("kill %1");
-    EXPECT_EQ(after_last("jobs").find("[1]"), std::string::npos) << after_last("kill %1");
     expect_the_users_terminal(*session);
 }
 
